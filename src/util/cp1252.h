@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+// Instruments, the instrument file, the parameter file and the measurement files all speak
+// Windows-1252; inside the program text is QString.
+namespace quovalis::cp1252 {
+
+// Character of one Windows-1252 byte. The five unassigned bytes map to the C1 control of
+// the same code, so that every byte survives a round trip.
+QChar toChar(unsigned char byte);
+
+// Byte of a character, or -1 when the character lies outside Windows-1252.
+int toByte(QChar ch);
+
+QString decode(const QByteArray& bytes);
+
+// Characters outside Windows-1252 become "?".
+QByteArray encode(const QString& text);
+
+} // namespace quovalis::cp1252

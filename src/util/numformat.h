@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// Every number the program shows or writes goes through here, with PcDecimalSign as the
+// decimal sign.
+namespace quovalis {
+
+class FormatError : public std::runtime_error {
+  public:
+    explicit FormatError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+  private:
+    QString message_;
+};
+
+// "%<width>.<decimals>f": fixed notation, right-aligned in width.
+QString FormatFixed(double value, int width, int decimals);
+// The same with decimals taken from a user's text; anything but a plain whole number
+// raises FormatError.
+QString FormatFixed(double value, int width, const QString& decimals);
+// "%<width>.<precision>g": the shortest of fixed and scientific with that many significant
+// digits; the exponent is written "E-5", "E20".
+QString FormatGeneral(double value, int precision, int width = 0);
+// The general format with up to 15 significant digits (values shown in edit boxes).
+QString FloatToStr(double value);
+// "### ### ###": whole number, digits grouped by three with one space.
+QString FormatGrouped(double value);
+
+// Nearest integer, halves to even.
+long long RoundHalfEven(double value);
+
+long double RoundToSignificant(int direction, int digits, long double value);
+long double GraduationFromSpan(long double high, long double low);
+QString DecimalsForPrefix(const QString& spec, const QString& key, const QString& defaultText);
+bool IsNumberText(const QString& text);
+
+} // namespace quovalis
