@@ -130,9 +130,8 @@ QString FormatFixed(double value, int width, int decimals) {
 
 QString FormatFixed(double value, int width, const QString& decimals) {
     if (!plainWholeNumber(decimals))
-        throw FormatError(QStringLiteral("Format '%%%1.%2f' incorrect ou incompatible avec l'argument")
-                              .arg(width)
-                              .arg(decimals));
+        throw FormatError(QStringLiteral("Format '%") + QString::number(width) + QLatin1Char('.') + decimals +
+                          QStringLiteral("f' incorrect ou incompatible avec l'argument"));
     return FormatFixed(value, width, decimals.toInt());
 }
 

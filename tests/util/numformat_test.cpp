@@ -1,4 +1,4 @@
-#include "util/decimal_sign.h"
+#include "decimal_sign.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 
@@ -103,6 +103,11 @@ TEST(Formats, FixedFromUserDecimalsText) {
     EXPECT_EQ(FormatFixed(800.0, 8, QStringLiteral("3")), u8(" 800,000"));
     for (const char* bad : {"", "1,5", "-1", "+2", "E", "3E1", " 3", "999"})
         EXPECT_THROW(FormatFixed(800.0, 8, u8(bad)), FormatError) << bad;
+    try {
+        FormatFixed(800.0, 8, u8("1,5"));
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.message(), u8("Format '%8.1,5f' incorrect ou incompatible avec l'argument"));
+    }
 }
 
 TEST_P(Formats, GeneralReadsBack) {

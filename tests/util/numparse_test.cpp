@@ -1,4 +1,4 @@
-#include "util/decimal_sign.h"
+#include "decimal_sign.h"
 #include "util/numparse.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "acquisition/acquisition_state.h"
+#include "config/instrument_settings.h"
+
+#include <QString>
+
+#include <array>
+
+namespace quovalis {
+
+// The "|"-separated fields of a prepared printout that a decoder examines: as many as the
+// text has "|", so a last line still waiting for its carriage return is left out.
+QStringList PrintoutFields(const QString& rawText);
+
+// Set DecodedTime / DecodedField only on a match, so that a printout split over several
+// bursts pairs up across passes.
+void FindTimeField(ReadingContext& context, const InstrumentSettings& settings);
+void FindValueField(ReadingContext& context, const InstrumentSettings& settings);
+
+// Fields 3 to 8 of a ";" line (runs of ";" count as one separator).
+std::array<QString, 6> SplitCsvReading(const QString& line);
+// Field 3 is the time; the value text joins fields 6, 4, 5, 7 and 8.
+QString CsvValueText(const std::array<QString, 6>& fields);
+
+} // namespace quovalis

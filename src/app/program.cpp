@@ -1,0 +1,55 @@
+#include "app/program.h"
+
+#include "config/config_paths.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+
+namespace quovalis {
+
+Program::Program() : linePort_(std::make_unique<LinePort>()), charPort_(std::make_unique<CharPort>()) {
+    form1_ = std::make_unique<TForm1>(*this);
+    form2_ = std::make_unique<TForm2>(*this);
+}
+
+Program::~Program() = default;
+
+void Program::SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars) {
+    linePort_ = std::move(line);
+    charPort_ = std::move(chars);
+}
+
+void Program::LogStatus(const QString& text) {
+    f1_->Memo1->appendPlainText(text);
+    if (f2_) f2_->Memo1->appendPlainText(text);
+}
+
+void Program::SetDemo(bool on, bool fromMainWindow) {
+    rt.demo = on;
+    if (fromMainWindow) {
+        if (f2_) f2_->CheckBox_demo->setChecked(on);
+        f1_->Label_multimetre->setText(
+            on ? QStringLiteral("DEMO")
+               : rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("multim\u00E8tre"), 1));
+    } else {
+        f1_->CheckBox_demo->setChecked(on);
+    }
+}
+
+void Program::ApplyActiveInstrument() { quovalis::ApplyActiveInstrument(rt.table, rt.settings, rt.plot, *f1_); }
+
+void Program::BuildPortConfig() {
+    rt.PortConfigString = rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("COMx"), 1) +
+                          QStringLiteral(": bauds=") +
+                          rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("vitesse"), 1) +
+                          QStringLiteral(" parity=N data=8 stop=1");
+    f1_->Label_config->setText(rt.PortConfigString);
+    f1_->Label_config->adjustSize();
+    if (f2_) f2_->Label_config->setText(rt.PortConfigString);
+}
+
+void Program::LoadInstrumentsAtStart() {
+    rt.table.InitInstrumentTable();
+    LoadInstrumentTable(rt.table, InstrumentFilePath(), /*ask=*/false);
+}
+
+} // namespace quovalis

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "acquisition/ports.h"
+#include "app/runtime.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace quovalis {
+
+class TForm1;
+class TForm2;
+
+// The running program: its shared state, its two windows and its ports.
+class Program {
+  public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Runtime rt;
+
+    TForm1& Form1() { return *f1_; }
+    TForm2& Form2() { return *f2_; }
+    bool HasForm2() const { return f2_ != nullptr; }
+    // Each window registers itself before its creation handler runs, as the handlers of
+    // one window reach the other.
+    void Register(TForm1* form) { f1_ = form; }
+    void Register(TForm2* form) { f2_ = form; }
+    LinePort& linePort() { return *linePort_; }
+    CharPort& charPort() { return *charPort_; }
+    void SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars);
+
+    // What becomes of a decoded reading; empty until the processing is wired in.
+    std::function<void(ReadingContext&)> readingHandler;
+
+    void LogStatus(const QString& text);
+    void SetDemo(bool on, bool fromMainWindow);
+    void ApplyActiveInstrument();
+    void BuildPortConfig();
+    void LoadInstrumentsAtStart();
+
+  private:
+    std::unique_ptr<LinePort> linePort_;
+    std::unique_ptr<CharPort> charPort_;
+    TForm1* f1_ = nullptr;
+    TForm2* f2_ = nullptr;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+};
+
+} // namespace quovalis

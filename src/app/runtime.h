@@ -1,0 +1,55 @@
+#pragma once
+
+#include "acquisition/acquisition_state.h"
+#include "config/instrument_settings.h"
+#include "config/instrument_table.h"
+#include "graph/plot_types.h"
+#include "processing/sample_store.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quovalis {
+
+// Per-test analysis state of the tracer.
+struct TracerAnalysis {
+    long double Baseline = 0;
+    long double Area = 0;
+    double AreaFactor = 1.02;
+};
+
+// Globals of the reading processing; none is reset between tests.
+struct ProcessingState {
+    QString InitialPrefix;
+    QString CurrentPrefix;
+    QString DisplayDecimals = QStringLiteral("1");
+};
+
+// Everything the program shares between its handlers, for the whole run.
+struct Runtime {
+    AcquisitionState acquisition;
+    int LinesRead = 0;
+    ReadMode readMode = ReadMode::LineAndCsv;
+    bool demo = true;
+
+    SampleStore store;
+    ProcessingState processing;
+    TracerAnalysis tracer;
+    QStringList MeasurementLines;
+
+    InstrumentTable table;
+    InstrumentSettings settings;
+    PlotSettings plot;
+    ReadExtremes extremes;
+    int displayFirst = 0;
+    int displayLast = 0;
+
+    int LastSavedCount = 0;
+    bool AutoSaveInProgress = false;
+    QString LastAutoSaveFile;
+
+    QString PortConfigString;
+    QString WorkingFolder;
+};
+
+} // namespace quovalis

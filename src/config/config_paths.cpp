@@ -1,0 +1,40 @@
+#include "config/config_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace quovalis {
+namespace {
+
+QString programFolder() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    return dir.isEmpty() ? QDir::currentPath() : dir;
+}
+
+} // namespace
+
+QString ConfigFolder() {
+    const QString home = qEnvironmentVariable("QUOVALIS_HOME");
+    if (!home.isEmpty()) {
+        QDir().mkpath(home);
+        return QDir(home).absolutePath();
+    }
+    const QString exeDir = programFolder();
+    if (QFileInfo(exeDir).isWritable()) return exeDir;
+    QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (xdg.isEmpty()) xdg = QDir::homePath() + QStringLiteral("/.config");
+    const QString folder = xdg + QStringLiteral("/Quovalis");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString InstrumentFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.ini"); }
+
+QString ExampleInstrumentFilePath() {
+    const QString inConfig = ConfigFolder() + QStringLiteral("/Quovalis.ini0");
+    if (QFileInfo::exists(inConfig)) return inConfig;
+    return programFolder() + QStringLiteral("/Quovalis.ini0");
+}
+
+} // namespace quovalis

@@ -1,0 +1,120 @@
+#include "ui/controls.h"
+
+#include "util/dialogs.h"
+#include "util/numformat.h"
+#include "util/numparse.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quovalis::ui {
+
+QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+Colour FromQColor(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
+
+namespace {
+
+template <class W> W* place(W* w, const char* name, QRect at, const QString& hint) {
+    w->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) w->setToolTip(hint);
+    if (at.width() > 0 && at.height() > 0) {
+        w->setGeometry(at);
+    } else {
+        w->adjustSize();
+        w->move(at.topLeft());
+    }
+    return w;
+}
+
+} // namespace
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint) {
+    return place(new QLabel(text, parent), name, at, hint);
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint) {
+    return place(new QLineEdit(text, parent), name, at, hint);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return place(b, name, at, hint);
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, QRect at, const QString& text, bool checked,
+                     const QString& hint) {
+    auto* c = new QCheckBox(text, parent);
+    c->setChecked(checked);
+    return place(c, name, at, hint);
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, QRect at) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::Panel);
+    f->setFrameShadow(QFrame::Raised);
+    f->setAutoFillBackground(true);
+    return place(f, name, at, {});
+}
+
+QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect at, const QString& hint) {
+    auto* m = new QPlainTextEdit(parent);
+    m->setReadOnly(true);
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return place(m, name, at, hint);
+}
+
+void SetFontColour(QWidget* w, Colour c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, ToQColor(c));
+    p.setColor(QPalette::ButtonText, ToQColor(c));
+    p.setColor(QPalette::Text, ToQColor(c));
+    w->setPalette(p);
+}
+
+Colour FontColour(const QWidget* w) { return FromQColor(w->palette().color(QPalette::WindowText)); }
+
+void SetBackground(QWidget* w, Colour c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ToQColor(c));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+Colour Background(const QWidget* w) { return FromQColor(w->palette().color(QPalette::Window)); }
+
+void SetPixelFont(QWidget* w, int pixels, bool bold, bool italic) {
+    QFont f = w->font();
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setItalic(italic);
+    w->setFont(f);
+}
+
+ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
+
+void ImageBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, bitmap);
+}
+
+void ImageBox::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) emit clicked();
+    QLabel::mouseReleaseEvent(e);
+}
+
+void Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const NumberConversionError& e) {
+        ShowMessage(e.message());
+    } catch (const FormatError& e) {
+        ShowMessage(e.message());
+    } catch (const std::exception& e) {
+        ShowMessage(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace quovalis::ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "util/colour.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+// Small builders for the absolutely placed controls of the two windows: every control is
+// named, so that handlers and tests find it by the name operators know.
+namespace quovalis::ui {
+
+QColor ToQColor(Colour c);
+Colour FromQColor(const QColor& c);
+
+// w or h of 0: sized to the text.
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint = {});
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint = {});
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint = {});
+QCheckBox* MakeCheck(QWidget* parent, const char* name, QRect at, const QString& text, bool checked,
+                     const QString& hint = {});
+QFrame* MakePanel(QWidget* parent, const char* name, QRect at);
+QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect at, const QString& hint = {});
+
+void SetFontColour(QWidget* w, Colour c);
+Colour FontColour(const QWidget* w);
+void SetBackground(QWidget* w, Colour c);
+Colour Background(const QWidget* w);
+void SetPixelFont(QWidget* w, int pixels, bool bold = false, bool italic = false);
+
+// The plot image: a widget that shows its bitmap and reports double clicks.
+class ImageBox : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ImageBox(QWidget* parent);
+    QImage bitmap;
+
+  signals:
+    void doubleClicked();
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+};
+
+// A label that reports clicks (the folder panel uses panels as buttons).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+
+  signals:
+    void clicked();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent*) override;
+};
+
+// Runs a handler the way the top-level event loop would: a conversion or format error
+// ends the handler and its message is shown.
+void Guarded(const std::function<void()>& handler);
+
+} // namespace quovalis::ui

@@ -1,0 +1,311 @@
+#include "ui/form1.h"
+
+#include "app/program.h"
+#include "ui/form2.h"
+#include "ui/test_reset.h"
+
+#include <QEvent>
+
+using namespace quovalis::ui;
+
+namespace quovalis {
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QRect at(int x, int y, int w = 0, int h = 0) { return {x, y, w, h}; }
+
+constexpr Colour kTeal = Rgb(0, 128, 128);
+constexpr Colour kRed = Rgb(255, 0, 0);
+constexpr Colour kLime = Rgb(0, 255, 0);
+
+} // namespace
+
+TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
+    program_.Register(this);
+    setObjectName(QStringLiteral("Form1"));
+    resize(DesignWidth, DesignHeight);
+    SetBackground(this, kLime);
+    buildTopBar();
+    buildCommands();
+    buildValues();
+    buildAxes();
+    buildLogAndGraph();
+    buildMessagePanel();
+    buildFolderPanel();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(90000);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    FormCreate();
+}
+
+void TForm1::buildTopBar() {
+    Label_multimetre = MakeLabel(this, "Label_multimetre", at(10, 3, 149, 34), u("multimètre"));
+    SetPixelFont(Label_multimetre, 27);
+    SetFontColour(Label_multimetre, kTeal);
+    Edit_repertoire = MakeEdit(this, "Edit_repertoire", at(184, 7, 649, 34), u("répertoire"),
+                               u(" Créer dossier = saisir le  nom puis valider "));
+    SpeedButton_choix_rep = MakeButton(this, "SpeedButton_choix_rep", at(839, 7, 33, 33), u("./.."),
+                                       u("SELECTIONNER UN FICHIER QUELQUONQUE DU DOSSIER !!!!"));
+    const QString nameHint = u("PEUT ÊTRE CHANGÉ EN COURS DE LECTURE  ");
+    Label16 = MakeLabel(this, "Label16", at(885, 10, 44, 26), u("nom"), nameHint);
+    Edit_Prefixe = MakeEdit(this, "Edit_Prefixe", at(938, 7, 168, 34), u("Forage1"), nameHint);
+    CheckBox_date_heure = MakeCheck(this, "CheckBox_date_heure", at(1117, 14, 160, 17), u("+ date/heure"), true,
+                                    u("date et heure en début de nom"));
+    Label_config = MakeLabel(this, "Label_config", at(1054, 44), u("config."));
+    SetPixelFont(Label_config, 11);
+    Label_config->adjustSize();
+    Panel2 = MakePanel(this, "Panel2", at(848, 56, 120, 80));
+    Label18 = MakeLabel(Panel2, "Label18", at(2, 2, 116, 76), u(" vérifier le "));
+    Label18->setAlignment(Qt::AlignCenter);
+    SpeedButton_annuler_couleur =
+        MakeButton(this, "SpeedButton_annuler_couleur", at(1132, 44, 129, 26), u("annuler couleurs"),
+                   u("au début, les couleurs de fonds peuvent être mofifiées par un double clik"));
+    SpeedButton_annuler_couleur->hide();
+    Bevel_logo = MakePanel(this, "Bevel_logo", at(1230, 109, 96, 70));
+    Bevel_logo->setFrameShadow(QFrame::Sunken);
+    Image_logo = MakeLabel(Bevel_logo, "Image_logo", at(2, 2, 92, 66), u("Quovalis"));
+    Image_logo->setAlignment(Qt::AlignCenter);
+    SetPixelFont(Image_logo, 16, true, true);
+    SetFontColour(Image_logo, kTeal);
+}
+
+void TForm1::buildCommands() {
+    Button_parametres = MakeButton(this, "Button_parametres", at(9, 41, 125, 29), u("Paramètres"));
+    SetPixelFont(Button_parametres, 13, false, true);
+    Button_enreg_param = MakeButton(this, "Button_enreg_param", at(9, 74, 125, 29), u("save paramètres"),
+                                    u("enregistre les modifications dans le fichier des paramètres"));
+    SetPixelFont(Button_enreg_param, 13, false, true);
+    SpeedButton_aide = MakeButton(this, "SpeedButton_aide", at(7, 108, 30, 30), u("?"), u("Aide"));
+    CheckBox_demo = MakeCheck(this, "CheckBox_demo", at(45, 115, 73, 19), u("démo"), true,
+                              u("y = A0.exp(-(t-t0)^2/(a.t+b))"));
+    Button_test_com = MakeButton(this, "Button_test_com", at(7, 172, 125, 29), u("test COM"),
+                                 u("bouton de test initial et d'arrêt du test  "));
+    SetFontColour(Button_test_com, kRed);
+    Button_START = MakeButton(this, "Button_START", at(8, 202, 125, 29), u("Start (base)"),
+                              u("  acquisition de la ligne de base  "));
+    SetFontColour(Button_START, kRed);
+    Button_stop = MakeButton(this, "Button_stop", at(9, 232, 125, 29), u("Stop + save"),
+                             u("arrêt de l'acquisition et enregistrement"));
+    Button_stop->setEnabled(false);
+    Button_exit_ = MakeButton(this, "Button_exit_", at(9, 261, 125, 29), u("exit + save"),
+                              u("sortie avec enregistrement (F12)"));
+
+    connect(Button_parametres, &QPushButton::clicked, this, [this] { Guarded([this] { Button_parametresClick(); }); });
+    connect(CheckBox_demo, &QCheckBox::clicked, this, [this] { Guarded([this] { CheckBox_demoClick(); }); });
+}
+
+void TForm1::buildValues() {
+    Label15 = MakeLabel(this, "Label15", at(162, 46), u("durée traçage"));
+    Label_tracage = MakeLabel(this, "Label_tracage", at(152, 66, 200, 40), u("---"));
+    SetPixelFont(Label_tracage, 33);
+    Label_grand1 = MakeLabel(this, "Label_grand1", at(201, 114, 230, 20), u("grandeur1"));
+    Label_grand2 = MakeLabel(this, "Label_grand2", at(442, 114, 200, 20), u("grandeur2"));
+    Label_multiple_initial = MakeLabel(this, "Label_multiple_initial", at(31, 141, 40, 24), u("[ ]°"),
+                                       u("  préfice multiplicatif  initial à t0  ex:  m µ K    "));
+    Label_multiple_courant = MakeLabel(this, "Label_multiple_courant", at(74, 141, 26, 24), u("[ ]"),
+                                       u("   préfixe courant   "));
+    Label_multiple_courant->hide();
+    Label_val_grand1 = MakeLabel(this, "Label_val_grand1", at(103, 137, 301, 40), u("valeur1"));
+    SetPixelFont(Label_val_grand1, 33);
+    Label_val_grand1->setAlignment(Qt::AlignCenter);
+    Label_val_grand2 = MakeLabel(this, "Label_val_grand2", at(435, 137, 220, 40), u("val. 2"));
+    SetPixelFont(Label_val_grand2, 33);
+    Label_zero = MakeLabel(this, "Label_zero", at(145, 201, 1000, 30), u("ligne de base : "),
+                           u(" avant le traçage, Hmax et pendant (Hmax-Hbase)  "));
+    SetPixelFont(Label_zero, 24);
+    Label_surface = MakeLabel(this, "Label_surface", at(146, 237, 690, 30), u("(moy. des 60 der. val.) - base "),
+                              u("moyenne des 60 dernières valeurs  - la ligne de base "));
+    SetPixelFont(Label_surface, 24);
+    CheckBox_af_integrale = MakeCheck(this, "CheckBox_af_integrale", at(146, 275, 120, 17), u("intégrale"), true);
+    Label_n = MakeLabel(this, "Label_n", at(645, 255, 190, 32), u("n"));
+    SetPixelFont(Label_n, 27, true);
+    Label19 = MakeLabel(this, "Label19", at(842, 235), u("durée traçage"));
+    Label_heure = MakeLabel(this, "Label_heure", at(881, 260, 90, 17), u("heure"));
+    Label7 = MakeLabel(this, "Label7", at(988, 233, 340, 17), u("intervalle"));
+    Label11 = MakeLabel(this, "Label11", at(979, 260, 360, 17), u("dernière sauvegarde => "), u("fichier"));
+}
+
+void TForm1::buildAxes() {
+    Button_zoom = MakeButton(this, "Button_zoom", at(376, 52, 134, 37), u("ZOOM"), u("   ZOOM de x1  x2  x3      "));
+    QFont big(QStringLiteral("Arial"));
+    big.setPixelSize(20);
+    big.setBold(true);
+    Button_zoom->setFont(big);
+    Label_F4 = MakeLabel(this, "Label_F4", at(514, 62), u("F4"));
+    Button_contraste = MakeButton(this, "Button_contraste", at(573, 52, 163, 37), u("CONTRASTE"),
+                                  u("bascule entre 3 modes d'affichage"));
+    Button_contraste->setFont(big);
+    Label_F5 = MakeLabel(this, "Label_F5", at(740, 62), u("F5"));
+
+    const QString listHint = u("double clik = liste de choix");
+    Label2 = MakeLabel(this, "Label2", at(697, 96), u("max Y"));
+    Edit_max_y1 = MakeEdit(this, "Edit_max_y1", at(772, 92, 97, 26), u("1000"), listHint);
+    Label17 = MakeLabel(this, "Label17", at(699, 131), u("min Y"));
+    Edit_min_y1 = MakeEdit(this, "Edit_min_y1", at(771, 128, 97, 26), u("400"), listHint);
+    Label_graduation_y1 = MakeLabel(this, "Label_graduation_y1", at(672, 173), u("graduation"));
+    Edit_y1_graduation = MakeEdit(this, "Edit_y1_graduation", at(771, 170, 97, 26), u("200"));
+
+    CheckBox_y2 = MakeCheck(this, "CheckBox_y2", at(975, 60, 132, 17), u("grandeur 2"), false,
+                            u("  affiche en plus le graphique de cette grandeur "));
+    SetFontColour(CheckBox_y2, kRed);
+    Label1 = MakeLabel(this, "Label1", at(927, 96), u("max Y"));
+    Edit_max_y2 = MakeEdit(this, "Edit_max_y2", at(1002, 92, 97, 26), u("1000"));
+    Label3 = MakeLabel(this, "Label3", at(929, 131), u("min Y"));
+    Edit_min_y2 = MakeEdit(this, "Edit_min_y2", at(1001, 128, 97, 26), u("400"));
+    Label6 = MakeLabel(this, "Label6", at(903, 173), u("graduation"));
+    Edit_y2_graduation = MakeEdit(this, "Edit_y2_graduation", at(1001, 170, 97, 26), u("200"));
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit_max_y2), static_cast<QWidget*>(Label3),
+                       static_cast<QWidget*>(Edit_min_y2), static_cast<QWidget*>(Label6),
+                       static_cast<QWidget*>(Edit_y2_graduation)})
+        w->hide();
+
+    Label_y1_max_lu = MakeLabel(this, "Label_y1_max_lu", at(872, 96, 50, 17), u("max lu"));
+    Label_y1_min_lu = MakeLabel(this, "Label_y1_min_lu", at(872, 131, 50, 17), u("min lu"));
+    Label_y2_max_lu = MakeLabel(this, "Label_y2_max_lu", at(1102, 96, 50, 17), u("max lu"));
+    Label_y2_min_lu = MakeLabel(this, "Label_y2_min_lu", at(1102, 131, 50, 17), u("min lu"));
+    for (QLabel* l : {Label_y1_max_lu, Label_y1_min_lu, Label_y2_max_lu, Label_y2_min_lu}) l->hide();
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(352, 144, 41, 97);
+    ListBox1->setToolTip(u("double clik pour  valider"));
+    ListBox1->addItem(QStringLiteral("123456"));
+    ListBox1->hide();
+}
+
+void TForm1::buildLogAndGraph() {
+    Label20 = MakeLabel(this, "Label20", at(1349, 15), u("n   heurePC  durée traçage  G1  G2   multimètre          "));
+    Memo2 = MakeMemo(this, "Memo2", at(1351, 42, 315, 231), u("lignes décodées du multimètre"));
+    SetPixelFont(Memo2, 7);
+    Memo1 = MakeMemo(this, "Memo1", at(1351, 42, 315, 231));
+    Memo1->hide();
+
+    Panel1 = MakePanel(this, "Panel1", at(-1, 290, 1710, 430));
+    Panel1->setFrameShape(QFrame::NoFrame);
+    ImageA = new ImageBox(Panel1);
+    ImageA->setObjectName(QStringLiteral("ImageA"));
+    ImageA->setGeometry(0, 0, 1710, 430);
+    ImageA->bitmap = QImage(ImageA->size(), QImage::Format_RGB32);
+    ImageA->bitmap.fill(Qt::white);
+    Label_grandeur1 = MakeLabel(Panel1, "Label_grandeur1", at(755, 2, 400, 17), u("grandeur 1"));
+    Label_grandeur2 = MakeLabel(Panel1, "Label_grandeur2", at(755, 215, 400, 17), u("grandeur 2"));
+    Label_grandeur1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label_grandeur2->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TForm1::buildMessagePanel() {
+    Panel_question = MakePanel(this, "Panel_question", at(150, 90, 641, 161));
+    Label_mess = MakeLabel(Panel_question, "Label_mess", at(10, 112, 621, 46), QString());
+    Label_mess->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SpeedButton_question = MakeButton(Panel_question, "SpeedButton_question", at(10, 20, 200, 30), u("Stop + save"));
+    SpeedButton_annuler = MakeButton(Panel_question, "SpeedButton_annuler", at(220, 20, 120, 30), u("annuler"));
+    SpeedButton_croix_close = MakeButton(Panel_question, "SpeedButton_croix_close", at(611, 2, 28, 28), u("X"));
+    Button_go = MakeButton(Panel_question, "Button_go", at(200, 70, 240, 40), u("traçage => t0"));
+    SetPixelFont(Button_go, 18, true);
+    Panel_question->hide();
+}
+
+void TForm1::buildFolderPanel() {
+    Panel_dir = MakePanel(this, "Panel_dir", at(184, 51, 649, 600));
+    SpeedButton_valider_repertoire = MakeButton(Panel_dir, "SpeedButton_valider_repertoire", at(8, 6, 100, 28), u("Valider"));
+    SpeedButton_annuler_repertoire = MakeButton(Panel_dir, "SpeedButton_annuler_repertoire", at(114, 6, 100, 28), u("Annuler"));
+    SpeedButton_panel_dir_close = MakeButton(Panel_dir, "SpeedButton_panel_dir_close", at(615, 6, 28, 28), u("X"));
+    Panel_rep_desktop = new ClickLabel(u("Bureau"), Panel_dir);
+    Panel_rep_desktop->setObjectName(QStringLiteral("Panel_rep_desktop"));
+    Panel_rep_desktop->setGeometry(230, 6, 110, 28);
+    Panel_mes_documents = new ClickLabel(u("Mes documents"), Panel_dir);
+    Panel_mes_documents->setObjectName(QStringLiteral("Panel_mes_documents"));
+    Panel_mes_documents->setGeometry(346, 6, 130, 28);
+    for (QLabel* l : {static_cast<QLabel*>(Panel_rep_desktop), static_cast<QLabel*>(Panel_mes_documents)}) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Raised);
+        l->setAlignment(Qt::AlignCenter);
+    }
+    Label45 = MakeLabel(Panel_dir, "Label45", at(490, 12, 60, 17), u("n"));
+    DriveComboBox1 = new QComboBox(Panel_dir);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setGeometry(8, 40, 633, 26);
+    DirectoryListBox1 = new QListWidget(Panel_dir);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setToolTip(u("  DoubleClick pour sélectionner  "));
+    DirectoryListBox1->setGeometry(8, 72, 310, 500);
+    FileListBox1 = new QListWidget(Panel_dir);
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1->setToolTip(u(" _DoubleClick pour l'éditer  "));
+    FileListBox1->setGeometry(324, 72, 317, 500);
+    Label_dir_anc = MakeLabel(Panel_dir, "Label_dir_anc", at(8, 576, 633, 17), QString());
+    Panel_dir->hide();
+}
+
+void TForm1::FormCreate() {
+    FirstActivation = true;
+    setWindowTitle(QStringLiteral("Quovalis  ") + Version);
+    TestReset(program_);
+    Panel2->setGeometry(SpeedButton_choix_rep->geometry().right() + 1, 56, Panel2->width(), 250);
+    Label18->setGeometry(2, 2, Panel2->width() - 4, 246);
+    Label18->setText(u(" \n vérifier le \n répertoire \n\n et le nom \n"));
+    Label7->clear();
+    ContrastMode = 0;
+    ZoomState = 0;
+    SetBackground(Panel_dir, Rgb(160, 197, 167));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !showHints_) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::ShowInstrumentName(const QString& name) { Label_multimetre->setText(name); }
+
+void TForm1::ShowQuantityNames(const QString& name1, const QString& name2) {
+    Label_grandeur1->setText(name1);
+    Label_grand1->setText(name1);
+    Label_grand2->setText(name2);
+}
+
+void TForm1::ShowAxis1Max(const QString& text) { Edit_max_y1->setText(text); }
+void TForm1::ShowAxis1Min(const QString& text) { Edit_min_y1->setText(text); }
+void TForm1::ShowAxis1Graduation(const QString& text) { Edit_y1_graduation->setText(text); }
+
+void TForm1::ShowQuantityColours(Colour colour1, Colour colour2) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Label_grand1, Label_grandeur1, Label_surface, Label_zero,
+                                                      CheckBox_af_integrale, Label_val_grand1, Label_multiple_initial,
+                                                      Label_multiple_courant})
+        SetFontColour(w, colour1);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label_grand2, Label_grandeur2, Label_val_grand2})
+        SetFontColour(w, colour2);
+}
+
+void TForm1::ShowQuantity2Label(const QString& grandeurCell) {
+    Label_grandeur2->setText(grandeurCell);
+    Label_grandeur2->setVisible(CheckBox_y2->isChecked());
+}
+
+void TForm1::ShowAxis2(const QString& max, const QString& min, const QString& graduation) {
+    Edit_max_y2->setText(max);
+    Edit_min_y2->setText(min);
+    Edit_y2_graduation->setText(graduation);
+}
+
+void TForm1::ShowQuantity2Box(Colour colour2, const QString& name2) {
+    SetFontColour(CheckBox_y2, colour2);
+    CheckBox_y2->setText(name2);
+}
+
+void TForm1::Button_parametresClick() {
+    QWidget* form2 = &program_.Form2();
+    if (form2->isVisible()) {
+        form2->hide();
+    } else {
+        form2->show();
+        form2->raise();
+        form2->activateWindow();
+    }
+}
+
+void TForm1::CheckBox_demoClick() {
+    program_.SetDemo(CheckBox_demo->isChecked(), /*fromMainWindow=*/true);
+}
+
+} // namespace quovalis

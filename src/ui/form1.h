@@ -1,0 +1,175 @@
+#pragma once
+
+#include "config/instrument_settings.h"
+#include "ui/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+namespace quovalis {
+
+class Program;
+
+// The main window: commands, live values, axis settings, the log and the graph.
+class TForm1 : public QWidget, public InstrumentView {
+    Q_OBJECT
+  public:
+    static constexpr int DesignWidth = 1696;
+    static constexpr int DesignHeight = 724;
+
+    explicit TForm1(Program& program);
+
+    QString Version = QStringLiteral("3.9");
+    bool FirstActivation = true;
+    bool FullWidth = false;
+    int ContrastMode = 0;
+    int ZoomState = 0;
+
+    // Top bar
+    QLabel* Label_multimetre;
+    QLineEdit* Edit_repertoire;
+    QPushButton* SpeedButton_choix_rep;
+    QLabel* Label16;
+    QLineEdit* Edit_Prefixe;
+    QCheckBox* CheckBox_date_heure;
+    QLabel* Label_config;
+    QFrame* Panel2;
+    QLabel* Label18;
+    QPushButton* SpeedButton_annuler_couleur;
+    QFrame* Bevel_logo;
+    QLabel* Image_logo;
+
+    // Command column
+    QPushButton* Button_parametres;
+    QPushButton* Button_enreg_param;
+    QPushButton* SpeedButton_aide;
+    QCheckBox* CheckBox_demo;
+    QPushButton* Button_test_com;
+    QPushButton* Button_START;
+    QPushButton* Button_stop;
+    QPushButton* Button_exit_;
+
+    // Values and results
+    QLabel* Label15;
+    QLabel* Label_tracage;
+    QLabel* Label_grand1;
+    QLabel* Label_grand2;
+    QLabel* Label_multiple_initial;
+    QLabel* Label_multiple_courant;
+    QLabel* Label_val_grand1;
+    QLabel* Label_val_grand2;
+    QLabel* Label_zero;
+    QLabel* Label_surface;
+    QCheckBox* CheckBox_af_integrale;
+    QLabel* Label_n;
+    QLabel* Label19;
+    QLabel* Label_heure;
+    QLabel* Label7;
+    QLabel* Label11;
+
+    // Graph commands and axis settings
+    QPushButton* Button_zoom;
+    QLabel* Label_F4;
+    QPushButton* Button_contraste;
+    QLabel* Label_F5;
+    QLabel* Label2;
+    QLineEdit* Edit_max_y1;
+    QLabel* Label17;
+    QLineEdit* Edit_min_y1;
+    QLabel* Label_graduation_y1;
+    QLineEdit* Edit_y1_graduation;
+    QCheckBox* CheckBox_y2;
+    QLabel* Label1;
+    QLineEdit* Edit_max_y2;
+    QLabel* Label3;
+    QLineEdit* Edit_min_y2;
+    QLabel* Label6;
+    QLineEdit* Edit_y2_graduation;
+    QLabel* Label_y1_max_lu;
+    QLabel* Label_y1_min_lu;
+    QLabel* Label_y2_max_lu;
+    QLabel* Label_y2_min_lu;
+    QListWidget* ListBox1;
+
+    // Log
+    QLabel* Label20;
+    QPlainTextEdit* Memo2;
+    QPlainTextEdit* Memo1;
+
+    // Graph
+    QFrame* Panel1;
+    ui::ImageBox* ImageA;
+    QLabel* Label_grandeur1;
+    QLabel* Label_grandeur2;
+
+    // The message panel
+    QFrame* Panel_question;
+    QLabel* Label_mess;
+    QPushButton* SpeedButton_question;
+    QPushButton* SpeedButton_annuler;
+    QPushButton* SpeedButton_croix_close;
+    QPushButton* Button_go;
+
+    // The folder panel
+    QFrame* Panel_dir;
+    QPushButton* SpeedButton_valider_repertoire;
+    QPushButton* SpeedButton_annuler_repertoire;
+    QPushButton* SpeedButton_panel_dir_close;
+    QComboBox* DriveComboBox1;
+    QListWidget* DirectoryListBox1;
+    QListWidget* FileListBox1;
+    ui::ClickLabel* Panel_rep_desktop;
+    ui::ClickLabel* Panel_mes_documents;
+    QLabel* Label_dir_anc;
+    QLabel* Label45;
+
+    QTimer* Timer1;
+
+    Colour MessagePanelNormalColour = Rgb(85, 240, 182);
+    Colour SavedWindowColour = 0;
+    Colour PlotBackground = Rgb(255, 255, 255);
+
+    // InstrumentView
+    void ShowInstrumentName(const QString& name) override;
+    void ShowQuantityNames(const QString& name1, const QString& name2) override;
+    void ShowAxis1Max(const QString& text) override;
+    void ShowAxis1Min(const QString& text) override;
+    void ShowAxis1Graduation(const QString& text) override;
+    void ShowQuantityColours(Colour colour1, Colour colour2) override;
+    void ShowQuantity2Label(const QString& grandeurCell) override;
+    void ShowAxis2(const QString& max, const QString& min, const QString& graduation) override;
+    void ShowQuantity2Box(Colour colour2, const QString& name2) override;
+
+    // The window's own hint setting: off, its controls show no tooltips.
+    void SetShowHints(bool on) { showHints_ = on; }
+    bool ShowHints() const { return showHints_; }
+
+    // Handlers
+    void Button_parametresClick();
+    void CheckBox_demoClick();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildTopBar();
+    void buildCommands();
+    void buildValues();
+    void buildAxes();
+    void buildLogAndGraph();
+    void buildMessagePanel();
+    void buildFolderPanel();
+    void FormCreate();
+
+    Program& program_;
+    bool showHints_ = true;
+};
+
+} // namespace quovalis

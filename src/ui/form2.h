@@ -1,0 +1,123 @@
+#pragma once
+
+#include "ui/controls.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QWidget>
+
+namespace quovalis {
+
+class Program;
+
+// A titled group of exclusive choices, addressed by index.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+  public:
+    RadioGroup(const QString& title, const QStringList& items, int selected, QWidget* parent);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    QString ItemText(int index) const;
+    QRadioButton* Button(int index) const { return buttons_.at(index); }
+
+  private:
+    QList<QRadioButton*> buttons_;
+    QButtonGroup* group_;
+};
+
+// The parameters window: the instrument table, the options and the port controls.
+class TForm2 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm2(Program& program);
+
+    // Options
+    RadioGroup* RadioGroup_signe_decimal;
+    QLabel* Label2;
+    RadioGroup* RadioGroup_souris;
+    QCheckBox* CheckBox_sauve_auto;
+    QLineEdit* Edit_sos_mn;
+    QLabel* Label1;
+    QLineEdit* Edit_nom_blocnote;
+    QLabel* Label10;
+    QLineEdit* Edit_nb_decimale_1;
+    QLabel* Label6;
+    QLineEdit* Edit_start_inject;
+    QLabel* Label11;
+    QLineEdit* Edit_facteur;
+    QCheckBox* CheckBox_save_sans_confirmation;
+    QLabel* Label3;
+    QLineEdit* Edit_timeouts;
+    QCheckBox* CheckBox_DTR;
+    QCheckBox* CheckBox_RTS;
+    QCheckBox* CheckBox_lecture_sans_traitement;
+    QGroupBox* GroupBox_lectureRS232;
+    QRadioButton* RadioButton_car_par_car;
+    QRadioButton* RadioButton_par_chaine_CSV;
+    QCheckBox* CheckBox_demo;
+    QCheckBox* CheckBox_demo_rapide;
+    QLabel* Label12;
+
+    // Port and status
+    QLabel* Label8;
+    QLabel* Label_config;
+    QPushButton* Button1;
+    QPushButton* Button_openCOM_read;
+    QPushButton* Button_close_COM_;
+    QLabel* Label_n;
+    QLabel* Label4;
+    QLabel* Label_nlecture;
+    QLabel* Label5;
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QLabel* Label_ecran;
+
+    // Table and its aids
+    QTableWidget* stringgrid1;
+    QLabel* Panel_aide;
+    QFrame* Panel_choix;
+    QLabel* Label_choix;
+    QComboBox* ComboBox1;
+    QPushButton* Button_valider;
+    QPushButton* Button_annuler;
+
+    // Commands
+    QPushButton* Button_enreg_param;
+    QPushButton* Button_charger_param;
+    QPushButton* Button_exemple;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* SpeedButton_question_close;
+    QPushButton* SpeedButton_aide;
+
+    // Copies the instrument table into the grid.
+    void RefreshGrid();
+
+    // Handlers
+    void ReadModeClick();
+    void CheckBox_demoClick();
+    void Button_openCOM_readClick();
+    void Button_close_COM_Click();
+    void SpeedButton_question_closeClick();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    void buildPortColumn();
+    void buildOptions();
+    void buildCommandsAndTable();
+    void FormCreate();
+
+    Program& program_;
+};
+
+} // namespace quovalis

@@ -1,0 +1,240 @@
+#include "config/instrument_table.h"
+#include "dialog_recorder.h"
+#include "fixture_path.h"
+#include "util/cp1252.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class InstrumentFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        table.InitInstrumentTable();
+    }
+    QString path(const char* name = "Quovalis.ini") const { return dir.filePath(QString::fromUtf8(name)); }
+    void write(const QString& p, const QByteArray& bytes) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A file of the example table whose line `lineNo` (1-based) is replaced.
+    QByteArray exampleWithLine(int lineNo, const QByteArray& line) {
+        QList<QByteArray> lines = ReadBytes(TestDataPath("config/data/example.ini")).split('\n');
+        lines[lineNo - 1] = line + '\r';
+        return lines.join('\n');
+    }
+
+    QTemporaryDir dir;
+    InstrumentTable table;
+    DialogRecorder dialogs;
+};
+
+TEST_F(InstrumentFile, MissingFileIsCreatedFromTheExampleByteForByte) {
+    EXPECT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Created);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], u8("fichier de paramètrage <") + path() + u8(">  non trouvé ..."));
+    EXPECT_EQ(ReadBytes(path()), ReadBytes(TestDataPath("config/data/example.ini")));
+    EXPECT_EQ(table.Cell(1, 1), u8("x"));
+    EXPECT_EQ(table.Cell(1, 3), u8(" "));
+    EXPECT_EQ(table.Cell(6, 2), u8("température"));
+    EXPECT_EQ(table.Cell(5, 2), u8(" "));
+}
+
+TEST_F(InstrumentFile, LoadThenSaveGivesTheSameBytes) {
+    const QByteArray original = ReadBytes(TestDataPath("config/data/example.ini"));
+    write(path(), original);
+    EXPECT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    table.TableModified = true;
+    ASSERT_TRUE(SaveInstrumentTable(table, path("again.ini")));
+    EXPECT_FALSE(table.TableModified);
+    EXPECT_EQ(ReadBytes(path("again.ini")), original);
+}
+
+TEST_F(InstrumentFile, LinesEndingInLineFeedOnlyAreRead) {
+    QByteArray lf = ReadBytes(TestDataPath("config/data/example.ini"));
+    lf.replace("\r\n", "\n");
+    write(path(), lf);
+    ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    EXPECT_EQ(table.Cell(15, 1), u8(":"));
+    EXPECT_EQ(table.Cell(2, 1), u8("WTW3430"));
+}
+
+TEST_F(InstrumentFile, NearlyEmptyRowsBecomeExampleRows) {
+    write(path(), exampleWithLine(4, "1,,,,,,,,,,,,,,,"));
+    ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    EXPECT_EQ(table.RowAt(1), InstrumentTable::ParseLine(InstrumentTable::ExampleLine(1)));
+    EXPECT_EQ(table.Cell(1, 1), u8("x"));
+
+    write(path(), exampleWithLine(5, ""));
+    ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    EXPECT_EQ(table.RowAt(2), InstrumentTable::ParseLine(u8("2, ,") + InstrumentTable::ExampleQuantity2Text()));
+}
+
+TEST_F(InstrumentFile, UnquotedBlankSplitsACellQuotedDoesNot) {
+    write(path(), exampleWithLine(4, "1,x,WTW 3430,COM7,9600"));
+    ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    EXPECT_EQ(table.Cell(2, 1), u8("WTW"));
+    EXPECT_EQ(table.Cell(3, 1), u8("3430"));
+    EXPECT_EQ(table.Cell(4, 1), u8("COM7"));
+
+    write(path(), exampleWithLine(4, "1,x,\"WTW 3430\",COM7,9600"));
+    ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    EXPECT_EQ(table.Cell(2, 1), u8("WTW 3430"));
+    EXPECT_EQ(table.Cell(3, 1), u8("COM7"));
+}
+
+TEST_F(InstrumentFile, RowCountComesFromTheFile) {
+    write(path(), exampleWithLine(2, "21"));
+    ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    EXPECT_EQ(table.RowCount(), 21);
+    EXPECT_EQ(table.Cell(2, 19), u8("WTW3430")); // rows beyond the file's lines come from the example
+    EXPECT_EQ(table.Cell(6, 20), u8("température"));
+
+    write(path(), exampleWithLine(2, "1"));
+    ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    EXPECT_EQ(table.RowCount(), 3); // one complete instrument at least
+    EXPECT_EQ(table.Cell(6, 2), u8("température"));
+}
+
+TEST_F(InstrumentFile, ChangedColumnCountIsReportedAndLoaded) {
+    write(path(), exampleWithLine(1, "15"));
+    ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], u8("le nombre de colonnes a changé de 15  à  16 il faudra réenregistrer"));
+    EXPECT_EQ(table.Cell(2, 1), u8("WTW3430"));
+}
+
+TEST_F(InstrumentFile, DeclinedQuestionChangesNothing) {
+    write(path(), exampleWithLine(4, "1,x,Other,COM3"));
+    table.SetCell(2, 1, u8("Mine"));
+    dialogs.answers = {false};
+    EXPECT_EQ(LoadInstrumentTable(table, path(), true), LoadResult::Declined);
+    EXPECT_EQ(dialogs.questions, QStringList{u8(" écraser les PARAMETRES actuels avec ceux enregistrés ?")});
+    EXPECT_EQ(table.Cell(2, 1), u8("Mine"));
+
+    dialogs.answers = {true};
+    EXPECT_EQ(LoadInstrumentTable(table, path(), true), LoadResult::Loaded);
+    EXPECT_EQ(table.Cell(2, 1), u8("Other"));
+}
+
+TEST_F(InstrumentFile, MalformedHeaderLeavesTheTableAndNamesTheFile) {
+    table.FillExampleInstruments();
+    table.SetCell(2, 1, u8("Mine"));
+    const struct {
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {{"seize\r\n11\r\n", "ligne 1"}, {"16\r\n\r\n", "ligne 2"}, {"", "ligne 1"},
+                 {"16\r\n999999999\r\n", "lignes annonc"}};
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        write(path(), c.bytes);
+        EXPECT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Failed) << c.reason;
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].contains(path())) << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(dialogs.messages[0].contains(u8(c.reason))) << dialogs.messages[0].toStdString();
+        EXPECT_EQ(table.Cell(2, 1), u8("Mine"));
+        EXPECT_EQ(table.RowCount(), 11);
+    }
+}
+
+TEST_F(InstrumentFile, UnwritableFileIsReportedAndStaysModified) {
+    table.FillExampleInstruments();
+    table.TableModified = true;
+    const QString blocked = dir.filePath(QStringLiteral("no/such/folder/Quovalis.ini"));
+    EXPECT_FALSE(SaveInstrumentTable(table, blocked));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(blocked));
+    EXPECT_TRUE(table.TableModified);
+}
+
+TEST_F(InstrumentFile, NearlyEmptyFirstRowAsksBeforeSaving) {
+    table.FillExampleInstruments();
+    table.SetRow(1, InstrumentTable::ParseLine(u8("1")));
+    table.TableModified = true;
+    dialogs.answers = {false};
+    EXPECT_FALSE(SaveInstrumentTable(table, path()));
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_TRUE(table.TableModified);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].startsWith(u8("la ligne 1 du tableau est quasi vide")));
+
+    dialogs.answers = {true};
+    EXPECT_TRUE(SaveInstrumentTable(table, path()));
+    EXPECT_TRUE(QFile::exists(path()));
+}
+
+TEST(InstrumentTableLines, ReadingRules) {
+    const struct {
+        const char* line;
+        std::vector<const char*> cells; // leading cells; the rest must be empty
+    } cases[] = {
+        {"a,b,c", {"a", "b", "c"}},
+        {"  a , b", {"a", "b"}},
+        {"a,,c", {"a", " ", "c"}},
+        {"a,", {"a"}},
+        {"a b", {"a", "b"}},
+        {"\"x, y\",z", {"x, y", "z"}},
+        {"\"say \"\"hi\"\"\",z", {"say \"hi\"", "z"}},
+        {"\"open to the end", {"open to the end"}},
+        {"\" \",a", {" ", "a"}},
+        {"\"\",a", {" ", "a"}},
+        {"a\tb", {"a", "b"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        const auto row = InstrumentTable::ParseLine(u8(c.line));
+        for (int i = 0; i < InstrumentTable::ColumnCount; ++i) {
+            const QString expected = i < static_cast<int>(c.cells.size()) ? u8(c.cells[static_cast<std::size_t>(i)]) : QString();
+            EXPECT_EQ(row[static_cast<std::size_t>(i)], expected) << c.line << " cell " << i;
+        }
+    }
+    // Fields beyond the sixteenth are dropped.
+    const auto many = InstrumentTable::ParseLine(u8("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"));
+    EXPECT_EQ(many[15], u8("15"));
+}
+
+TEST(InstrumentTableLines, WritingQuotesWhatReadingWouldSplit) {
+    InstrumentTable::Row row;
+    row[0] = u8("plain");
+    row[1] = u8(" ");
+    row[2] = u8("a,b");
+    row[3] = u8("say \"hi\"");
+    row[4] = u8("tab\there");
+    row[5] = u8("é");
+    EXPECT_EQ(InstrumentTable::FormatLine(row),
+              u8("plain,\" \",\"a,b\",\"say \"\"hi\"\"\",\"tab\there\",é,,,,,,,,,,"));
+    EXPECT_EQ(InstrumentTable::ParseLine(InstrumentTable::FormatLine(row))[3], row[3]);
+}
+
+TEST(InstrumentTableColumns, FindColumnAndActiveFields) {
+    DialogRecorder dialogs;
+    InstrumentTable table;
+    table.InitInstrumentTable();
+    table.FillExampleInstruments();
+    EXPECT_EQ(table.FindColumn(u8("vitesse")), 4);
+    EXPECT_EQ(table.FindColumn(u8("  rep hms ")), 15);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(table.FindColumn(u8("Vitesse")), -1);
+    EXPECT_EQ(dialogs.messages, QStringList{u8("La colonne <Vitesse> n'existe pas")});
+    dialogs.messages.clear();
+    EXPECT_EQ(table.FindColumn(u8("  ")), -1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    EXPECT_EQ(table.ActiveFieldText(1, u8("multimètre"), 1), u8("WTW3430"));
+    EXPECT_EQ(table.ActiveFieldText(1, u8("multimètre"), 2), QString()); // a single space reads empty
+    EXPECT_EQ(table.ActiveFieldInteger(1, u8("vitesse"), 1), 9600);
+    table.SetActiveFieldText(3, u8("max"), 2, u8("  42 "));
+    EXPECT_EQ(table.Cell(7, 4), u8("42"));
+    EXPECT_EQ(table.ColumnWidth(12), 180);
+}
+
+} // namespace
