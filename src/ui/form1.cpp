@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "app/program.h"
+#include "graph/plot_view.h"
 #include "ui/form2.h"
 #include "ui/test_reset.h"
 
@@ -118,6 +119,8 @@ void TForm1::buildValues() {
                               u("moyenne des 60 dernières valeurs  - la ligne de base "));
     SetPixelFont(Label_surface, 24);
     CheckBox_af_integrale = MakeCheck(this, "CheckBox_af_integrale", at(146, 275, 120, 17), u("intégrale"), true);
+    connect(CheckBox_af_integrale, &QCheckBox::clicked, this,
+            [this] { Guarded([this] { CheckBox_af_integraleClick(); }); });
     Label_n = MakeLabel(this, "Label_n", at(645, 255, 190, 32), u("n"));
     SetPixelFont(Label_n, 27, true);
     Label19 = MakeLabel(this, "Label19", at(842, 235), u("durée traçage"));
@@ -159,6 +162,8 @@ void TForm1::buildAxes() {
                        static_cast<QWidget*>(Edit_min_y2), static_cast<QWidget*>(Label6),
                        static_cast<QWidget*>(Edit_y2_graduation)})
         w->hide();
+
+    connect(CheckBox_y2, &QCheckBox::clicked, this, [this] { Guarded([this] { CheckBox_y2Click(); }); });
 
     Label_y1_max_lu = MakeLabel(this, "Label_y1_max_lu", at(872, 96, 50, 17), u("max lu"));
     Label_y1_min_lu = MakeLabel(this, "Label_y1_min_lu", at(872, 131, 50, 17), u("min lu"));
@@ -291,6 +296,29 @@ void TForm1::ShowAxis2(const QString& max, const QString& min, const QString& gr
 void TForm1::ShowQuantity2Box(Colour colour2, const QString& name2) {
     SetFontColour(CheckBox_y2, colour2);
     CheckBox_y2->setText(name2);
+}
+
+void TForm1::ShowAxisValue(AxisField field, const QString& text) {
+    QLineEdit* edits[] = {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation};
+    edits[static_cast<int>(field)]->setText(text);
+}
+
+void TForm1::ShowExtreme(ExtremeLabel label, const QString& text) {
+    QLabel* labels[] = {Label_y1_max_lu, Label_y1_min_lu, Label_y2_max_lu, Label_y2_min_lu};
+    labels[static_cast<int>(label)]->setText(text);
+}
+
+void TForm1::CheckBox_y2Click() {
+    const bool on = CheckBox_y2->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label3, Label6, Edit_max_y2, Edit_min_y2,
+                                                      Edit_y2_graduation, Label_grandeur2})
+        w->setVisible(on);
+    RedrawPlot(program_);
+}
+
+void TForm1::CheckBox_af_integraleClick() {
+    Label_surface->setVisible(CheckBox_af_integrale->isChecked());
+    RedrawPlot(program_);
 }
 
 void TForm1::Button_parametresClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/instrument_settings.h"
+#include "graph/axis_autorange.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>
@@ -18,7 +19,7 @@ namespace quovalis {
 class Program;
 
 // The main window: commands, live values, axis settings, the log and the graph.
-class TForm1 : public QWidget, public InstrumentView {
+class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     Q_OBJECT
   public:
     static constexpr int DesignWidth = 1696;
@@ -147,6 +148,10 @@ class TForm1 : public QWidget, public InstrumentView {
     void ShowAxis2(const QString& max, const QString& min, const QString& graduation) override;
     void ShowQuantity2Box(Colour colour2, const QString& name2) override;
 
+    // AxisDisplay
+    void ShowAxisValue(AxisField field, const QString& text) override;
+    void ShowExtreme(ExtremeLabel label, const QString& text) override;
+
     // The window's own hint setting: off, its controls show no tooltips.
     void SetShowHints(bool on) { showHints_ = on; }
     bool ShowHints() const { return showHints_; }
@@ -154,6 +159,8 @@ class TForm1 : public QWidget, public InstrumentView {
     // Handlers
     void Button_parametresClick();
     void CheckBox_demoClick();
+    void CheckBox_y2Click();
+    void CheckBox_af_integraleClick();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

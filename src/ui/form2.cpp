@@ -2,6 +2,7 @@
 
 #include "acquisition/acquisition_loop.h"
 #include "app/program.h"
+#include "graph/plot_view.h"
 #include "config/instrument_table.h"
 #include "ui/form1.h"
 #include "util/numparse.h"
@@ -203,6 +204,7 @@ void TForm2::FormCreate() {
     Memo1->setPlainText(u(" lignes brutes récupérées sur la liaison RS232"));
     Memo2->setPlainText(u(" listes d'enregistrements OK"));
     program_.ApplyActiveInstrument();
+    RedrawPlot(program_);
     SetBackground(Panel_aide, Rgb(251, 224, 206));
     SetBackground(Panel_choix, Rgb(251, 224, 206));
     Label2->setText(u("signe décimal du PC : ") + (PcDecimalSign() == QLatin1Char('.') ? u("point") : u("virgule")));

@@ -196,8 +196,8 @@ long double RoundToSignificant(int direction, int digits, long double value) {
     const bool negative = value < 0;
     const bool awayFromZero = (direction == 1) != negative;
     if (rest && awayFromZero) ++k;
-    const std::string text =
-        (negative ? "-" : "") + std::to_string(k) + "e" + std::to_string(exp10 - digits + 1);
+    std::string text = negative ? "-" : "";
+    text.append(std::to_string(k)).append("e").append(std::to_string(exp10 - digits + 1));
     return ParseCNumber(text);
 }
 

@@ -1,0 +1,102 @@
+#include "graph/plot_drawing.h"
+
+#include "util/numformat.h"
+
+#include <cmath>
+
+namespace quovalis {
+namespace {
+
+bool rowInImage(int y, int height) { return y >= 0 && y <= height; }
+
+} // namespace
+
+bool DrawAxes(PlotCanvas& canvas, PlotLayout layout, AxisRange& axis, Colour labelColour, int interval,
+              int first, int last, Colour background) {
+    const int W = canvas.Width();
+    const int H = canvas.Height();
+    if (TooDense(axis)) {
+        canvas.FillRect(0, 0, W, H, background);
+        return true;
+    }
+    const PlotBand band = PlotArea(layout, W, H);
+    canvas.FillRect(0, band.y0, W, band.y0 + band.h, background);
+
+    const int step = TimeGridStep(last);
+    for (int i = first; i <= last; ++i) {
+        if ((i - 1) % step != 0) continue;
+        const int x = XOfIndex(i, first, last, W);
+        const int top = band.y0 + PlotMargin;
+        const int bottom = band.y0 + band.h - PlotMargin;
+        if (rowInImage(top, H) && rowInImage(bottom, H)) canvas.Line(x, top, x, bottom, GridColour, 1);
+        const int seconds = i == 0 ? 0 : (i - 1) * interval;
+        DrawLabel(canvas, x, band.y0 + band.h - LabelOffset, TimeLabel(seconds), labelColour, 'c', 'L');
+    }
+
+    const int decimals = LabelDecimals(axis.graduation);
+    if (!(axis.graduation > 0)) axis.graduation = AutoGraduation(std::trunc(axis.max - axis.min));
+    const double g = axis.graduation;
+    const bool whole = g == std::floor(g);
+    for (double v = axis.min; v <= axis.max; v += g) {
+        const int y = YOfValue(v, axis.max, axis.min, band.y0, band.h);
+        if (rowInImage(y, H) && W - PlotMargin >= PlotMargin) canvas.Line(PlotMargin, y, W - PlotMargin, y, GridColour, 1);
+        const QString label = FormatFixed(v, 5, whole ? 0 : decimals) + QLatin1Char(' ');
+        DrawLabel(canvas, LabelOffset, y + 5, label, labelColour, 'c', 'L');
+        if (v + g == v) break; // a step lost in the magnitude of v would never end
+    }
+    return false;
+}
+
+void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layout, int quantity, AxisRange& axis,
+                      const PlotStyle& style, int interval) {
+    const int first = 0;
+    const int last = in.store->SampleCount;
+    if (DrawAxes(canvas, layout, axis, in.style1.colour, interval, first, last, in.background)) return;
+
+    const int W = canvas.Width();
+    const int H = canvas.Height();
+    const PlotBand band = PlotArea(layout, W, H);
+    const int e = DecimationStep(W, in.store->SampleCount, first, last);
+    const int r = style.thickness;
+    const Colour baselineDots = ComplementColour(style.colour);
+    const bool bars = in.integralBars && layout != PlotLayout::LowerHalf;
+    const int barWidth = IntegralBarWidth(W, first, last);
+    const int yBaseline = YOfValue(static_cast<double>(in.baseline), axis.max, axis.min, band.y0, band.h);
+
+    double peak = 0;
+    int px = 0;
+    int py = 0;
+    for (int i = first; i <= last; ++i) {
+        const SampleRecord& rec = in.store->Record(i);
+        const double v = quantity == 2 ? rec.Value2 : rec.Value1;
+        if (v > peak) peak = v;
+        if ((i - 1) % e != 0) continue;
+        const int x = XOfIndex(i, first, last, W);
+        int y = 0;
+        if (i >= 1) {
+            y = YOfValue(peak, axis.max, axis.min, band.y0, band.h);
+            if (i < in.store->TracingStartIndex) {
+                canvas.Ellipse(x - r, y - r, x + r, y + r, baselineDots, baselineDots);
+            } else {
+                if (bars) canvas.Line(x, y, x, yBaseline, BarColour, barWidth);
+                canvas.Ellipse(x - r, y - r, x + r, y + r, style.colour, style.colour);
+            }
+            if (i > 1 && i > first && px > 0 && x >= px && rowInImage(py, H) && rowInImage(y, H))
+                canvas.Line(px, py, x, y, style.colour, 1);
+        }
+        px = x;
+        py = y;
+        peak = 0;
+    }
+}
+
+void RedrawPlot(PlotCanvas& canvas, const PlotInputs& in, AxisRange& axis1, AxisRange& axis2) {
+    if (!in.showQuantity2) {
+        DrawQuantityPlot(canvas, in, PlotLayout::Full, 1, axis1, in.style1, in.interval1);
+        return;
+    }
+    DrawQuantityPlot(canvas, in, PlotLayout::UpperHalf, 1, axis1, in.style1, in.interval1);
+    DrawQuantityPlot(canvas, in, PlotLayout::LowerHalf, 2, axis2, in.style2, in.interval2);
+}
+
+} // namespace quovalis
