@@ -1,8 +1,7 @@
 #include "ui/controls.h"
 
 #include "util/dialogs.h"
-#include "util/numformat.h"
-#include "util/numparse.h"
+#include "util/errors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,9 +107,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
 void Guarded(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const NumberConversionError& e) {
-        ShowMessage(e.message());
-    } catch (const FormatError& e) {
+    } catch (const UserError& e) {
         ShowMessage(e.message());
     } catch (const std::exception& e) {
         ShowMessage(QString::fromLocal8Bit(e.what()));

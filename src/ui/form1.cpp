@@ -298,6 +298,12 @@ void TForm1::ShowQuantity2Box(Colour colour2, const QString& name2) {
     CheckBox_y2->setText(name2);
 }
 
+void TForm1::SetMessagePanelWidth(int width) {
+    Panel_question->resize(width, Panel_question->height());
+    Label_mess->resize(width - 20, Label_mess->height());
+    SpeedButton_croix_close->move(width - 30, SpeedButton_croix_close->y());
+}
+
 void TForm1::ShowAxisValue(AxisField field, const QString& text) {
     QLineEdit* edits[] = {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation};
     edits[static_cast<int>(field)]->setText(text);

@@ -152,6 +152,9 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void ShowAxisValue(AxisField field, const QString& text) override;
     void ShowExtreme(ExtremeLabel label, const QString& text) override;
 
+    // The message panel grows with its text; its controls keep their places.
+    void SetMessagePanelWidth(int width);
+
     // The window's own hint setting: off, its controls show no tooltips.
     void SetShowHints(bool on) { showHints_ = on; }
     bool ShowHints() const { return showHints_; }

@@ -1,6 +1,7 @@
 #include "ui/test_reset.h"
 
 #include "app/program.h"
+#include "output/measurement_saver.h"
 #include "ui/form1.h"
 #include "util/numparse.h"
 
@@ -45,7 +46,7 @@ void TestReset(Program& program) {
     rt.plot.axis1.graduation = 100;
 
     f.Memo1->clear();
-    f.Memo2->clear();
+    ClearMeasurementLines(program);
 
     rt.acquisition.StopRequested = false;
     rt.displayFirst = 0;

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "util/errors.h"
 
-#include <stdexcept>
+#include <QString>
 
 // Every number the program shows or writes goes through here, with PcDecimalSign as the
 // decimal sign.
 namespace quovalis {
 
-class FormatError : public std::runtime_error {
+// A number format built from a user's text that is not a whole number of decimals.
+class FormatError : public UserError {
   public:
-    explicit FormatError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using UserError::UserError;
 };
 
 // "%<width>.<decimals>f": fixed notation, right-aligned in width.

@@ -3,8 +3,9 @@
 #include <QChar>
 #include <QString>
 
+#include "util/errors.h"
+
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace quovalis {
@@ -16,14 +17,9 @@ void SetPcDecimalSign(QChar sign);
 QChar SystemDecimalSign();
 
 // A text that looked like a number (ends in a digit) but is not one.
-class NumberConversionError : public std::runtime_error {
+class NumberConversionError : public UserError {
   public:
-    explicit NumberConversionError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using UserError::UserError;
 };
 
 QString CleanNumberText(const QString& text);

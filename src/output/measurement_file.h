@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace quovalis {
+
+enum class FileDecimalSign { Comma = 0, Point = 1 };
+
+QString MeasurementHeader(const QString& prefix, const QString& instrument, const QString& name1,
+                          const QString& initialPrefix, const QString& unit1, const QString& name2);
+
+// One data line; fields 2 to 6 take the decimal sign chosen for the file.
+QString MeasurementLine(int n, const QString& pcTime, const QString& elapsed, const QString& value1,
+                        const QString& value2, const QString& readingTime, bool demo, FileDecimalSign sign);
+
+// The file's bytes: Windows-1252, every line ending with CR LF.
+QByteArray MeasurementFileBytes(const QStringList& lines);
+// The clipboard text: the same lines and line ends.
+QString MeasurementText(const QStringList& lines);
+
+// "2024-06-01 14H05'09"
+QString SaveStamp(const QDateTime& when);
+// The measurement name as it may stand in a file name: "/" and control characters become "-".
+QString FileNameSafe(const QString& name);
+// Highest minus lowest of quantity 1, from the two extremes labels; 0 until both are numbers.
+long long Amplitude(const QString& maxLabel, const QString& minLabel);
+// "<base> <count>_enreg_<amplitude>µS.txt"
+QString MeasurementFileName(const QString& base, int count, long long amplitude);
+
+// Creates the folder (one level) when missing; raises FileError "Impossible de créer <folder>".
+void EnsureFolder(const QString& folder);
+// Writes atomically; raises FileError naming the file and the system's reason.
+void WriteMeasurementFile(const QString& path, const QStringList& lines);
+
+} // namespace quovalis

@@ -1,0 +1,83 @@
+#include "output/measurement_saver.h"
+
+#include "app/program.h"
+#include "output/measurement_file.h"
+#include "processing/message_panel.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "util/datetime.h"
+#include "util/launcher.h"
+#include "util/textfields.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace quovalis {
+
+void AppendMeasurementLine(Program& program, const QString& line) {
+    program.rt.MeasurementLines << line;
+    program.Form1().Memo2->appendPlainText(line);
+    program.Form2().Memo2->appendPlainText(line);
+}
+
+void ClearMeasurementLines(Program& program) {
+    program.rt.MeasurementLines.clear();
+    program.Form1().Memo2->clear();
+}
+
+QString SaveMeasurements(Program& program) {
+    Runtime& rt = program.rt;
+    TForm1& f1 = program.Form1();
+    const QStringList& lines = rt.MeasurementLines;
+    const int count = static_cast<int>(lines.size()) - 1;
+    if (lines.isEmpty() || count == rt.LastSavedCount) return {};
+
+    const QDateTime now = CurrentDateTime();
+    QString base = rt.demo ? QStringLiteral("demo") : FileNameSafe(TrimRight(f1.Edit_Prefixe->text()));
+    if (f1.CheckBox_date_heure->isChecked()) base = base.isEmpty() ? SaveStamp(now) : SaveStamp(now) + QLatin1Char(' ') + base;
+    if (base.isEmpty()) return {};
+
+    const bool automatic = rt.AutoSaveInProgress;
+    const QString folder = automatic ? rt.WorkingFolder + QStringLiteral("sauvegarde_auto") : rt.WorkingFolder;
+    EnsureFolder(folder);
+    const long long amplitude = Amplitude(f1.Label_y1_max_lu->text(), f1.Label_y1_min_lu->text());
+    const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    const QString name = folder + separator + MeasurementFileName(base, count, amplitude);
+
+    WriteMeasurementFile(name, lines);
+    rt.LastSavedCount = count;
+    f1.Label11->setText(QStringLiteral(" sauvegard\u00E9 \u00E0 ") + now.toString(QStringLiteral("HH'H'mm")));
+    f1.Label11->setToolTip(name);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(MeasurementText(lines));
+
+    if (automatic) {
+        if (!rt.LastAutoSaveFile.isEmpty() && rt.LastAutoSaveFile != name && QFile::exists(rt.LastAutoSaveFile))
+            QFile::remove(rt.LastAutoSaveFile);
+        rt.LastAutoSaveFile = name;
+    } else {
+        const QFileInfo info(name);
+        OpenWithTextEditor(program, info.path(), info.fileName());
+    }
+    return name;
+}
+
+void enregistrer_donnees(Program& program) {
+    const QString name = SaveMeasurements(program);
+    TForm1& f1 = program.Form1();
+    f1.SpeedButton_annuler->hide();
+    if (name.isEmpty()) return;
+    f1.Label_mess->setText(QString::number(program.rt.MeasurementLines.size() - 1) +
+                           QStringLiteral(" enregistrements effectu\u00E9s dans \n") + name +
+                           QStringLiteral("\n  et dans le presse_papier"));
+    f1.SetMessagePanelWidth(MessagePanelWidth(f1.Label_mess->text(), 641));
+    f1.Label_mess->repaint();
+}
+
+void OpenWithTextEditor(Program& program, const QString& folder, const QString& file) {
+    const QString editor = TrimBoth(program.Form2().Edit_nom_blocnote->text());
+    StartDetached(editor, {folder + QLatin1Char('/') + file});
+}
+
+} // namespace quovalis

@@ -1,0 +1,158 @@
+#include "decimal_sign.h"
+#include "output/measurement_file.h"
+#include "output/measurement_saver.h"
+#include "program_fixture.h"
+#include "util/errors.h"
+#include "util/launcher.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class SaverTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        SetClock([this] { return now; });
+        SetLaunchHook([this](const QString& p, const QStringList& a) {
+            launched << (QStringList{p} + a);
+            return true;
+        });
+        folder = home.filePath(u8("mesures")) + u8("/");
+        QDir().mkdir(folder);
+        program->rt.WorkingFolder = folder;
+        program->rt.demo = false;
+        f1().Label_y1_max_lu->setText(u8("1234,5"));
+        f1().Label_y1_min_lu->setText(u8("  523,4"));
+    }
+    void TearDown() override {
+        SetLaunchHook({});
+        ProgramTest::TearDown();
+    }
+    void addLines(int count) {
+        if (program->rt.MeasurementLines.isEmpty()) AppendMeasurementLine(*program, u8("header"));
+        for (int i = 0; i < count; ++i) AppendMeasurementLine(*program, u8("line"));
+    }
+    QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files); }
+
+    DecimalSignScope sign{QLatin1Char(',')};
+    QDateTime now{QDate(2024, 6, 1), QTime(14, 5, 9)};
+    QString folder;
+    QList<QStringList> launched;
+};
+
+TEST_F(SaverTest, ManualSaveNamesTheFileOpensItAndFillsTheClipboard) {
+    addLines(150);
+    const QString name = SaveMeasurements(*program);
+    EXPECT_EQ(name, folder + u8("2024-06-01 14H05'09 Forage1 150_enreg_711µS.txt"));
+    EXPECT_EQ(ReadBytes(name), MeasurementFileBytes(program->rt.MeasurementLines));
+    EXPECT_EQ(program->rt.LastSavedCount, 150);
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched[0], (QStringList{u8("xdg-open"), name}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), MeasurementText(program->rt.MeasurementLines));
+    EXPECT_EQ(f1().Label11->text(), u8(" sauvegardé à 14H05"));
+    EXPECT_EQ(f1().Label11->toolTip(), name);
+    EXPECT_EQ(f2().Memo2->toPlainText().count(u8("line")), 150);
+}
+
+TEST_F(SaverTest, NothingNewMeansNoSecondFile) {
+    addLines(3);
+    EXPECT_FALSE(SaveMeasurements(*program).isEmpty());
+    now = now.addSecs(5);
+    EXPECT_TRUE(SaveMeasurements(*program).isEmpty());
+    EXPECT_EQ(filesIn(folder).size(), 1);
+    EXPECT_EQ(launched.size(), 1);
+    addLines(1);
+    EXPECT_TRUE(SaveMeasurements(*program).endsWith(u8("Forage1 4_enreg_711µS.txt")));
+}
+
+TEST_F(SaverTest, NoLinesNoFile) {
+    EXPECT_TRUE(SaveMeasurements(*program).isEmpty());
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+TEST_F(SaverTest, AmplitudeIsZeroBeforeTheExtremesAndDemoIsTheBase) {
+    f1().Label_y1_max_lu->setText(u8("max lu"));
+    f1().Label_y1_min_lu->setText(u8("min lu"));
+    program->rt.demo = true;
+    f1().CheckBox_date_heure->setChecked(false);
+    addLines(2);
+    EXPECT_EQ(SaveMeasurements(*program), folder + u8("demo 2_enreg_0µS.txt"));
+}
+
+TEST_F(SaverTest, EmptyNameWithoutDateWritesNothing) {
+    f1().Edit_Prefixe->setText(u8("   "));
+    f1().CheckBox_date_heure->setChecked(false);
+    addLines(2);
+    EXPECT_TRUE(SaveMeasurements(*program).isEmpty());
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+    f1().CheckBox_date_heure->setChecked(true);
+    EXPECT_EQ(SaveMeasurements(*program), folder + u8("2024-06-01 14H05'09 2_enreg_711µS.txt"));
+}
+
+TEST_F(SaverTest, SlashInTheNameStaysInTheWorkingFolder) {
+    f1().Edit_Prefixe->setText(u8("P1/essai"));
+    f1().CheckBox_date_heure->setChecked(false);
+    addLines(1);
+    EXPECT_EQ(SaveMeasurements(*program), folder + u8("P1-essai 1_enreg_711µS.txt"));
+}
+
+TEST_F(SaverTest, AutomaticSavesReplaceEachOtherWithoutEditor) {
+    program->rt.AutoSaveInProgress = true;
+    addLines(5);
+    const QString first = SaveMeasurements(*program);
+    EXPECT_EQ(first, folder + u8("sauvegarde_auto/2024-06-01 14H05'09 Forage1 5_enreg_711µS.txt"));
+    now = now.addSecs(300);
+    addLines(5);
+    const QString second = SaveMeasurements(*program);
+    EXPECT_EQ(filesIn(folder + u8("sauvegarde_auto")), QStringList{u8("2024-06-01 14H10'09 Forage1 10_enreg_711µS.txt")});
+    EXPECT_EQ(program->rt.LastAutoSaveFile, second);
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+}
+
+TEST_F(SaverTest, FolderThatCannotBeCreatedIsAnErrorAndNothingCounts) {
+    program->rt.WorkingFolder = home.filePath(u8("no/such")) + u8("/");
+    addLines(3);
+    try {
+        SaveMeasurements(*program);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.message(), u8("Impossible de créer <") + program->rt.WorkingFolder + u8(">"));
+    }
+    EXPECT_EQ(program->rt.LastSavedCount, 0);
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+TEST_F(SaverTest, FileThatCannotBeWrittenIsAnErrorAndNothingCounts) {
+    // A folder standing where the file should go: the write must fail, whoever runs the test.
+    const QString name = folder + u8("2024-06-01 14H05'09 Forage1 3_enreg_711µS.txt");
+    QDir().mkdir(name);
+    addLines(3);
+    try {
+        SaveMeasurements(*program);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_TRUE(e.message().startsWith(u8("Impossible d'écrire <") + name + u8("> : "))) << e.message().toStdString();
+    }
+    EXPECT_EQ(program->rt.LastSavedCount, 0);
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+TEST_F(SaverTest, ReportInTheMessagePanel) {
+    addLines(12);
+    enregistrer_donnees(*program);
+    const QString name = folder + u8("2024-06-01 14H05'09 Forage1 12_enreg_711µS.txt");
+    EXPECT_EQ(f1().Label_mess->text(), u8("12 enregistrements effectués dans \n") + name + u8("\n  et dans le presse_papier"));
+    EXPECT_EQ(f1().Panel_question->width(), std::max(641, 13 * static_cast<int>(name.size())));
+    EXPECT_TRUE(f1().SpeedButton_annuler->isHidden());
+}
+
+} // namespace
