@@ -1,12 +1,14 @@
 #include "app/program.h"
 
 #include "config/config_paths.h"
+#include "processing/reading_processing.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 
 namespace quovalis {
 
 Program::Program() : linePort_(std::make_unique<LinePort>()), charPort_(std::make_unique<CharPort>()) {
+    readingHandler = [this](ReadingContext& context) { ProcessReading(*this, context); };
     form1_ = std::make_unique<TForm1>(*this);
     form2_ = std::make_unique<TForm2>(*this);
 }
@@ -45,6 +47,15 @@ void Program::BuildPortConfig() {
     f1_->Label_config->setText(rt.PortConfigString);
     f1_->Label_config->adjustSize();
     if (f2_) f2_->Label_config->setText(rt.PortConfigString);
+}
+
+void Program::ValidateFolderPanel() {
+    QString folder = f1_->Edit_repertoire->text();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    f1_->Edit_repertoire->setText(folder);
+    rt.WorkingFolder = folder;
+    f1_->Panel_dir->hide();
+    f1_->Panel2->hide();
 }
 
 void Program::LoadInstrumentsAtStart() {

@@ -34,14 +34,18 @@ class Program {
     CharPort& charPort() { return *charPort_; }
     void SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars);
 
-    // What becomes of a decoded reading; empty until the processing is wired in.
+    // What becomes of a decoded reading: the reading processing (tests may listen instead).
     std::function<void(ReadingContext&)> readingHandler;
+    // Writes the program parameter file; empty while the program has none.
+    std::function<void()> writeProgramParameters;
 
     void LogStatus(const QString& text);
     void SetDemo(bool on, bool fromMainWindow);
     void ApplyActiveInstrument();
     void BuildPortConfig();
     void LoadInstrumentsAtStart();
+    // Takes the folder typed in the main window as the working folder and closes the panel.
+    void ValidateFolderPanel();
 
   private:
     std::unique_ptr<LinePort> linePort_;

@@ -5,18 +5,12 @@
 #include "config/instrument_table.h"
 #include "graph/plot_types.h"
 #include "processing/sample_store.h"
+#include "processing/tracer_analysis.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace quovalis {
-
-// Per-test analysis state of the tracer.
-struct TracerAnalysis {
-    long double Baseline = 0;
-    long double Area = 0;
-    double AreaFactor = 1.02;
-};
 
 // Globals of the reading processing; none is reset between tests.
 struct ProcessingState {
@@ -44,6 +38,7 @@ struct Runtime {
     int displayFirst = 0;
     int displayLast = 0;
 
+    bool StoreFullReported = false;
     int LastSavedCount = 0;
     bool AutoSaveInProgress = false;
     QString LastAutoSaveFile;

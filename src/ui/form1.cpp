@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "graph/plot_view.h"
+#include "processing/test_control.h"
 #include "ui/form2.h"
 #include "ui/test_reset.h"
 
@@ -36,6 +37,7 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(90000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(program_); }); });
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     FormCreate();
 }
@@ -93,6 +95,13 @@ void TForm1::buildCommands() {
                               u("sortie avec enregistrement (F12)"));
 
     connect(Button_parametres, &QPushButton::clicked, this, [this] { Guarded([this] { Button_parametresClick(); }); });
+    const auto wire = [this](QPushButton* b, void (*handler)(Program&)) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
+    };
+    wire(Button_test_com, &Button_test_comClick);
+    wire(Button_START, &Button_STARTClick);
+    wire(Button_stop, &Button_stopClick);
+    wire(Button_exit_, &Button_exit_Click);
     connect(CheckBox_demo, &QCheckBox::clicked, this, [this] { Guarded([this] { CheckBox_demoClick(); }); });
 }
 
@@ -209,6 +218,13 @@ void TForm1::buildMessagePanel() {
     Button_go = MakeButton(Panel_question, "Button_go", at(200, 70, 240, 40), u("traçage => t0"));
     SetPixelFont(Button_go, 18, true);
     Panel_question->hide();
+    const auto wire = [this](QPushButton* b, void (*handler)(Program&)) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
+    };
+    wire(Button_go, &Button_goClick);
+    wire(SpeedButton_question, &SpeedButton_questionClick);
+    wire(SpeedButton_annuler, &SpeedButton_annulerClick);
+    wire(SpeedButton_croix_close, &SpeedButton_croix_closeClick);
 }
 
 void TForm1::buildFolderPanel() {

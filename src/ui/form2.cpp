@@ -3,6 +3,7 @@
 #include "acquisition/acquisition_loop.h"
 #include "app/program.h"
 #include "graph/plot_view.h"
+#include "processing/test_control.h"
 #include "config/instrument_table.h"
 #include "ui/form1.h"
 #include "util/numparse.h"
@@ -208,6 +209,7 @@ void TForm2::FormCreate() {
     SetBackground(Panel_aide, Rgb(251, 224, 206));
     SetBackground(Panel_choix, Rgb(251, 224, 206));
     Label2->setText(u("signe décimal du PC : ") + (PcDecimalSign() == QLatin1Char('.') ? u("point") : u("virgule")));
+    ApplyAutoSaveInterval(program_);
     stringgrid1->setCurrentCell(program_.rt.settings.ActiveRow, 1);
     program_.BuildPortConfig();
     if (const QScreen* screen = QGuiApplication::primaryScreen())

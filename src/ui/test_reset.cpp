@@ -61,6 +61,7 @@ void TestReset(Program& program) {
 
     rt.table.TableModified = false;
     rt.LastSavedCount = 0;
+    rt.StoreFullReported = false;
 
     const int width = f.width();
     f.Memo1->resize(width - f.Memo1->x() - 20, f.Memo1->height());

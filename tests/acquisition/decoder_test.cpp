@@ -1,6 +1,8 @@
 #include "acquisition/decoder.h"
 #include "acquisition/demo_source.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace quovalis;

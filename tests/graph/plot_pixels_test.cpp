@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace quovalis;

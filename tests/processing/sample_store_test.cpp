@@ -1,5 +1,7 @@
 #include "processing/sample_store.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace quovalis;

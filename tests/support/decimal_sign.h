@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qt_printers.h"
 #include "util/numparse.h"
 
 #include <QChar>

@@ -111,7 +111,7 @@ TEST_F(WindowsTest, MainWindowControlsStandWhereOperatorsKnowThem) {
     EXPECT_TRUE(f1().CheckBox_demo->isChecked());
     EXPECT_TRUE(f1().CheckBox_af_integrale->isChecked());
     EXPECT_FALSE(f1().Timer1->isActive());
-    EXPECT_EQ(f1().Timer1->interval(), 90000);
+    EXPECT_EQ(f1().Timer1->interval(), 5 * 60000); // from the "5" minutes of the parameters window
     for (const char* name : {"Label_mess", "SpeedButton_question", "SpeedButton_annuler", "SpeedButton_croix_close", "Button_go"})
         EXPECT_NE(f1().Panel_question->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 }

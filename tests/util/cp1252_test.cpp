@@ -1,5 +1,7 @@
 #include "util/cp1252.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace quovalis;

@@ -1,5 +1,7 @@
 #include "util/datetime.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace quovalis;

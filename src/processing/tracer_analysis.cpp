@@ -1,0 +1,65 @@
+#include "processing/tracer_analysis.h"
+
+#include "util/numformat.h"
+#include "util/textfields.h"
+
+#include <QTime>
+
+namespace quovalis {
+namespace {
+
+std::optional<int> secondsOfDay(const QString& hhmmss) {
+    const QTime t = QTime::fromString(hhmmss, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid()) return std::nullopt;
+    return t.msecsSinceStartOfDay() / 1000;
+}
+
+QString B(double x, const QString& decimals) { return FormatFixed(x, 5, decimals) + QLatin1Char(' '); }
+QString A(double x) { return FormatFixed(x, 8, 1) + QLatin1Char(' '); }
+
+} // namespace
+
+double MeanOfLastValues(const SampleStore& store, int k) {
+    const int n = store.SampleCount;
+    const int m = std::min(k, n);
+    if (m <= 0) return 0;
+    double sum = 0;
+    for (int i = n; i > n - m; --i) sum += store.Record(i).Value1;
+    return sum / m;
+}
+
+double StepSeconds(const SampleStore& store, int n) {
+    if (n < 1) return 0;
+    const auto now = secondsOfDay(store.Record(n).TimeText());
+    const auto before = secondsOfDay(store.Record(n - 1).TimeText());
+    if (!now || !before) return 0;
+    int dt = *now - *before;
+    if (dt < 0) dt += 86400;
+    return dt;
+}
+
+QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, double value, double highest,
+                             const TracerView& view) {
+    const int n = store.SampleCount;
+    const QString& d = view.displayDecimals;
+    if (n < store.TracingStartIndex) {
+        tracer.Baseline = MeanOfLastValues(store, 100);
+        tracer.Area = 0;
+        return QStringLiteral("base = ") + B(static_cast<double>(tracer.Baseline), d) + QStringLiteral("   Hmax = ") +
+               B(highest, d);
+    }
+    const long double dt = StepSeconds(store, n);
+    tracer.Area += (static_cast<long double>(value) - tracer.Baseline) * dt * static_cast<long double>(tracer.AreaFactor);
+    const double base = static_cast<double>(tracer.Baseline);
+    return QStringLiteral("base = ") + B(base, d) + QStringLiteral("   dhMAX = ") + B(highest - base, d) +
+           QStringLiteral("   hMAX = ") + B(highest, d) + QStringLiteral("   aire[") + view.initialPrefix + view.unit1 +
+           QStringLiteral(".s]x") + TrimBoth(view.factorText) + QStringLiteral(" = ") +
+           A(static_cast<double>(tracer.Area));
+}
+
+QString SurfaceLabel(const SampleStore& store, const TracerAnalysis& tracer) {
+    return QStringLiteral("(moy. des 60 der. val.) - base = ") +
+           A(MeanOfLastValues(store, 60) - static_cast<double>(tracer.Baseline));
+}
+
+} // namespace quovalis

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "processing/sample_store.h"
+
+#include <QString>
+
+namespace quovalis {
+
+struct TracerAnalysis {
+    long double Baseline = 0;
+    long double Area = 0;
+    double AreaFactor = 1.02;
+};
+
+// Mean of Value1 over the last k stored readings (fewer while fewer are stored).
+double MeanOfLastValues(const SampleStore& store, int k);
+
+// Seconds between the clock times of readings n - 1 and n. A predecessor without a time (the
+// empty record 0) gives 0, and a step across midnight gets its day back.
+double StepSeconds(const SampleStore& store, int n);
+
+struct TracerView {
+    QString displayDecimals; // screen decimals of quantity 1
+    QString initialPrefix;
+    QString unit1;
+    QString factorText; // as typed in the parameters window
+};
+
+// One reading's update: in the baseline phase the baseline follows the last 100 readings;
+// in the tracing phase it is frozen and the area grows. `highest` is the highest value read
+// before this reading. Returns the text of Label_zero.
+QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, double value, double highest,
+                             const TracerView& view);
+
+// "(moy. des 60 der. val.) - base = " and the mean of the last 60 readings above the baseline.
+QString SurfaceLabel(const SampleStore& store, const TracerAnalysis& tracer);
+
+} // namespace quovalis
