@@ -72,6 +72,7 @@ bool characterPass(Program& program, ReadingContext& ctx) {
         }
     } else {
         const Burst burst = ReadBurst(program.charPort());
+        if (const auto fault = program.charPort().TakeFault()) program.LogStatus(*fault);
         ctx.RawText = burst.text;
         if (burst.count > 0) {
             ++rt.LinesRead;
@@ -120,6 +121,7 @@ void linePass(Program& program, ReadingContext& ctx) {
     dispatchAndRest();
 
     QString line = KeepCharsFrom(17, cp1252::decode(program.linePort().ReadLine()));
+    if (const auto fault = program.linePort().TakeFault()) program.LogStatus(*fault);
     ReplaceCharW(kMicroAsSent, kMicro, line);
     ctx.ReadingText = line;
 
@@ -207,6 +209,21 @@ void OpenAndRun(Program& program) {
         program.LogStatus(QStringLiteral(" Open ") + config + QStringLiteral(" timeouts = ") + QString::number(timeout));
         program.linePort().SetTimeouts(timeout);
         RunAcquisition(program);
+    }
+}
+
+void ListPorts(Program& program) {
+    Runtime& rt = program.rt;
+    program.LogStatus(QString());
+    program.LogStatus(QStringLiteral("--------------------------"));
+    const QString speed = rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("vitesse"), 1);
+    for (int n = 1; n <= 10; ++n) {
+        const QString c = QStringLiteral("COM%1: bauds=").arg(n) + speed + QStringLiteral(" parity=N data=8 stop=1");
+        bool available = false;
+        if (!rt.demo)
+            available = rt.readMode == ReadMode::CharByChar ? program.charPort().Open(c) : program.linePort().Open(c);
+        program.LogStatus(QStringLiteral("TEST Open ") + c +
+                          (available ? QStringLiteral(" disponible") : QStringLiteral(" non disponible")));
     }
 }
 

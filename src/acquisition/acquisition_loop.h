@@ -9,6 +9,8 @@ class Program;
 void OpenAndRun(Program& program);
 void RunAcquisition(Program& program);
 void ClosePort(Program& program);
+// "liste COMx": tries COM1 to COM10 with the port layer of the read mode (none in demo mode).
+void ListPorts(Program& program);
 
 // Waits ms milliseconds while the windows keep reacting; returns early once a stop is
 // requested.

@@ -3,13 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace quovalis {
 
 // Port number of a configuration text such as "COM7: bauds=9600 ...": the text from its 4th
 // character up to the first ":". Raises NumberConversionError when that is not an integer.
 int PortNumberOf(const QString& config);
 
-// Line-mode port: lines end at a carriage return or at the read time-out.
+// Line-mode port: lines end at a carriage return or at the read time-out. This base holds no
+// device: every open fails after checking its text.
 class LinePort {
   public:
     virtual ~LinePort() = default;
@@ -22,6 +25,8 @@ class LinePort {
     virtual void SetDtr(bool) {}
     virtual void SetRts(bool) {}
     virtual void Close() {}
+    // What went wrong with the link, once, the first time it happens.
+    virtual std::optional<QString> TakeFault() { return std::nullopt; }
 
   protected:
     int timeoutMs_ = 10;
@@ -38,6 +43,7 @@ class CharPort {
     virtual void SetRts(bool) {}
     virtual bool IsOpen() const { return false; }
     virtual void Close() {}
+    virtual std::optional<QString> TakeFault() { return std::nullopt; }
 };
 
 // What a burst yields: the number of bytes received and the text without the last two.

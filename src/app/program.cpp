@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "acquisition/posix_ports.h"
 #include "config/config_paths.h"
 #include "processing/reading_processing.h"
 #include "ui/form1.h"
@@ -7,7 +8,7 @@
 
 namespace quovalis {
 
-Program::Program() : linePort_(std::make_unique<LinePort>()), charPort_(std::make_unique<CharPort>()) {
+Program::Program() : linePort_(std::make_unique<PosixLinePort>()), charPort_(std::make_unique<PosixCharPort>()) {
     readingHandler = [this](ReadingContext& context) { ProcessReading(*this, context); };
     form1_ = std::make_unique<TForm1>(*this);
     form2_ = std::make_unique<TForm2>(*this);

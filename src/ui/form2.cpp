@@ -97,6 +97,7 @@ void TForm2::buildPortColumn() {
     const auto readMode = [this] { Guarded([this] { ReadModeClick(); }); };
     connect(RadioButton_car_par_car, &QRadioButton::clicked, this, readMode);
     connect(RadioButton_par_chaine_CSV, &QRadioButton::clicked, this, readMode);
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { ListPorts(program_); }); });
     connect(Button_openCOM_read, &QPushButton::clicked, this, [this] { Guarded([this] { Button_openCOM_readClick(); }); });
     connect(Button_close_COM_, &QPushButton::clicked, this, [this] { Guarded([this] { Button_close_COM_Click(); }); });
 }

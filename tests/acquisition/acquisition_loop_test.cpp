@@ -207,11 +207,38 @@ TEST_F(LoopTest, LineModeHandsOverCsvFieldsAndPlainLines) {
 }
 
 TEST_F(LoopTest, RealPortThatCannotOpenIsReportedWithoutARun) {
+    qputenv("QUOVALIS_COM7", "/nonexistent/tty");
     demoOff();
     charMode();
     openCom();
     EXPECT_EQ(passes, 0);
     EXPECT_TRUE(statusLines().contains(u8(" _Open COM7: bauds=9600 parity=N data=8 stop=1  erreur")));
+    qunsetenv("QUOVALIS_COM7");
+}
+
+TEST_F(LoopTest, ListPortsInDemoModeTouchesNoPort) {
+    useFakePorts();
+    f2().Button1->click();
+    const QStringList lines = statusLines();
+    const qsizetype start = lines.indexOf(u8("--------------------------"));
+    ASSERT_GE(start, 1);
+    EXPECT_TRUE(lines[start - 1].isEmpty());
+    ASSERT_EQ(lines.size(), start + 11);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(lines[start + n], QStringLiteral("TEST Open COM%1: bauds=9600 parity=N data=8 stop=1 non disponible").arg(n));
+    EXPECT_TRUE(charPort->opened.isEmpty());
+    EXPECT_TRUE(linePort->opened.isEmpty());
+}
+
+TEST_F(LoopTest, ListPortsTriesTheLayerOfTheReadMode) {
+    useFakePorts();
+    demoOff();
+    f2().Button1->click();
+    EXPECT_EQ(linePort->opened, u8("COM10: bauds=9600 parity=N data=8 stop=1"));
+    EXPECT_TRUE(statusLines().contains(u8("TEST Open COM3: bauds=9600 parity=N data=8 stop=1 disponible")));
+    charMode();
+    f2().Button1->click();
+    EXPECT_EQ(charPort->opened, u8("COM10: bauds=9600 parity=N data=8 stop=1"));
 }
 
 TEST_F(LoopTest, PortWithoutNumberRaisesTheIntegerError) {

@@ -1,0 +1,234 @@
+// The serial layers against a pseudo-terminal: the test plays the meter on the master side.
+#include "acquisition/decoder.h"
+#include "acquisition/port_config.h"
+#include "acquisition/posix_ports.h"
+#include "qt_printers.h"
+#include "util/numparse.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <pty.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kConfig = u8("COM7: bauds=9600 parity=N data=8 stop=1");
+
+class PseudoTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        slavePath = QString::fromLocal8Bit(name);
+        qputenv("QUOVALIS_COM7", slavePath.toLocal8Bit());
+    }
+    void TearDown() override {
+        qunsetenv("QUOVALIS_COM7");
+        if (master >= 0) ::close(master);
+        ::close(slave);
+    }
+    void meter(const QByteArray& bytes) { ASSERT_EQ(::write(master, bytes.constData(), bytes.size()), bytes.size()); }
+    void hangUp() {
+        ::close(master);
+        master = -1;
+        ::close(slave);
+        slave = ::open("/dev/null", O_RDONLY);
+    }
+
+    int master = -1;
+    int slave = -1;
+    QString slavePath;
+};
+
+TEST_F(PseudoTerminal, BurstsDropTheirClosingCrLf) {
+    PosixCharPort port;
+    ASSERT_TRUE(port.Open(kConfig));
+    EXPECT_TRUE(port.IsOpen());
+    const struct {
+        QByteArray sent;
+        int count;
+        const char* text;
+    } cases[] = {{QByteArray("AB\r\n"), 4, "AB"}, {QByteArray("\r\n"), 2, ""}, {QByteArray("A"), 1, ""},
+                 {QByteArray("26.09.2009 04:19:39\r\nCond 618 \xE6S/cm\r\n"), 37, "26.09.2009 04:19:39\r\nCond 618 \xC3\xA6S/cm"}};
+    for (const auto& c : cases) {
+        meter(c.sent);
+        const Burst b = ReadBurst(port);
+        EXPECT_EQ(b.count, c.count) << c.text;
+        EXPECT_EQ(b.text, u8(c.text));
+    }
+    port.Close();
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(PseudoTerminal, BurstEndsAfterAPauseAndAPrintoutInTwoBurstsStillDecodes) {
+    PosixCharPort port;
+    ASSERT_TRUE(port.Open(kConfig));
+    std::thread writer([this] {
+        meter("26.09.2009 04:19:39\r\n Multi 3430\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        meter("Cond 618 \xE6S/cm 22.9 \xB0" "C\r\n x\r\n");
+    });
+    const Burst first = ReadBurst(port);
+    // Passes of the loop with nothing to read come between the two parts.
+    int emptyPasses = 0;
+    Burst second = ReadBurst(port);
+    for (; second.count == 0 && emptyPasses < 20; ++emptyPasses) second = ReadBurst(port);
+    writer.join();
+    EXPECT_GE(emptyPasses, 1);
+    EXPECT_EQ(first.count, 34);
+    EXPECT_EQ(second.count, 28);
+
+    InstrumentSettings s;
+    s.Marker = u8("Cond");
+    ReadingContext ctx;
+    for (const Burst& b : {first, second}) {
+        QString raw = b.text;
+        raw.replace(QChar(13), QLatin1Char('|'));
+        raw.replace(QChar(10), QLatin1Char(' '));
+        raw.replace(QChar(0xE6), QChar(0xB5));
+        ctx.RawText = raw;
+        FindTimeField(ctx, s);
+        FindValueField(ctx, s);
+    }
+    EXPECT_EQ(ctx.DecodedTime, u8("26.09.2009 04:19:39"));
+    EXPECT_EQ(ctx.DecodedField, u8("Cond 618 µS/cm 22.9 °C"));
+}
+
+TEST_F(PseudoTerminal, LinesEndAtCarriageReturnOrTimeOut) {
+    PosixLinePort port;
+    ASSERT_TRUE(port.Open(kConfig));
+    port.SetTimeouts(100);
+    meter("12:00:01;1;2\r\nnext\r");
+    EXPECT_EQ(port.ReadLine(), QByteArray("12:00:01;1;2"));
+    EXPECT_EQ(port.ReadLine(), QByteArray("\nnext")); // the line feed begins the next line
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(port.ReadLine(), QByteArray());
+    EXPECT_GE(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), 1000);
+}
+
+TEST_F(PseudoTerminal, SilentMeterGivesAnEmptyLineAfterTheTimeout) {
+    PosixLinePort port;
+    ASSERT_TRUE(port.Open(kConfig));
+    port.SetTimeouts(500);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(port.ReadLine().isEmpty());
+    EXPECT_GE(t.elapsed(), 500);
+    EXPECT_LT(t.elapsed(), 1500);
+}
+
+TEST_F(PseudoTerminal, SpeedsIncludingTheOnesWithoutAConstant) {
+    for (const auto& [speed, expected] : {std::pair{"9600", 9600}, std::pair{"9601", 4800}, std::pair{"115200", 115200},
+                                          std::pair{"14400", 14400}, std::pair{"56000", 56000}}) {
+        PosixCharPort port;
+        ASSERT_TRUE(port.Open(u8("COM7: bauds=") + u8(speed) + u8(" parity=N data=8 stop=1"))) << speed;
+        EXPECT_EQ(port.ReadBackBaud(), expected) << speed;
+    }
+}
+
+TEST_F(PseudoTerminal, OnlyOneUserAtATime) {
+    PosixCharPort first, second;
+    ASSERT_TRUE(first.Open(kConfig));
+    EXPECT_FALSE(second.Open(kConfig));
+    first.Close();
+    EXPECT_TRUE(second.Open(kConfig));
+}
+
+TEST_F(PseudoTerminal, LostLinkIsReportedOnceAndDoesNotSpin) {
+    PosixCharPort port;
+    ASSERT_TRUE(port.Open(kConfig));
+    hangUp();
+    QElapsedTimer t;
+    t.start();
+    int bursts = 0;
+    while (t.elapsed() < 500) {
+        EXPECT_EQ(ReadBurst(port).count, 0);
+        ++bursts;
+    }
+    EXPECT_LE(bursts, 6); // each read still waits out its 110 ms
+    const auto fault = port.TakeFault();
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_TRUE(fault->startsWith(slavePath + u8(" : lecture : "))) << fault->toStdString();
+    EXPECT_FALSE(port.TakeFault().has_value());
+}
+
+TEST(PortConfig, SettingsAndFallbacks) {
+    const PortSettings p = ParsePortConfig(kConfig);
+    EXPECT_EQ(p.baud(), 9600);
+    EXPECT_EQ(p.dataBits, 8);
+    EXPECT_EQ(p.parity, Parity::None);
+    EXPECT_EQ(p.stopBits, StopBits::One);
+    const PortSettings q = ParsePortConfig(u8("COM3: bauds=2400 parity=E data=7 stop=2"));
+    EXPECT_EQ(q.baud(), 2400);
+    EXPECT_EQ(q.dataBits, 7);
+    EXPECT_EQ(q.parity, Parity::Even);
+    EXPECT_EQ(q.stopBits, StopBits::Two);
+    const PortSettings r = ParsePortConfig(u8("COM3: bauds=fast parity=X data=9 stop=3"));
+    EXPECT_EQ(r.baud(), 4800);
+    EXPECT_EQ(r.dataBits, 8);
+    EXPECT_EQ(r.parity, Parity::None);
+    EXPECT_EQ(r.stopBits, StopBits::One);
+    EXPECT_EQ(ParsePortConfig(u8("COM3: bauds=1 parity=M data=5 stop=1.5")).stopBits, StopBits::OneAndHalf);
+}
+
+TEST(PortConfig, PortNumbersAndMissingNumbers) {
+    EXPECT_EQ(PortNumberOf(kConfig), 7);
+    EXPECT_EQ(PortNumberOf(u8("COM12: bauds=9600")), 12);
+    for (const char* bad : {": bauds=9600 parity=N data=8 stop=1", "COMx: bauds=9600"}) {
+        EXPECT_THROW(PortNumberOf(u8(bad)), NumberConversionError) << bad;
+        PosixCharPort c;
+        EXPECT_THROW(c.Open(u8(bad)), NumberConversionError);
+        PosixLinePort l;
+        EXPECT_THROW(l.Open(u8(bad)), NumberConversionError);
+    }
+    try {
+        PortNumberOf(u8(": bauds=9600"));
+    } catch (const NumberConversionError& e) {
+        EXPECT_EQ(e.message(), u8("'' n'est pas une valeur entière correcte"));
+    }
+}
+
+TEST(PortConfig, DeviceNames) {
+    QTemporaryDir home;
+    qputenv("QUOVALIS_HOME", home.path().toLocal8Bit());
+    qunsetenv("QUOVALIS_COM4");
+    {
+        QFile ports(home.filePath(u8("Quovalis.ports")));
+        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
+        ports.write("# adapters\nCOM4 = /dev/serial/by-id/usb-FTDI\ncom5=/dev/ttyUSB7\n");
+    }
+    EXPECT_EQ(DeviceForPort(4), u8("/dev/serial/by-id/usb-FTDI"));
+    EXPECT_EQ(DeviceForPort(5), u8("/dev/ttyUSB7"));
+    qputenv("QUOVALIS_COM4", "/dev/pts/9");
+    EXPECT_EQ(DeviceForPort(4), u8("/dev/pts/9")); // the environment wins
+    qunsetenv("QUOVALIS_COM4");
+    const QString third = DeviceForPort(30);
+    EXPECT_TRUE(third == u8("/dev/ttyUSB29") || third == u8("/dev/ttyACM29") || third == u8("/dev/ttyS29"));
+    qunsetenv("QUOVALIS_HOME");
+}
+
+TEST(PortConfig, MissingDeviceFailsToOpenWithAReason) {
+    qputenv("QUOVALIS_COM7", "/nonexistent/tty");
+    PosixCharPort c;
+    EXPECT_FALSE(c.Open(kConfig));
+    EXPECT_FALSE(c.IsOpen());
+    PosixLinePort l;
+    EXPECT_FALSE(l.Open(kConfig));
+    EXPECT_EQ(l.ReadByte(), -1);
+    qunsetenv("QUOVALIS_COM7");
+    EXPECT_EQ(FaultFromErrno("ouverture", ENOENT).message, u8("ouverture : port absent"));
+}
+
+} // namespace

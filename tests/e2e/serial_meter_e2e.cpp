@@ -1,0 +1,138 @@
+// A meter on a pseudo-terminal, read through the real port layers and the real handlers.
+#include "decimal_sign.h"
+#include "program_fixture.h"
+#include "util/launcher.h"
+
+#include <QDir>
+#include <QMetaObject>
+
+#include <atomic>
+#include <pty.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class SerialMeterE2E : public ProgramTest {
+  protected:
+    void SetUp() override {
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        qputenv("QUOVALIS_COM7", name);
+        ProgramTest::SetUp();
+        folder = home.path() + u8("/terrain/");
+        QDir().mkdir(folder);
+        program->rt.WorkingFolder = folder;
+        program->rt.table.SetCell(15, 1, u8("::"));
+        f1().CheckBox_demo->click(); // a real instrument
+        SetLaunchHook([](const QString&, const QStringList&) { return true; });
+        // The settling pause after the open is skipped; the loop's own rests are real.
+        SetSleepHook([this](int ms) {
+            if (ms == 10) {
+                ::usleep(10000);
+                if (meterDone && ++idlePasses == 10) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+                if (idlePasses > 100) program->rt.acquisition.StopRequested = true;
+            }
+        });
+    }
+    void TearDown() override {
+        if (meterThread.joinable()) meterThread.join();
+        SetLaunchHook({});
+        ProgramTest::TearDown();
+        qunsetenv("QUOVALIS_COM7");
+        ::close(master);
+        ::close(slave);
+    }
+    void play(std::vector<QByteArray> messages, int pauseMs) {
+        meterThread = std::thread([this, messages = std::move(messages), pauseMs] {
+            ::usleep(300000); // the program opens the port first
+            for (const QByteArray& m : messages) {
+                if (::write(master, m.constData(), m.size()) != m.size()) break;
+                ::usleep(pauseMs * 1000);
+            }
+            meterDone = true;
+        });
+    }
+    QStringList savedLines() {
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        if (files.size() != 1) return {};
+        QFile f(folder + files[0]);
+        f.open(QIODevice::ReadOnly);
+        QStringList lines = QString::fromLatin1(f.readAll()).split(u8("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+
+    DecimalSignScope sign{QLatin1Char(',')};
+    int master = -1, slave = -1;
+    QString folder;
+    std::thread meterThread;
+    std::atomic<bool> meterDone{false};
+    int idlePasses = 0;
+};
+
+TEST_F(SerialMeterE2E, CharacterModePrintouts) {
+    f2().RadioButton_car_par_car->click();
+    std::vector<QByteArray> printouts;
+    for (int i = 0; i < 8; ++i)
+        printouts.push_back(QByteArray("26.09.2009 04:19:") + QByteArray::number(30 + i) + "\r\nMulti 3430\r\nCond " +
+                            QByteArray::number(600 + 10 * i) + " \xE6S/cm 22.9 \xB0" "C\r\n______\r\n");
+    play(printouts, 250);
+    f1().Button_START->click();
+    const QStringList lines = savedLines();
+    ASSERT_EQ(lines.size(), 9);
+    for (int i = 0; i < 8; ++i) {
+        const QStringList f = lines[i + 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(f.size(), 6);
+        EXPECT_EQ(f[0], QStringLiteral("26.09.2009 04:19:%1").arg(30 + i));
+        EXPECT_EQ(f[4], QStringLiteral("%1,000").arg(600 + 10 * i, 4));
+        EXPECT_EQ(f[5], u8("22,9"));
+    }
+    EXPECT_TRUE(lines[0].endsWith(QString::fromLatin1("[\xB5S/cm]\ttemp\xE9rature")));
+}
+
+TEST_F(SerialMeterE2E, LineModeCsvLines) {
+    f2().Edit_timeouts->setText(u8("100"));
+    program->rt.table.SetCell(14, 1, u8("2"));
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back(QByteArray("Multi 3630 IDS; 19410634;;15.04.2020 11:03:4") + QByteArray::number(i) + ";" +
+                        QByteArray::number(34.3 + i) + "E+3;\xE6S/cm;Cond;19.2;\xB0" "C;Temp;AR;;C = 0.475 1/cm   Tref25   nLF;TetraCon 925; 19411430;\r\n");
+    play(lines, 150);
+    f1().Button_START->click();
+    const QStringList saved = savedLines();
+    ASSERT_EQ(saved.size(), 7);
+    for (int i = 0; i < 6; ++i) {
+        const QStringList f = saved[i + 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(f.size(), 6);
+        EXPECT_EQ(f[0], QStringLiteral("15.04.2020 11:03:4%1").arg(i));
+        EXPECT_EQ(f[4], QStringLiteral("%1,000").arg(34300 + 1000 * i));
+        EXPECT_EQ(f[5], u8("19,2"));
+    }
+}
+
+TEST_F(SerialMeterE2E, UnpluggedMeterIsReportedAndTheProgramStaysCalm) {
+    f2().RadioButton_car_par_car->click();
+    meterThread = std::thread([this] {
+        ::usleep(300000);
+        ::close(master);
+        ::close(slave);
+        master = ::dup(STDIN_FILENO);
+        slave = ::dup(STDIN_FILENO);
+        meterDone = true;
+    });
+    const auto cpuBefore = std::clock();
+    f1().Button_START->click();
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuSeconds, 3.0);
+    bool reported = false;
+    for (const QString& line : statusLines()) reported = reported || line.contains(u8("liaison perdue"));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(program->rt.store.SampleCount, 0);
+}
+
+} // namespace
