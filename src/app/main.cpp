@@ -19,5 +19,7 @@ int main(int argc, char** argv) {
     });
     quovalis::Program program;
     program.Form1().show();
-    return app.exec();
+    const int code = app.exec();
+    program.Shutdown();
+    return code;
 }

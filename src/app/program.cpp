@@ -2,6 +2,10 @@
 
 #include "acquisition/posix_ports.h"
 #include "config/config_paths.h"
+#include "config/parameter_file.h"
+#include "config/program_parameters.h"
+#include "ui/controls.h"
+#include "output/working_folder.h"
 #include "processing/reading_processing.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -10,6 +14,8 @@ namespace quovalis {
 
 Program::Program() : linePort_(std::make_unique<PosixLinePort>()), charPort_(std::make_unique<PosixCharPort>()) {
     readingHandler = [this](ReadingContext& context) { ProcessReading(*this, context); };
+    writeProgramParameters = [this] { WriteProgramParameters(*this); };
+    saveWorkingFolder = [this] { SaveWorkingFolder(*this); };
     form1_ = std::make_unique<TForm1>(*this);
     form2_ = std::make_unique<TForm2>(*this);
 }
@@ -50,18 +56,21 @@ void Program::BuildPortConfig() {
     if (f2_) f2_->Label_config->setText(rt.PortConfigString);
 }
 
-void Program::ValidateFolderPanel() {
-    QString folder = f1_->Edit_repertoire->text();
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    f1_->Edit_repertoire->setText(folder);
-    rt.WorkingFolder = folder;
-    f1_->Panel_dir->hide();
-    f1_->Panel2->hide();
+void Program::Shutdown() {
+    ui::Guarded([this] {
+        SaveInstrumentTable(rt.table, InstrumentFilePath());
+        ApplyActiveInstrument();
+        if (writeProgramParameters) writeProgramParameters();
+    });
 }
 
-void Program::LoadInstrumentsAtStart() {
+QString Program::ParameterLine(int n) const { return ParameterFile(ParameterFilePath()).ReadParameterLine(n); }
+
+void Program::ValidateFolderPanel() { SpeedButton_valider_repertoireClick(*this); }
+
+LoadResult Program::LoadInstrumentsAtStart() {
     rt.table.InitInstrumentTable();
-    LoadInstrumentTable(rt.table, InstrumentFilePath(), /*ask=*/false);
+    return LoadInstrumentTable(rt.table, InstrumentFilePath(), /*ask=*/false);
 }
 
 } // namespace quovalis

@@ -36,15 +36,23 @@ class Program {
 
     // What becomes of a decoded reading: the reading processing (tests may listen instead).
     std::function<void(ReadingContext&)> readingHandler;
-    // Writes the program parameter file; empty while the program has none.
+    // Writes the program parameter file, and its working-folder line alone; empty while the
+    // program has none.
     std::function<void()> writeProgramParameters;
+    std::function<void()> saveWorkingFolder;
 
     void LogStatus(const QString& text);
     void SetDemo(bool on, bool fromMainWindow);
     void ApplyActiveInstrument();
     void BuildPortConfig();
-    void LoadInstrumentsAtStart();
-    // Takes the folder typed in the main window as the working folder and closes the panel.
+    LoadResult LoadInstrumentsAtStart();
+    // The end of a normal run: the instrument table, the settings and the parameter file
+    // are saved.
+    void Shutdown();
+    // Line n of the program parameter file.
+    QString ParameterLine(int n) const;
+
+    // The folder panel's "Valider", as Start and test COM use it.
     void ValidateFolderPanel();
 
   private:

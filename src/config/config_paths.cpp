@@ -31,6 +31,8 @@ QString ConfigFolder() {
 
 QString InstrumentFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.ini"); }
 
+QString ParameterFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.prm"); }
+
 QString ExampleInstrumentFilePath() {
     const QString inConfig = ConfigFolder() + QStringLiteral("/Quovalis.ini0");
     if (QFileInfo::exists(inConfig)) return inConfig;

@@ -9,6 +9,7 @@ namespace quovalis {
 // $XDG_CONFIG_HOME/Quovalis (~/.config/Quovalis), created on first use.
 QString ConfigFolder();
 QString InstrumentFilePath();
+QString ParameterFilePath();
 // The example file: in the configuration folder if present there, else beside the program.
 QString ExampleInstrumentFilePath();
 

@@ -1,12 +1,23 @@
 #include "ui/form1.h"
 
 #include "app/program.h"
+#include "graph/axis_controls.h"
+#include "graph/display_modes.h"
 #include "graph/plot_view.h"
+#include "graph/zoom.h"
+#include "output/working_folder.h"
 #include "processing/test_control.h"
 #include "ui/form2.h"
+#include "ui/outside_tools.h"
 #include "ui/test_reset.h"
+#include "util/dialogs.h"
+#include "util/numparse.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QScreen>
 
 using namespace quovalis::ui;
 
@@ -24,6 +35,9 @@ constexpr Colour kLime = Rgb(0, 255, 0);
 
 TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     program_.Register(this);
+    const auto wire = [this](QPushButton* b, void (*handler)(Program&)) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
+    };
     setObjectName(QStringLiteral("Form1"));
     resize(DesignWidth, DesignHeight);
     SetBackground(this, kLime);
@@ -39,7 +53,27 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     Timer1->setInterval(90000);
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(program_); }); });
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    // The window previews every key, whichever of its controls has the focus.
+    qApp->installEventFilter(this);
+    wire(Button_zoom, &ZoomStep);
+    wire(Button_contraste, &ContrastStep);
+    wire(SpeedButton_annuler_couleur, &SpeedButton_annuler_couleurClick);
+    connect(SpeedButton_aide, &QPushButton::clicked, this, [] { Guarded([] { OpenHelp(); }); });
+    connect(Button_enreg_param, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            program_.Form2().Button_enreg_paramClick();
+            if (program_.rt.demo) Label_multimetre->setText(QStringLiteral("DEMO"));
+        });
+    });
+    connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(program_); }); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(program_); }); });
     FormCreate();
+}
+
+// Events sent while the children are torn down must not reach this window's handlers.
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->removeEventFilter(this);
 }
 
 void TForm1::buildTopBar() {
@@ -144,11 +178,11 @@ void TForm1::buildAxes() {
     big.setPixelSize(20);
     big.setBold(true);
     Button_zoom->setFont(big);
-    Label_F4 = MakeLabel(this, "Label_F4", at(514, 62), u("F4"));
+    Label10 = MakeLabel(this, "Label10", at(514, 62), u("F4"));
     Button_contraste = MakeButton(this, "Button_contraste", at(573, 52, 163, 37), u("CONTRASTE"),
                                   u("bascule entre 3 modes d'affichage"));
     Button_contraste->setFont(big);
-    Label_F5 = MakeLabel(this, "Label_F5", at(740, 62), u("F5"));
+    Label12 = MakeLabel(this, "Label12", at(740, 62), u("F5"));
 
     const QString listHint = u("double clik = liste de choix");
     Label2 = MakeLabel(this, "Label2", at(697, 96), u("max Y"));
@@ -257,6 +291,30 @@ void TForm1::buildFolderPanel() {
     FileListBox1->setGeometry(324, 72, 317, 500);
     Label_dir_anc = MakeLabel(Panel_dir, "Label_dir_anc", at(8, 576, 633, 17), QString());
     Panel_dir->hide();
+
+    const auto wire = [this](QPushButton* b, void (*handler)(Program&)) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
+    };
+    wire(SpeedButton_choix_rep, &SpeedButton_choix_repClick);
+    wire(SpeedButton_valider_repertoire, &SpeedButton_valider_repertoireClick);
+    wire(SpeedButton_annuler_repertoire, &SpeedButton_annuler_repertoireClick);
+    wire(SpeedButton_panel_dir_close, &SpeedButton_panel_dir_closeClick);
+    connect(Panel_rep_desktop, &ClickLabel::clicked, this, [this] { Guarded([this] { Panel_rep_desktopClick(program_); }); });
+    connect(Panel_mes_documents, &ClickLabel::clicked, this,
+            [this] { Guarded([this] { Panel_mes_documentsClick(program_); }); });
+    connect(DriveComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { DriveComboBox1Change(program_); }); });
+    connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        Guarded([this, item] {
+            const QString name = item->text();
+            ShowFolderInList(program_, name == QStringLiteral("..") ? QDir(DirectoryListFolder).absoluteFilePath(QStringLiteral(".."))
+                                                                 : QDir(DirectoryListFolder).filePath(name));
+        });
+    });
+    connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { Guarded([this] { DirectoryListBox1Click(program_); }); });
+    DirectoryListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DirectoryListBox1, &QWidget::customContextMenuRequested, this,
+            [this] { Guarded([this] { DirectoryListBox1RightClick(program_); }); });
+    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { FileListBox1DblClick(program_); }); });
 }
 
 void TForm1::FormCreate() {
@@ -272,9 +330,146 @@ void TForm1::FormCreate() {
     SetBackground(Panel_dir, Rgb(160, 197, 167));
 }
 
+Colour TForm1::ButtonFaceColour() const { return ui::FromQColor(QApplication::palette().color(QPalette::Button)); }
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent* e) {
+    Guarded([this] { FormDblClick(program_); });
+    QWidget::mouseDoubleClickEvent(e);
+}
+
+bool TForm1::filterAxisBox(QLineEdit* box, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.isEmpty()) return false;
+        const auto allowed = FilterNumberKey(text.front());
+        if (!allowed) return true;
+        if (*allowed == text.front()) return false;
+        box->insert(QString(*allowed));
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this, box] { ApplyAxisEdit(program_, box); });
+        return false;
+    }
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Guarded([this, box] { ApplyAxisEdit(program_, box); });
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (box != Edit_y1_graduation && box != Edit_y2_graduation)
+            Guarded([this, box] { AxisBoxDoubleClick(program_, box); });
+        return true;
+    default: return false;
+    }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ToolTip && !showHints_) return true;
+    if (event->type() == QEvent::ToolTip && !showHints_ && watched != this) return true;
+    for (QLineEdit* box : {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation})
+        if (watched == box && event->type() != QEvent::KeyRelease && filterAxisBox(box, event)) return true;
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        // A key event climbs from the focused control to its parents: act on it once.
+        const bool repeatOfLast = event == lastKey_ && key->timestamp() == lastKeyTime_;
+        if (w && w->window() == this && !key->isAutoRepeat() && !repeatOfLast) {
+            lastKey_ = event;
+            lastKeyTime_ = key->timestamp();
+            Guarded([this, key] { FormKeyUp(key->key()); });
+            for (QLineEdit* box : {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation})
+                if (w == box) filterAxisBox(box, event);
+            if (w == Edit_repertoire) Guarded([this, key] { Edit_repertoireKeyUp(program_, key->key()); });
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) Guarded([this] { FormActivate(); });
+    return QWidget::event(e);
+}
+
+QRect TForm1::ScreenRect() const {
+    const QScreen* s = screen();
+    if (!s) s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, DesignWidth, DesignHeight);
+}
+
+void TForm1::FormActivate() {
+    const QRect screenRect = ScreenRect();
+    if (FirstActivation && FullWidth) showMaximized();
+    CheckBox_demo->show();
+    if (width() < screenRect.width() - 300) resize(screenRect.width() - 300, height());
+    move(screenRect.x() + (screenRect.width() - width()) / 2, screenRect.y() + (screenRect.height() - height()) / 2);
+    if (!FirstActivation) return;
+    // Already open when the saved folder was missing: a second press would close it.
+    if (!FolderPanelOpen(program_)) SpeedButton_choix_repClick(program_);
+    TForm2& f2 = program_.Form2();
+    const int selected = f2.RadioGroup_signe_decimal->ItemIndex();
+    const bool mismatch = (selected == 0 && PcDecimalSign() == QLatin1Char('.')) ||
+                          (selected == 1 && PcDecimalSign() == QLatin1Char(','));
+    if (mismatch) {
+        const int other = 1 - selected;
+        const QString question = u(" Le signe décimal du fichier de sortie (") + f2.RadioGroup_signe_decimal->ItemText(selected) +
+                                 u(")\n\n n'est pas en phase avec celui de l'ordinateur (") +
+                                 f2.RadioGroup_signe_decimal->ItemText(other) +
+                                 u(")\n\n mettre le fichier en phase avec l'ordinateur (") + PcDecimalSign() + u(")    ?");
+        if (AskYesNo(question)) f2.RadioGroup_signe_decimal->SetItemIndex(other);
+        else SetFontColour(f2.Label2, Rgb(255, 0, 0));
+    }
+    FirstActivation = false;
+}
+
+void TForm1::FormKeyUp(int key) {
+    if (key == Qt::Key_Escape) {
+        if (Panel_question->isVisible()) Panel_question->hide();
+        if (program_.rt.store.SampleCount == 0 && SpeedButton_annuler_couleur->isVisible())
+            SpeedButton_annuler_couleurClick(program_);
+        if (ListBox1->isVisible()) ListBox1->hide();
+    }
+    if (key == Qt::Key_F4) ZoomStep(program_);
+    if (key == Qt::Key_F5) ContrastStep(program_);
+    if (key == Qt::Key_F12) Button_exit_Click(program_);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Panel_dir->isVisible())
+        SpeedButton_valider_repertoireClick(program_);
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Guarded([this, e] {
+        FormCanResize(e->oldSize());
+        FormResize();
+    });
+}
+
+void TForm1::FormCanResize(QSize oldSize) {
+    if (oldSize.isValid()) FullWidth = oldSize.width() >= ScreenRect().width();
+    setWindowTitle(QStringLiteral("Quovalis  ") + Version);
+}
+
+void TForm1::FormResize() {
+    const int W = width();
+    Panel1->setGeometry(Panel1->x(), Panel1->y(), W - 2 * Panel1->x() - 15, height() - Panel1->y() - 35);
+    Memo2->resize(std::max(0, W - Memo2->x() - 20), Memo2->height());
+    Memo2->setVisible(Memo2->width() > 200);
+    const bool wide = W >= 1280;
+    Bevel_logo->setVisible(wide);
+    Label_config->setVisible(wide);
+    CheckBox_date_heure->setVisible(wide);
+    CheckBox_y2->setVisible(wide);
+    Label11->setVisible(CheckBox_y2->isVisibleTo(this));
+    Edit_Prefixe->setVisible(Edit_Prefixe->x() + Edit_Prefixe->width() + 20 < W);
+    Label16->setVisible(Edit_Prefixe->isVisibleTo(this));
+    ImageA->setGeometry(0, 0, Panel1->width(), Panel1->height());
+    ImageA->bitmap = QImage(ImageA->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    ImageA->bitmap.fill(ui::ToQColor(PlotBackground));
+    Label_grandeur1->move(ImageA->width() / 2 - 100, Label_grandeur1->y());
+    Label_grandeur2->move(ImageA->width() / 2 - 100, ImageA->height() / 2);
+    if (program_.HasForm2()) RedrawPlot(program_);
 }
 
 void TForm1::ShowInstrumentName(const QString& name) { Label_multimetre->setText(name); }

@@ -26,6 +26,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     static constexpr int DesignHeight = 724;
 
     explicit TForm1(Program& program);
+    ~TForm1() override;
 
     QString Version = QStringLiteral("3.9");
     bool FirstActivation = true;
@@ -77,9 +78,11 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
     // Graph commands and axis settings
     QPushButton* Button_zoom;
-    QLabel* Label_F4;
+    QLabel* Label10; // "F4"
+
     QPushButton* Button_contraste;
-    QLabel* Label_F5;
+    QLabel* Label12; // "F5"
+
     QLabel* Label2;
     QLineEdit* Edit_max_y1;
     QLabel* Label17;
@@ -136,6 +139,19 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     Colour MessagePanelNormalColour = Rgb(85, 240, 182);
     Colour SavedWindowColour = 0;
     Colour PlotBackground = Rgb(255, 255, 255);
+    Colour SavedBackground = Rgb(255, 255, 255);
+    Colour SavedColour1 = 0;
+    Colour SavedColour2 = 0;
+
+    // The colour the plot's colour dialog showed last.
+    Colour LastDialogColour = Rgb(255, 255, 255);
+    // The platform's button-face colour, the default window colour.
+    Colour ButtonFaceColour() const;
+
+    // The folder the folder list shows.
+    QString DirectoryListFolder;
+    // The box the proposal list serves.
+    QString ListBoxTarget;
 
     // InstrumentView
     void ShowInstrumentName(const QString& name) override;
@@ -164,9 +180,16 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void CheckBox_demoClick();
     void CheckBox_y2Click();
     void CheckBox_af_integraleClick();
+    void FormActivate();
+    void FormKeyUp(int key);
+    // The screen the window stands on.
+    QRect ScreenRect() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     void buildTopBar();
@@ -178,8 +201,14 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void buildFolderPanel();
     void FormCreate();
 
+    bool filterAxisBox(QLineEdit* box, QEvent* event);
+    void FormCanResize(QSize oldSize);
+    void FormResize();
+
     Program& program_;
     bool showHints_ = true;
+    const QEvent* lastKey_ = nullptr;
+    ulong lastKeyTime_ = 0;
 };
 
 } // namespace quovalis

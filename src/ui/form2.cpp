@@ -2,13 +2,23 @@
 
 #include "acquisition/acquisition_loop.h"
 #include "app/program.h"
+#include "config/config_paths.h"
+#include "config/program_parameters.h"
 #include "graph/plot_view.h"
+#include "ui/instrument_grid.h"
+#include "ui/outside_tools.h"
+#include "util/dialogs.h"
 #include "processing/test_control.h"
 #include "config/instrument_table.h"
 #include "ui/form1.h"
 #include "util/numparse.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QHeaderView>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -175,10 +185,108 @@ void TForm2::buildCommandsAndTable() {
 
     connect(SpeedButton_question_close, &QPushButton::clicked, this,
             [this] { Guarded([this] { SpeedButton_question_closeClick(); }); });
+    connect(Button_enreg_param, &QPushButton::clicked, this, [this] { Guarded([this] { Button_enreg_paramClick(); }); });
+    connect(Button_charger_param, &QPushButton::clicked, this, [this] { Guarded([this] { Button_charger_paramClick(); }); });
+    connect(Button_exemple, &QPushButton::clicked, this, [this] { Guarded([this] { Button_exempleClick(); }); });
+    connect(SpeedButton_aide, &QPushButton::clicked, this, [] { Guarded([] { OpenHelp(); }); });
+    connect(Button2, &QPushButton::clicked, this, [] { Guarded([] { ShowMessage(SerialDevicesReport()); }); });
+    connect(Button3, &QPushButton::clicked, this, [] { Guarded([] { StartSerialTerminal(); }); });
+    connect(Button_valider, &QPushButton::clicked, this, [this] { Guarded([this] { Button_validerClick(program_); }); });
+    connect(Button_annuler, &QPushButton::clicked, Panel_choix, &QWidget::hide);
+    Panel_choix->installEventFilter(this);
+    wireGrid();
+    wireHelpLine();
+}
+
+// Children losing the focus while this window is torn down must not reach its handlers.
+TForm2::~TForm2() { disconnect(focusWatch_); }
+
+void TForm2::wireGrid() {
+    stringgrid1->setItemDelegate(new InstrumentGridDelegate(stringgrid1));
+    stringgrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::SelectedClicked);
+    stringgrid1->setTabKeyNavigation(true);
+    stringgrid1->installEventFilter(this);
+    stringgrid1->viewport()->installEventFilter(this);
+    stringgrid1->viewport()->setMouseTracking(true);
+    connect(stringgrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!refreshing_) program_.rt.table.SetCell(item->column(), item->row(), item->text());
+    });
+    connect(stringgrid1, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { Guarded([this, row, column] { stringgrid1DblClick(program_, row, column); }); });
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { gridFocusChanged(old, now); });
+}
+
+void TForm2::gridFocusChanged(QWidget* old, QWidget* now) {
+    const auto inGrid = [this](QWidget* w) { return w && (w == stringgrid1 || stringgrid1->isAncestorOf(w)); };
+    if (inGrid(now) && !inGrid(old)) program_.rt.table.TableModified = true;
+    if (inGrid(old) && !inGrid(now) && now) Guarded([this] { program_.ApplyActiveInstrument(); });
+}
+
+void TForm2::wireHelpLine() {
+    setMouseTracking(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox_lectureRS232, RadioButton_car_par_car, RadioButton_par_chaine_CSV,
+                                                      CheckBox_RTS, Label10, Edit_nb_decimale_1,
+                                                      CheckBox_lecture_sans_traitement, Button1, Label1, Edit_nom_blocnote,
+                                                      CheckBox_sauve_auto, Edit_sos_mn}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+void TForm2::mouseMoveEvent(QMouseEvent* e) {
+    Panel_aide->clear();
+    QWidget::mouseMoveEvent(e);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel_choix) {
+        if (event->type() == QEvent::MouseButtonPress)
+            dragStart_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (event->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            if (m->buttons() & Qt::LeftButton) Panel_choix->move(Panel_choix->mapToParent(m->position().toPoint() - dragStart_));
+        }
+        return false;
+    }
+    if (watched == stringgrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this] { program_.ApplyActiveInstrument(); });
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        if (watched == stringgrid1->viewport()) {
+            const int x = event->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->position().toPoint().x()
+                                                             : stringgrid1->viewport()->mapFromGlobal(QCursor::pos()).x();
+            Panel_aide->setText(ColumnHelp(stringgrid1->columnAt(x)));
+        } else if (watched == GroupBox_lectureRS232) {
+            Panel_aide->setText(QStringLiteral("si pb COM, ne pas hésiter à finalement rebooter l'ordinateur!"));
+        } else if (watched == RadioButton_car_par_car) {
+            Panel_aide->setText(QStringLiteral(
+                "pour lecture car/car, COLONNE [occurence] inutilisée, mais [rep hms] oui! (WTW340i DTR RTS)"));
+        } else if (watched == RadioButton_par_chaine_CSV) {
+            Panel_aide->setText(QStringLiteral(
+                "pour lecture par chaine complètes, COLONNES [occurence] et  [rep hms] nécessaires"));
+        } else if (watched == CheckBox_RTS) {
+            Panel_aide->setText(QStringLiteral("nécessaire pour les anciens 340i"));
+        } else if (watched == Label10 || watched == Edit_nb_decimale_1) {
+            Panel_aide->setText(Label10->toolTip());
+        } else if (watched == CheckBox_lecture_sans_traitement || watched == Button1) {
+            Panel_aide->setText(static_cast<QWidget*>(watched)->toolTip());
+        } else if (watched == Label1 || watched == Edit_nom_blocnote) {
+            Panel_aide->setText(Label1->toolTip());
+        } else if (watched == CheckBox_sauve_auto || watched == Edit_sos_mn) {
+            Panel_aide->setText(CheckBox_sauve_auto->toolTip() + QLatin1Char(' ') + program_.Form1().Edit_repertoire->text() +
+                                QStringLiteral("sauvegarde_auto/"));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm2::RefreshGrid() {
     const InstrumentTable& t = program_.rt.table;
+    refreshing_ = true;
     stringgrid1->setColumnCount(InstrumentTable::ColumnCount);
     stringgrid1->setRowCount(t.RowCount());
     for (int c = 0; c < InstrumentTable::ColumnCount; ++c) {
@@ -190,8 +298,13 @@ void TForm2::RefreshGrid() {
                 stringgrid1->setItem(r, c, item);
             }
             item->setText(t.Cell(c, r));
+            const bool fixed = r == 0 || c == 0;
+            item->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            if (fixed) item->setBackground(QColor(212, 208, 200));
         }
     }
+    refreshing_ = false;
+    stringgrid1->viewport()->update();
 }
 
 void TForm2::FormCreate() {
@@ -200,22 +313,53 @@ void TForm2::FormCreate() {
         move(s.center() - rect().center());
     }
     SetBackground(this, Rgb(205, 211, 235));
-    program_.LoadInstrumentsAtStart();
+    const LoadResult loaded = program_.LoadInstrumentsAtStart();
+    // A lost instrument file must not take the saved options with it.
+    if (loaded == LoadResult::Created && !QFileInfo::exists(ParameterFilePath())) WriteProgramParameters(program_);
     RefreshGrid();
     program_.SetDemo(program_.Form1().CheckBox_demo->isChecked(), /*fromMainWindow=*/false);
     Memo1->setPlainText(u(" lignes brutes récupérées sur la liaison RS232"));
     Memo2->setPlainText(u(" listes d'enregistrements OK"));
-    program_.ApplyActiveInstrument();
-    RedrawPlot(program_);
+    // A malformed cell or option is reported and the window is still made whole.
+    Guarded([this] { program_.ApplyActiveInstrument(); });
+    program_.Form1().SavedColour1 = program_.rt.plot.style1.colour;
+    program_.Form1().SavedColour2 = program_.rt.plot.style2.colour;
+    Guarded([this] { RedrawPlot(program_); });
     SetBackground(Panel_aide, Rgb(251, 224, 206));
     SetBackground(Panel_choix, Rgb(251, 224, 206));
     Label2->setText(u("signe décimal du PC : ") + (PcDecimalSign() == QLatin1Char('.') ? u("point") : u("virgule")));
-    ApplyAutoSaveInterval(program_);
+    Guarded([this] { ReadProgramParameters(program_); });
     stringgrid1->setCurrentCell(program_.rt.settings.ActiveRow, 1);
     program_.BuildPortConfig();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         Label_ecran->setText(QStringLiteral("R\u00E9solution %1x%2").arg(screen->size().width()).arg(screen->size().height()));
-    ReadModeClick();
+}
+
+void TForm2::Button_enreg_paramClick() {
+    if (!AskYesNo(u(" enregistrer les PARAMETRES  ?"))) return;
+    SaveInstrumentTable(program_.rt.table, InstrumentFilePath());
+    program_.ApplyActiveInstrument();
+    WriteProgramParameters(program_);
+}
+
+void TForm2::Button_charger_paramClick() {
+    LoadInstrumentTable(program_.rt.table, InstrumentFilePath(), /*ask=*/true);
+    RefreshGrid();
+    program_.ApplyActiveInstrument();
+    ReadProgramParameters(program_);
+}
+
+void TForm2::Button_exempleClick() {
+    const QString path = ExampleInstrumentFilePath();
+    if (!AskYesNo(u(" écraser les PARAMETRES avec l' exemple ") + path + u(" ?"))) return;
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(u("fichier <") + path + u("> introuvable ..."));
+        return;
+    }
+    LoadInstrumentTable(program_.rt.table, path, /*ask=*/true);
+    RefreshGrid();
+    program_.ApplyActiveInstrument();
+    ReadProgramParameters(program_);
 }
 
 void TForm2::showEvent(QShowEvent* e) {

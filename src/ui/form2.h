@@ -38,6 +38,7 @@ class TForm2 : public QWidget {
     Q_OBJECT
   public:
     explicit TForm2(Program& program);
+    ~TForm2() override;
 
     // Options
     RadioGroup* RadioGroup_signe_decimal;
@@ -107,17 +108,28 @@ class TForm2 : public QWidget {
     void Button_openCOM_readClick();
     void Button_close_COM_Click();
     void SpeedButton_question_closeClick();
+    void Button_enreg_paramClick();
+    void Button_charger_paramClick();
+    void Button_exempleClick();
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildPortColumn();
     void buildOptions();
     void buildCommandsAndTable();
     void FormCreate();
+    void wireGrid();
+    void wireHelpLine();
+    void gridFocusChanged(QWidget* old, QWidget* now);
 
     Program& program_;
+    QPoint dragStart_;
+    QMetaObject::Connection focusWatch_;
+    bool refreshing_ = false;
 };
 
 } // namespace quovalis

@@ -5,6 +5,7 @@
 #include "fixture_path.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "util/cp1252.h"
 #include "util/datetime.h"
 #include "util/timing.h"
 
@@ -24,6 +25,7 @@ class ProgramTest : public ::testing::Test {
         qputenv("QUOVALIS_HOME", home.path().toUtf8());
         if (withInstrumentFile) {
             ASSERT_TRUE(QFile::copy(TestDataPath("config/data/example.ini"), home.filePath(QStringLiteral("Quovalis.ini"))));
+            writeDesignParameters();
         }
         program = std::make_unique<quovalis::Program>();
     }
@@ -32,6 +34,18 @@ class ProgramTest : public ::testing::Test {
         quovalis::SetClock({});
         program.reset();
         qunsetenv("QUOVALIS_HOME");
+    }
+
+    // The parameter file a first start writes from the windows' design values, with the
+    // test's folder as working folder.
+    void writeDesignParameters() {
+        const QStringList lines{home.path() + QStringLiteral("/"), "true", "0", "0,255,0", "255,255,255", "true", "0",
+                                "false", "5", "500", "1", "Forage1", "false", "false", "false", "false", "xdg-open", "0",
+                                "true", QString::fromUtf8("µ=0;m=3;k=1;F=3"), QString::fromUtf8("traçage => t0"), "1.02"};
+        QFile prm(home.filePath(QStringLiteral("Quovalis.prm")));
+        ASSERT_TRUE(prm.open(QIODevice::WriteOnly));
+        for (const QString& line : lines) prm.write(quovalis::cp1252::encode(line) + "\r\n");
+        for (int i = static_cast<int>(lines.size()); i < 30; ++i) prm.write("\r\n");
     }
 
     quovalis::TForm1& f1() { return program->Form1(); }

@@ -26,12 +26,11 @@ TEST_F(WindowsTest, MainWindowControlsStandWhereOperatorsKnowThem) {
         const char* name;
         QRect geometry; // empty size: only the position is checked
         const char* text; // nullptr: not checked (filled from the instrument)
-        const char* hint;
+        const char* hint; // nullptr: not checked
         bool hidden;
         bool enabled;
     } controls[] = {
-        // The test reset at creation turns the hint into the folder text.
-        {"Edit_repertoire", {184, 7, 649, 34}, "répertoire", "   répertoire    ", false, true},
+        {"Edit_repertoire", {184, 7, 649, 34}, nullptr, nullptr, false, true},
         {"SpeedButton_choix_rep", {839, 7, 33, 33}, "./..", "SELECTIONNER UN FICHIER QUELQUONQUE DU DOSSIER !!!!", false, true},
         {"Label16", {885, 10, 44, 26}, "nom", "PEUT ÊTRE CHANGÉ EN COURS DE LECTURE  ", false, true},
         {"Edit_Prefixe", {938, 7, 168, 34}, "Forage1", "PEUT ÊTRE CHANGÉ EN COURS DE LECTURE  ", false, true},
@@ -102,10 +101,17 @@ TEST_F(WindowsTest, MainWindowControlsStandWhereOperatorsKnowThem) {
         if (c.text) {
             EXPECT_EQ(textOf(w), u8(c.text)) << c.name;
         }
-        EXPECT_EQ(w->toolTip(), u8(c.hint)) << c.name;
+        if (c.hint) {
+            EXPECT_EQ(w->toolTip(), u8(c.hint)) << c.name;
+        }
         EXPECT_EQ(w->isHidden(), c.hidden) << c.name;
         EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
     }
+    // The folder box shows the saved working folder, and its hint names it.
+    const QString folder = home.path() + u8("/");
+    EXPECT_EQ(f1().Edit_repertoire->text(), folder);
+    EXPECT_EQ(f1().Edit_repertoire->toolTip(), u8("   ") + folder + u8("    "));
+    EXPECT_EQ(program->rt.WorkingFolder, folder);
     EXPECT_EQ(f1().windowTitle(), u8("Quovalis  3.9"));
     EXPECT_EQ(f1().size(), QSize(1696, 724));
     EXPECT_TRUE(f1().CheckBox_demo->isChecked());
@@ -126,7 +132,9 @@ TEST_F(WindowsTest, MainWindowCreation) {
     EXPECT_EQ(ui::Background(f1().Panel_question), Rgb(85, 240, 182));
     EXPECT_EQ(program->rt.store.SampleCount, 0);
     EXPECT_EQ(program->rt.store.TracingStartIndex, NoTracingMark);
-    // The instrument applied by the parameters window's creation.
+    // The instrument applied by the parameters window's creation, shown once demo is off.
+    EXPECT_EQ(f1().Label_multimetre->text(), u8("DEMO"));
+    f1().CheckBox_demo->click();
     EXPECT_EQ(f1().Label_multimetre->text(), u8("WTW3430"));
     EXPECT_EQ(f1().Edit_max_y1->text(), u8("750"));
     EXPECT_EQ(f1().Label_grand1->text(), u8("conductivité"));
@@ -224,7 +232,12 @@ TEST_F(FirstStartTest, WritesTheExampleInstrumentFile) {
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.messages[0], u8("fichier de paramètrage <") + path + u8(">  non trouvé ..."));
     EXPECT_EQ(ReadBytes(path), ReadBytes(TestDataPath("config/data/example.ini")));
-    EXPECT_EQ(f1().Label_multimetre->text(), u8("WTW3430"));
+    // The parameter file was written from the design values and read back.
+    EXPECT_TRUE(QFile::exists(home.filePath(u8("Quovalis.prm"))));
+    EXPECT_TRUE(program->rt.demo);
+    EXPECT_EQ(f2().Edit_nb_decimale_1->text(), u8("µ=0;m=3;k=1;F=3"));
+    EXPECT_EQ(f2().Edit_sos_mn->text(), u8("5"));
+    EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#include "config/parameter_file.h"
+
+#include "util/cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace quovalis {
+
+QString BoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+bool TextIsTrue(const QString& text) { return text == QStringLiteral("true"); }
+
+QString ColourText(Colour c) {
+    return QStringLiteral("%1,%2,%3").arg(RedOf(c)).arg(GreenOf(c)).arg(BlueOf(c));
+}
+
+QStringList ParameterFile::readAll() const {
+    QStringList lines;
+    QFile f(path_);
+    if (f.open(QIODevice::ReadOnly)) {
+        QString text = cp1252::decode(f.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines = text.split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    }
+    while (lines.size() > LineCount) lines.removeLast();
+    while (lines.size() < LineCount) lines << QString();
+    return lines;
+}
+
+QString ParameterFile::ReadParameterLine(int n) const {
+    if (n < 1 || n > LineCount) return {};
+    return readAll().at(n - 1);
+}
+
+QString ParameterFile::ReadParameterLineOr(int n, const QString& defaultText) const {
+    const QString line = ReadParameterLine(n);
+    return line.isEmpty() ? defaultText : line;
+}
+
+bool ParameterFile::WriteParameterLines(const QList<std::pair<int, QString>>& updates) {
+    QStringList lines = readAll();
+    for (const auto& [n, text] : updates)
+        if (n >= 1 && n <= LineCount) lines[n - 1] = text;
+    QString out;
+    for (const QString& line : lines) out += line + QStringLiteral("\r\n");
+    QSaveFile f(path_);
+    return f.open(QIODevice::WriteOnly) && f.write(cp1252::encode(out)) >= 0 && f.commit();
+}
+
+bool ParameterFile::WriteParameterLine(int n, const QString& text) { return WriteParameterLines({{n, text}}); }
+
+bool ParameterFile::WriteColourLine(int n, Colour colour) { return WriteParameterLine(n, ColourText(colour)); }
+
+} // namespace quovalis

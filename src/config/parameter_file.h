@@ -1,0 +1,37 @@
+#pragma once
+
+#include "util/colour.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quovalis {
+
+// The program parameter file: 30 lines, one value a line, Windows-1252, CR LF.
+class ParameterFile {
+  public:
+    static constexpr int LineCount = 30;
+
+    explicit ParameterFile(QString path) : path_(std::move(path)) {}
+    const QString& path() const { return path_; }
+
+    // Line n (1 to 30); empty when the file or the line is missing.
+    QString ReadParameterLine(int n) const;
+    QString ReadParameterLineOr(int n, const QString& defaultText) const;
+    // Replaces line n and rewrites the whole file (30 lines).
+    bool WriteParameterLine(int n, const QString& text);
+    bool WriteColourLine(int n, Colour colour);
+    // Replaces several lines in one atomic write; the file comes out as line-by-line
+    // rewriting would leave it.
+    bool WriteParameterLines(const QList<std::pair<int, QString>>& lines);
+
+  private:
+    QStringList readAll() const;
+    QString path_;
+};
+
+QString BoolText(bool value);
+bool TextIsTrue(const QString& text);
+QString ColourText(Colour c);
+
+} // namespace quovalis

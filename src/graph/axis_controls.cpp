@@ -1,0 +1,77 @@
+#include "graph/axis_controls.h"
+
+#include "app/program.h"
+#include "graph/plot_view.h"
+#include "ui/form1.h"
+#include "util/numformat.h"
+#include "util/numparse.h"
+
+namespace quovalis {
+namespace {
+
+struct AxisBox {
+    QLineEdit* box;
+    double* field;
+    const char* column;
+    int quantity;
+};
+
+std::vector<AxisBox> boxes(Program& program) {
+    TForm1& f = program.Form1();
+    AxisRange& a1 = program.rt.plot.axis1;
+    AxisRange& a2 = program.rt.plot.axis2;
+    return {{f.Edit_max_y1, &a1.max, "max", 1},           {f.Edit_min_y1, &a1.min, "min", 1},
+            {f.Edit_y1_graduation, &a1.graduation, "graduation", 1}, {f.Edit_max_y2, &a2.max, "max", 2},
+            {f.Edit_min_y2, &a2.min, "min", 2},           {f.Edit_y2_graduation, &a2.graduation, "graduation", 2}};
+}
+
+} // namespace
+
+void ApplyAxisEdit(Program& program, QLineEdit* box) {
+    for (const AxisBox& b : boxes(program)) {
+        if (b.box != box) continue;
+        const QString cleaned = CleanTypedNumber(box->text());
+        box->setText(cleaned);
+        *b.field = TextToReal(cleaned);
+        program.rt.table.SetActiveFieldText(program.rt.settings.ActiveRow, QString::fromLatin1(b.column), b.quantity,
+                                            cleaned);
+        RedrawPlot(program);
+        program.rt.table.TableModified = true;
+        return;
+    }
+}
+
+QStringList ProposeAxisValues(double graduation, double value) {
+    QStringList items;
+    for (int k = 10; k >= -10; --k) items << FloatToStr(value + k * graduation);
+    return items;
+}
+
+void AxisBoxDoubleClick(Program& program, QLineEdit* box) {
+    TForm1& f = program.Form1();
+    f.ListBoxTarget = box->objectName();
+    if (f.ListBox1->isVisible()) {
+        f.ListBox1->hide();
+        return;
+    }
+    const AxisRange& axis = box == f.Edit_max_y1 || box == f.Edit_min_y1 ? program.rt.plot.axis1 : program.rt.plot.axis2;
+    const bool isMax = box == f.Edit_max_y1 || box == f.Edit_max_y2;
+    f.ListBox1->setGeometry(box->geometry().right() + 1, box->y(), 120, 450);
+    f.ListBox1->clear();
+    f.ListBox1->addItems(ProposeAxisValues(axis.graduation, isMax ? axis.max : axis.min));
+    f.ListBox1->show();
+    f.ListBox1->raise();
+}
+
+void ListBox1DblClick(Program& program) {
+    TForm1& f = program.Form1();
+    f.ListBox1->hide();
+    const QListWidgetItem* item = f.ListBox1->currentItem();
+    if (!item) return;
+    auto* target = f.findChild<QLineEdit*>(f.ListBoxTarget);
+    if (!target) return;
+    target->setText(item->text());
+    ApplyAxisEdit(program, target);
+}
+
+} // namespace quovalis

@@ -1,0 +1,38 @@
+#include "graph/zoom.h"
+
+#include "app/program.h"
+#include "graph/axis_controls.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "util/numformat.h"
+
+#include <cmath>
+
+namespace quovalis {
+
+void ZoomStep(Program& program) {
+    TForm1& f1 = program.Form1();
+    f1.ZoomState = (f1.ZoomState + 1) % 3;
+    if (!IsNumberText(f1.Label_y1_max_lu->text()) || !IsNumberText(f1.Label_y1_min_lu->text())) return;
+    const double H = program.rt.extremes.highest1;
+    const double L = program.rt.extremes.lowest1;
+    const double span = std::fabs(H - L);
+    double max = H, min = L;
+    if (f1.ZoomState == 0) {
+        max = H + 5 * span;
+        min = L - 5 * span;
+    } else if (f1.ZoomState == 1) {
+        max = H + span / 10;
+        min = L - span / 10;
+    }
+    max = static_cast<double>(RoundToSignificant(1, 2, max));
+    min = static_cast<double>(RoundToSignificant(0, 2, min));
+    const QString d = DecimalsForPrefix(program.Form2().Edit_nb_decimale_1->text(), program.rt.processing.InitialPrefix,
+                                        QStringLiteral("0"));
+    f1.Edit_max_y1->setText(FormatFixed(max, 8, d));
+    f1.Edit_min_y1->setText(FormatFixed(min, 8, d));
+    ApplyAxisEdit(program, f1.Edit_max_y1);
+    ApplyAxisEdit(program, f1.Edit_min_y1);
+}
+
+} // namespace quovalis

@@ -1,0 +1,49 @@
+#include "output/folder_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace quovalis {
+
+QString AddTrailingBackslash(const QString& folder) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString SpecialFolderPath(SpecialFolder which) {
+    const QString path = QStandardPaths::writableLocation(
+        which == SpecialFolder::Desktop ? QStandardPaths::DesktopLocation : QStandardPaths::DocumentsLocation);
+    if (!path.isEmpty() && QFileInfo(path).isDir()) return path;
+    return QDir::homePath();
+}
+
+QStringList DriveList() {
+    QStringList drives{QStringLiteral("/")};
+    const auto addChildren = [&](const QString& parent, int depth) {
+        QStringList level{parent};
+        for (int d = 0; d < depth; ++d) {
+            QStringList next;
+            for (const QString& dir : level)
+                for (const QString& name : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                    next << dir + QLatin1Char('/') + name;
+            level = next;
+        }
+        drives << level;
+    };
+    addChildren(QStringLiteral("/media"), 2);     // /media/<user>/<volume>, or /media/<volume>
+    addChildren(QStringLiteral("/run/media"), 2); // /run/media/<user>/<volume>
+    addChildren(QStringLiteral("/mnt"), 1);
+    drives.removeDuplicates();
+    return drives;
+}
+
+QString DriveOf(const QString& folder, const QStringList& drives) {
+    QString best = QStringLiteral("/");
+    for (const QString& d : drives)
+        if (d != QStringLiteral("/") && (folder == d || folder.startsWith(d + QLatin1Char('/'))) && d.size() > best.size())
+            best = d;
+    return best;
+}
+
+} // namespace quovalis

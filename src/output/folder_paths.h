@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quovalis {
+
+// The folder text with its closing "/" (nothing added to an empty text).
+QString AddTrailingBackslash(const QString& folder);
+
+enum class SpecialFolder { Desktop, Documents };
+// The user's desktop or documents folder; the home folder when it does not exist.
+QString SpecialFolderPath(SpecialFolder which);
+
+// What the drive box offers: the root and the mounted volumes a field laptop meets.
+QStringList DriveList();
+// The volume of the drive list that holds a folder.
+QString DriveOf(const QString& folder, const QStringList& drives);
+
+} // namespace quovalis

@@ -1,0 +1,210 @@
+#include "output/working_folder.h"
+
+#include "app/program.h"
+#include "output/folder_paths.h"
+#include "output/measurement_saver.h"
+#include "ui/form1.h"
+#include "util/dialogs.h"
+#include "util/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quovalis {
+namespace {
+
+const QString kPlaceholder = QStringLiteral("r\u00E9pertoire");
+constexpr Colour kRed = Rgb(255, 0, 0);
+constexpr Colour kBlack = Rgb(0, 0, 0);
+
+bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+void fillFolderList(TForm1& f) {
+    f.DirectoryListBox1->clear();
+    const QDir dir(f.DirectoryListFolder);
+    if (!dir.isRoot()) f.DirectoryListBox1->addItem(QStringLiteral(".."));
+    f.DirectoryListBox1->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+}
+
+void fillFileList(TForm1& f) {
+    f.FileListBox1->clear();
+    f.FileListBox1->addItems(QDir(f.DirectoryListFolder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void selectDrive(TForm1& f) {
+    const QStringList drives = DriveList();
+    f.DriveComboBox1->blockSignals(true);
+    f.DriveComboBox1->clear();
+    f.DriveComboBox1->addItems(drives);
+    f.DriveComboBox1->setCurrentText(DriveOf(f.DirectoryListFolder, drives));
+    f.DriveComboBox1->blockSignals(false);
+}
+
+void setNormal(QWidget* w) { ui::SetFontColour(w, kBlack); }
+
+void focusAfterValidation(TForm1& f) {
+    if (f.Button_START->text() != QStringLiteral("Restart(base)")) {
+        f.Button_test_com->setFocus();
+    } else if (f.Button_START->isEnabled()) {
+        f.Button_START->setFocus();
+    } else if (f.Button_stop->isEnabled()) {
+        f.Button_stop->setFocus();
+    }
+}
+
+} // namespace
+
+bool FolderPanelOpen(Program& program) { return program.Form1().SpeedButton_choix_rep->isFlat(); }
+
+void FixFolderField(Program& program) {
+    QLineEdit* e = program.Form1().Edit_repertoire;
+    e->setText(AddTrailingBackslash(e->text()));
+}
+
+void ShowFolderInList(Program& program, const QString& folder) {
+    TForm1& f = program.Form1();
+    f.DirectoryListFolder = QDir::cleanPath(QDir(folder).absolutePath());
+    fillFolderList(f);
+    DirectoryListBox1Change(program);
+}
+
+void ToggleFolderPanel(Program& program) {
+    TForm1& f = program.Form1();
+    QPushButton* b = f.SpeedButton_choix_rep;
+    b->setFlat(!b->isFlat());
+    if (!b->isFlat()) {
+        b->setFlat(true);
+        SpeedButton_annuler_repertoireClick(program);
+        return;
+    }
+    QString d = f.Edit_repertoire->text();
+    if (!isFolder(d)) {
+        const QString c = QDir::currentPath();
+        if (d != kPlaceholder)
+            ShowMessage(QStringLiteral("\nr\u00E9pertoire <") + d + QStringLiteral("> inexistant\n\n proposition modifiable <") +
+                        c + QLatin1Char('>'));
+        d = c;
+    }
+    f.DirectoryListFolder = QDir::cleanPath(QDir(d).absolutePath());
+    selectDrive(f);
+    fillFolderList(f);
+    fillFileList(f);
+
+    const QRect e = f.Edit_repertoire->geometry();
+    const int top = e.bottom() + 1 + 10;
+    f.Panel_dir->setGeometry(e.left(), top, f.Panel_dir->width(), std::max(100, f.height() - 50 - top));
+    f.Label_dir_anc->setText(f.Edit_repertoire->text());
+    if (f.Edit_repertoire->text() == kPlaceholder) DirectoryListBox1Change(program);
+    FixFolderField(program);
+    f.Label45->setText(QString::number(f.FileListBox1->count()));
+    DirectoryListBox1Click(program);
+    f.Panel_dir->show();
+    f.Panel_dir->raise();
+}
+
+void SpeedButton_choix_repClick(Program& program) {
+    ToggleFolderPanel(program);
+    program.rt.WorkingFolder = AddTrailingBackslash(program.Form1().Edit_repertoire->text());
+}
+
+void SpeedButton_valider_repertoireClick(Program& program) {
+    TForm1& f = program.Form1();
+    if (FolderPanelOpen(program)) {
+        Edit_repertoireKeyUp(program, Qt::Key_Return);
+        f.Edit_repertoire->setText(f.DirectoryListFolder);
+        setNormal(f.Edit_repertoire);
+        f.SpeedButton_choix_rep->setFlat(false);
+        FixFolderField(program);
+        program.rt.WorkingFolder = f.Edit_repertoire->text();
+        if (program.saveWorkingFolder) program.saveWorkingFolder();
+    }
+    setNormal(f.SpeedButton_valider_repertoire);
+    f.Label45->setText(QString::number(f.FileListBox1->count()));
+    f.Panel_dir->hide();
+    f.Panel2->hide();
+    focusAfterValidation(f);
+}
+
+void SpeedButton_annuler_repertoireClick(Program& program) {
+    TForm1& f = program.Form1();
+    if (FolderPanelOpen(program)) {
+        f.Edit_repertoire->setText(f.Label_dir_anc->text());
+        setNormal(f.Edit_repertoire);
+        f.SpeedButton_choix_rep->setFlat(false);
+    }
+    setNormal(f.SpeedButton_valider_repertoire);
+    f.Panel_dir->hide();
+    f.Panel2->hide();
+    if (f.Button_START->isVisible() && f.Button_START->isEnabled()) f.Button_START->setFocus();
+}
+
+void SpeedButton_panel_dir_closeClick(Program& program) { SpeedButton_annuler_repertoireClick(program); }
+
+void Edit_repertoireKeyUp(Program& program, int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    TForm1& f = program.Form1();
+    if (program.rt.store.SampleCount != 0) {
+        f.Panel_question->hide();
+        return;
+    }
+    FixFolderField(program);
+    const QString t = f.Edit_repertoire->text();
+    if (isFolder(t)) {
+        f.Panel_question->hide();
+        return;
+    }
+    if (!AskYesNo(QStringLiteral(" Le dossier  <") + t + QStringLiteral(">    \n\n   n'existe pas, le cr\u00E9er ?,")))
+        return;
+    if (t.isEmpty() || !QDir().mkdir(t)) throw FileError(QStringLiteral("Impossible de cr\u00E9er ") + t);
+    f.DirectoryListFolder = QDir::cleanPath(t);
+    fillFolderList(f);
+    fillFileList(f);
+    program.rt.WorkingFolder = t;
+}
+
+void DriveComboBox1Change(Program& program) {
+    TForm1& f = program.Form1();
+    f.DirectoryListFolder = f.DriveComboBox1->currentText();
+    fillFolderList(f);
+    fillFileList(f);
+}
+
+void DirectoryListBox1Change(Program& program) {
+    TForm1& f = program.Form1();
+    fillFileList(f);
+    if (FolderPanelOpen(program)) {
+        ui::SetFontColour(f.Edit_repertoire, kRed);
+        f.Edit_repertoire->setText(AddTrailingBackslash(f.DirectoryListFolder));
+        f.Edit_repertoire->setToolTip(QStringLiteral("   ") + f.Edit_repertoire->text() + QStringLiteral("    "));
+    }
+    ui::SetFontColour(f.SpeedButton_valider_repertoire, kRed);
+    f.Label45->setText(QString::number(f.FileListBox1->count()));
+}
+
+void DirectoryListBox1Click(Program& program) { fillFileList(program.Form1()); }
+
+void DirectoryListBox1RightClick(Program& program) {
+    ShowMessage(QString::number(program.rt.store.SampleCount) +
+                QStringLiteral("  nouveau dossier => saisir le nom et [Entr\u00E9e]..."));
+}
+
+void FileListBox1DblClick(Program& program) {
+    TForm1& f = program.Form1();
+    const QListWidgetItem* item = f.FileListBox1->currentItem();
+    if (!item) return;
+    const QString file = item->text();
+    if (AskYesNo(QStringLiteral(" Editer le fichier <") + file + QStringLiteral(">  ?  \n\n")))
+        OpenWithTextEditor(program, f.DirectoryListFolder, file);
+}
+
+void Panel_rep_desktopClick(Program& program) {
+    ShowFolderInList(program, SpecialFolderPath(SpecialFolder::Desktop));
+    selectDrive(program.Form1());
+}
+
+void Panel_mes_documentsClick(Program& program) {
+    ShowFolderInList(program, SpecialFolderPath(SpecialFolder::Documents));
+    selectDrive(program.Form1());
+}
+
+} // namespace quovalis
