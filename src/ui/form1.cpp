@@ -52,7 +52,6 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(90000);
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(program_); }); });
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     // The window previews every key, whichever of its controls has the focus.
     qApp->installEventFilter(this);
     wire(Button_zoom, &ZoomStep);
@@ -71,10 +70,7 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
 }
 
 // Events sent while the children are torn down must not reach this window's handlers.
-TForm1::~TForm1() {
-    qApp->removeEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->removeEventFilter(this);
-}
+TForm1::~TForm1() { qApp->removeEventFilter(this); }
 
 void TForm1::buildTopBar() {
     Label_multimetre = MakeLabel(this, "Label_multimetre", at(10, 3, 149, 34), u("multimètre"));
@@ -368,6 +364,8 @@ bool TForm1::filterAxisBox(QLineEdit* box, QEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != this) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ToolTip && !showHints_ && watched != this) return true;
     for (QLineEdit* box : {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation})
         if (watched == box && event->type() != QEvent::KeyRelease && filterAxisBox(box, event)) return true;
@@ -375,10 +373,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* w = qobject_cast<QWidget*>(watched);
         // A key event climbs from the focused control to its parents: act on it once.
-        const bool repeatOfLast = event == lastKey_ && key->timestamp() == lastKeyTime_;
-        if (w && w->window() == this && !key->isAutoRepeat() && !repeatOfLast) {
+        const bool climbing = event == lastKey_ && lastKeyWidget_ && w != lastKeyWidget_ && w->isAncestorOf(lastKeyWidget_);
+        if (w && w->window() == this && !key->isAutoRepeat() && !climbing) {
             lastKey_ = event;
-            lastKeyTime_ = key->timestamp();
+            lastKeyWidget_ = w;
             Guarded([this, key] { FormKeyUp(key->key()); });
             for (QLineEdit* box : {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation})
                 if (w == box) filterAxisBox(box, event);
@@ -394,6 +392,7 @@ bool TForm1::event(QEvent* e) {
 }
 
 QRect TForm1::ScreenRect() const {
+    if (ScreenOverride) return *ScreenOverride;
     const QScreen* s = screen();
     if (!s) s = QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, DesignWidth, DesignHeight);

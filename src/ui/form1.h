@@ -12,7 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 namespace quovalis {
 
@@ -182,8 +185,9 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void CheckBox_af_integraleClick();
     void FormActivate();
     void FormKeyUp(int key);
-    // The screen the window stands on.
+    // The screen the window stands on; tests may stand it on a screen of their own.
     QRect ScreenRect() const;
+    std::optional<QRect> ScreenOverride;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -208,7 +212,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     Program& program_;
     bool showHints_ = true;
     const QEvent* lastKey_ = nullptr;
-    ulong lastKeyTime_ = 0;
+    QPointer<QWidget> lastKeyWidget_;
 };
 
 } // namespace quovalis

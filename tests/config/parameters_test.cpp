@@ -1,0 +1,288 @@
+#include "config/parameter_file.h"
+#include "config/program_parameters.h"
+#include "decimal_sign.h"
+#include "program_fixture.h"
+#include "ui/colour_dialog.h"
+#include "ui/instrument_grid.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+QStringList fileLines(const QString& path) {
+    QStringList lines = QString::fromLatin1(ReadBytes(path)).split(u8("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+class ParametersTest : public ProgramTest {
+  protected:
+    QString prm() const { return home.filePath(u8("Quovalis.prm")); }
+    void writeLines(const QStringList& lines) {
+        QFile f(prm());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& l : lines) f.write(cp1252::encode(l) + "\r\n");
+    }
+    QStringList designLines(int count) {
+        QStringList all = fileLines(prm());
+        return all.mid(0, count);
+    }
+    void TearDown() override {
+        SetColourHook({});
+        ProgramTest::TearDown();
+    }
+};
+
+TEST_F(ParametersTest, ShortFilesGainTheirLastLines) {
+    QStringList lines = designLines(22);
+    writeLines(lines);
+    ParameterFile(prm()).WriteParameterLine(7, u8("1"));
+    const QStringList after = fileLines(prm());
+    ASSERT_EQ(after.size(), 30);
+    EXPECT_EQ(after[6], u8("1"));
+    EXPECT_EQ(after[21], lines[21]);
+    EXPECT_TRUE(after[29].isEmpty());
+}
+
+TEST_F(ParametersTest, MissingLinesTakeTheirDefaults) {
+    writeLines(designLines(19));
+    ReadProgramParameters(*program);
+    EXPECT_EQ(f2().Edit_nb_decimale_1->text(), u8("4"));
+    EXPECT_EQ(f2().Edit_start_inject->text(), u8("sel versé !"));
+    EXPECT_EQ(f2().Edit_facteur->text(), u8("1.0001"));
+    EXPECT_DOUBLE_EQ(program->rt.tracer.AreaFactor, 1.0001);
+}
+
+TEST_F(ParametersTest, OnlyTrueIsTrue) {
+    QStringList lines = designLines(22);
+    lines[1] = u8("True");
+    writeLines(lines);
+    ReadProgramParameters(*program);
+    EXPECT_FALSE(f1().CheckBox_demo->isChecked());
+    EXPECT_FALSE(program->rt.demo);
+    EXPECT_TRUE(TextIsTrue(u8("true")));
+    for (const char* no : {"TRUE", "1", "", " true"}) EXPECT_FALSE(TextIsTrue(u8(no))) << no;
+}
+
+TEST_F(ParametersTest, ColourLines) {
+    QStringList lines = designLines(22);
+    for (const auto& [text, expected] : {std::pair{"0,0,0", Rgb(222, 222, 222)}, std::pair{"0,255,0", Rgb(0, 255, 0)},
+                                         std::pair{"0,255", f1().ButtonFaceColour()}}) {
+        lines[3] = u8(text);
+        writeLines(lines);
+        ReadProgramParameters(*program);
+        EXPECT_EQ(ui::Background(&f1()), expected) << text;
+        EXPECT_EQ(f1().SavedWindowColour, expected) << text;
+    }
+}
+
+TEST_F(ParametersTest, WritingOneLineWithoutAFileMakesThirtyLines) {
+    QFile::remove(prm());
+    ASSERT_TRUE(ParameterFile(prm()).WriteParameterLine(7, u8("1")));
+    const QStringList lines = fileLines(prm());
+    ASSERT_EQ(lines.size(), 30);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(lines[i], i == 6 ? u8("1") : QString()) << i;
+}
+
+TEST_F(ParametersTest, ContrastModesKeepTheUserColours) {
+    f1().Button_contraste->click();
+    WriteProgramParameters(*program);
+    const QStringList lines = fileLines(prm());
+    EXPECT_EQ(lines[3], u8("0,255,0"));
+    EXPECT_EQ(lines[4], u8("255,255,255"));
+    EXPECT_EQ(lines[17], u8("1"));
+}
+
+TEST_F(ParametersTest, BadMinutesAreReportedAfterEverythingElse) {
+    QStringList lines = designLines(22);
+    lines[8] = u8("5 min");
+    lines[11] = u8("Puits-3");
+    writeLines(lines);
+    try {
+        ReadProgramParameters(*program);
+        FAIL() << "no error";
+    } catch (const NumberConversionError& e) {
+        EXPECT_EQ(e.message(), u8("'5 min' n'est pas une valeur entière correcte"));
+    }
+    EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Puits-3"));
+    EXPECT_EQ(f2().Edit_facteur->text(), u8("1.02"));
+}
+
+TEST_F(ParametersTest, ARestartKeepsOptionsFolderAndColours) {
+    const QString folder = home.path() + u8("/mesures/");
+    QDir().mkdir(folder);
+    program->rt.WorkingFolder = folder;
+    f2().RadioGroup_souris->SetItemIndex(2);
+    f2().CheckBox_sauve_auto->setChecked(true);
+    f2().Edit_sos_mn->setText(u8("7"));
+    f2().RadioButton_car_par_car->click();
+    f2().CheckBox_RTS->setChecked(true);
+    f2().Edit_nom_blocnote->setText(u8("mousepad"));
+    f2().Edit_facteur->setText(u8("0.95"));
+    f1().Edit_Prefixe->setText(u8("Source nord"));
+    ui::SetBackground(&f1(), Rgb(1, 2, 3));
+    f1().PlotBackground = Rgb(4, 5, 6);
+    program->rt.table.SetCell(2, 1, u8("Mon conductimètre"));
+    program->Shutdown();
+    program.reset();
+
+    program = std::make_unique<Program>();
+    EXPECT_EQ(program->rt.WorkingFolder, folder);
+    EXPECT_EQ(f1().Edit_repertoire->text(), folder);
+    EXPECT_EQ(f2().RadioGroup_souris->ItemIndex(), 2);
+    EXPECT_TRUE(f2().CheckBox_sauve_auto->isChecked());
+    EXPECT_EQ(f1().Timer1->interval(), 7 * 60000);
+    EXPECT_EQ(program->rt.readMode, ReadMode::CharByChar);
+    EXPECT_TRUE(f2().RadioButton_car_par_car->isChecked());
+    EXPECT_TRUE(f2().CheckBox_RTS->isChecked());
+    EXPECT_EQ(f2().Edit_nom_blocnote->text(), u8("mousepad"));
+    EXPECT_DOUBLE_EQ(program->rt.tracer.AreaFactor, 0.95);
+    EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Source nord"));
+    EXPECT_EQ(ui::Background(&f1()), Rgb(1, 2, 3));
+    EXPECT_EQ(f1().PlotBackground, Rgb(4, 5, 6));
+    EXPECT_EQ(program->rt.table.Cell(2, 1), u8("Mon conductimètre"));
+}
+
+TEST_F(ParametersTest, LostInstrumentFileKeepsTheSavedOptions) {
+    QStringList lines = designLines(22);
+    lines[11] = u8("Puits-3");
+    writeLines(lines);
+    program.reset();
+    QFile::remove(home.filePath(u8("Quovalis.ini")));
+    program = std::make_unique<Program>();
+    EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Puits-3"));
+    EXPECT_EQ(fileLines(prm())[11], u8("Puits-3"));
+}
+
+TEST_F(ParametersTest, ActiveMarkMovesWithItsHighlight) {
+    f2().show();
+    f2().stringgrid1->cellDoubleClicked(3, 1);
+    EXPECT_EQ(program->rt.table.Cell(1, 1), QString());
+    EXPECT_EQ(program->rt.table.Cell(1, 3), u8("x"));
+    EXPECT_EQ(program->rt.settings.ActiveRow, 3);
+    QApplication::processEvents();
+    const QImage grid = f2().stringgrid1->viewport()->grab().toImage();
+    const QRect row3 = f2().stringgrid1->visualRect(f2().stringgrid1->model()->index(3, 2));
+    const QRect row1 = f2().stringgrid1->visualRect(f2().stringgrid1->model()->index(1, 2));
+    const qreal dpr = grid.devicePixelRatio();
+    EXPECT_EQ(grid.pixelColor(QPoint(row3.right() - 2, row3.bottom() - 2) * dpr), QColor(0, 255, 255));
+    EXPECT_NE(grid.pixelColor(QPoint(row1.right() - 2, row1.bottom() - 2) * dpr), QColor(0, 255, 255));
+    // A second row's "actif" only names the choice.
+    f2().stringgrid1->cellDoubleClicked(4, 1);
+    EXPECT_EQ(program->rt.table.Cell(1, 4), QString());
+    EXPECT_EQ(f2().Label_choix->text(), u8("choix actif"));
+}
+
+TEST_F(ParametersTest, ColourCellRewrittenOnCancel) {
+    SetColourHook([](Colour) { return std::nullopt; });
+    program->rt.table.SetCell(10, 1, u8("0,100"));
+    stringgrid1DblClick(*program, 1, 10);
+    EXPECT_EQ(program->rt.table.Cell(10, 1), u8("0,100,0"));
+    SetColourHook([](Colour) { return std::optional<Colour>(Rgb(9, 8, 7)); });
+    stringgrid1DblClick(*program, 2, 10);
+    EXPECT_EQ(program->rt.table.Cell(10, 2), u8("9,8,7"));
+}
+
+TEST_F(ParametersTest, ChoicePanelWritesTheChosenEntry) {
+    f2().stringgrid1->setCurrentCell(1, 4);
+    stringgrid1DblClick(*program, 1, 4);
+    ASSERT_FALSE(f2().Panel_choix->isHidden());
+    EXPECT_EQ(f2().ComboBox1->count(), 8);
+    EXPECT_EQ(f2().ComboBox1->currentText(), u8("1200"));
+    f2().ComboBox1->setCurrentIndex(4);
+    f2().Button_valider->click();
+    EXPECT_TRUE(f2().Panel_choix->isHidden());
+    EXPECT_EQ(program->rt.table.Cell(4, 1), u8("19200"));
+    EXPECT_EQ(program->rt.PortConfigString, u8("COM7: bauds=19200 parity=N data=8 stop=1"));
+    f2().stringgrid1->setCurrentCell(1, 3);
+    stringgrid1DblClick(*program, 1, 3);
+    f2().ComboBox1->setEditText(u8("COM12"));
+    f2().Button_valider->click();
+    EXPECT_EQ(program->rt.table.Cell(3, 1), u8("COM12"));
+}
+
+TEST_F(ParametersTest, NumberColumnsFilterTypedKeys) {
+    InstrumentGridDelegate delegate(nullptr);
+    QWidget parent;
+    const auto typeInto = [&](int column, const QString& text) {
+        QWidget* editor = delegate.createEditor(&parent, QStyleOptionViewItem(), f2().stringgrid1->model()->index(1, column));
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+        return edit->text();
+    };
+    EXPECT_EQ(typeInto(7, u8("é")), u8("2"));
+    EXPECT_EQ(typeInto(4, u8("a9")), u8("9"));
+    EXPECT_EQ(typeInto(6, u8("a")), u8("a"));
+}
+
+TEST_F(ParametersTest, DecliningTheLoadStillRereadsTheParameterFile) {
+    QStringList lines = designLines(22);
+    lines[11] = u8("Relu");
+    writeLines(lines);
+    program->rt.table.SetCell(2, 1, u8("Changed"));
+    dialogs.answers = {false};
+    f2().Button_charger_param->click();
+    EXPECT_EQ(dialogs.questions.last(), u8(" écraser les PARAMETRES actuels avec ceux enregistrés ?"));
+    EXPECT_EQ(program->rt.table.Cell(2, 1), u8("Changed"));
+    EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Relu"));
+}
+
+TEST_F(ParametersTest, SaveAndExampleButtons) {
+    dialogs.answers = {true};
+    program->rt.table.SetCell(2, 1, u8("Saved"));
+    f2().Button_enreg_param->click();
+    EXPECT_EQ(dialogs.questions.last(), u8(" enregistrer les PARAMETRES  ?"));
+    EXPECT_TRUE(ReadBytes(home.filePath(u8("Quovalis.ini"))).contains("Saved"));
+
+    dialogs.answers = {true};
+    f2().Button_exemple->click();
+    EXPECT_TRUE(dialogs.questions.last().startsWith(u8(" écraser les PARAMETRES avec l' exemple ")));
+    EXPECT_TRUE(dialogs.messages.last().startsWith(u8("fichier <")));
+    EXPECT_TRUE(dialogs.messages.last().endsWith(u8("> introuvable ...")));
+}
+
+TEST_F(ParametersTest, HelpLineFollowsTheMouse) {
+    f2().show();
+    QWidget* viewport = f2().stringgrid1->viewport();
+    for (int column = 0; column < 16; ++column) {
+        const QRect cell = f2().stringgrid1->visualRect(f2().stringgrid1->model()->index(1, column));
+        QMouseEvent move(QEvent::MouseMove, cell.center(), viewport->mapToGlobal(cell.center()), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_EQ(f2().Panel_aide->text(), ColumnHelp(column)) << column;
+    }
+    EXPECT_EQ(ColumnHelp(-1), u8("explications pour les colonnes"));
+    const struct {
+        QWidget* w;
+        QString text;
+    } controls[] = {
+        {f2().GroupBox_lectureRS232, u8("si pb COM, ne pas hésiter à finalement rebooter l'ordinateur!")},
+        {f2().RadioButton_car_par_car, u8("pour lecture car/car, COLONNE [occurence] inutilisée, mais [rep hms] oui! (WTW340i DTR RTS)")},
+        {f2().RadioButton_par_chaine_CSV, u8("pour lecture par chaine complètes, COLONNES [occurence] et  [rep hms] nécessaires")},
+        {f2().CheckBox_RTS, u8("nécessaire pour les anciens 340i")},
+        {f2().Edit_nb_decimale_1, f2().Label10->toolTip()},
+        {f2().CheckBox_lecture_sans_traitement, f2().CheckBox_lecture_sans_traitement->toolTip()},
+        {f2().Button1, f2().Button1->toolTip()},
+        {f2().Edit_nom_blocnote, u8("notepad.exe ou notepad++.exe")},
+        {f2().Edit_sos_mn, u8("Sauvegarde dans le sous-dossier ") + f1().Edit_repertoire->text() + u8("sauvegarde_auto/")},
+    };
+    for (const auto& c : controls) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(c.w, &enter);
+        EXPECT_EQ(f2().Panel_aide->text(), c.text) << c.w->objectName().toStdString();
+    }
+    QMouseEvent background(QEvent::MouseMove, QPointF(5, 5), f2().mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                           Qt::NoModifier);
+    QApplication::sendEvent(&f2(), &background);
+    EXPECT_TRUE(f2().Panel_aide->text().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "output/folder_paths.h"
+#include "output/measurement_saver.h"
+#include "output/working_folder.h"
+#include "program_fixture.h"
+#include "util/launcher.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class FolderPanelTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        f1().show();
+    }
+    QPushButton* choose() { return f1().SpeedButton_choix_rep; }
+};
+
+TEST_F(FolderPanelTest, PlaceholderOpensOnTheCurrentFolderWithoutMessage) {
+    f1().Edit_repertoire->setText(u8("répertoire"));
+    choose()->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(f1().Panel_dir->isHidden());
+    EXPECT_TRUE(choose()->isFlat());
+    EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(QDir::currentPath()));
+    EXPECT_EQ(program->rt.WorkingFolder, AddTrailingBackslash(QDir::currentPath()));
+    EXPECT_EQ(f1().Panel_dir->y(), f1().Edit_repertoire->geometry().bottom() + 1 + 10);
+}
+
+TEST_F(FolderPanelTest, MissingFolderIsOfferedTheCurrentOne) {
+    f1().Edit_repertoire->setText(home.path() + u8("/nowhere"));
+    choose()->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], u8("\nrépertoire <") + home.path() + u8("/nowhere> inexistant\n\n proposition modifiable <") +
+                                       QDir::currentPath() + u8(">"));
+}
+
+TEST_F(FolderPanelTest, EnterCreatesAMissingFolderAfterYes) {
+    const QString wanted = home.path() + u8("/essai");
+    f1().Edit_repertoire->setText(wanted);
+    dialogs.answers = {true};
+    Edit_repertoireKeyUp(*program, Qt::Key_Return);
+    EXPECT_EQ(dialogs.questions.last(), u8(" Le dossier  <") + wanted + u8("/>    \n\n   n'existe pas, le créer ?,"));
+    EXPECT_TRUE(QDir(wanted).exists());
+    EXPECT_EQ(program->rt.WorkingFolder, wanted + u8("/"));
+}
+
+TEST_F(FolderPanelTest, WithReadingsInMemoryEnterOnlyHidesTheMessagePanel) {
+    program->rt.store.SampleCount = 4;
+    f1().Panel_question->show();
+    f1().Edit_repertoire->setText(home.path() + u8("/later"));
+    QTest::keyRelease(f1().Edit_repertoire, Qt::Key_Return);
+    EXPECT_TRUE(f1().Panel_question->isHidden());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(QDir(home.path() + u8("/later")).exists());
+}
+
+TEST_F(FolderPanelTest, FolderThatCannotBeCreated) {
+    const QString before = program->rt.WorkingFolder;
+    const QString wanted = home.path() + u8("/a/b/c");
+    f1().Edit_repertoire->setText(wanted);
+    dialogs.answers = {true};
+    QTest::keyRelease(f1().Edit_repertoire, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages.last(), u8("Impossible de créer ") + wanted + u8("/"));
+    EXPECT_EQ(program->rt.WorkingFolder, before);
+}
+
+TEST_F(FolderPanelTest, ValidateTakesTheDoubleClickedFolder) {
+    QDir(home.path()).mkdir(u8("campagne"));
+    choose()->click();
+    ShowFolderInList(*program, home.path());
+    QList<QListWidgetItem*> items = f1().DirectoryListBox1->findItems(u8("campagne"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    emit f1().DirectoryListBox1->itemDoubleClicked(items[0]);
+    EXPECT_EQ(ui::FontColour(f1().Edit_repertoire), Rgb(255, 0, 0)); // awaiting validation
+    f1().Edit_repertoire->setText(u8("typed but not chosen")); // the list wins
+    f1().SpeedButton_valider_repertoire->click();
+    const QString chosen = home.path() + u8("/campagne/");
+    EXPECT_EQ(program->rt.WorkingFolder, chosen);
+    EXPECT_EQ(f1().Edit_repertoire->text(), chosen);
+    EXPECT_TRUE(f1().Panel_dir->isHidden());
+    EXPECT_EQ(program->ParameterLine(1), chosen); // found again after a restart
+
+    // The next measurement file goes there.
+    SetLaunchHook([](const QString&, const QStringList&) { return true; });
+    AppendMeasurementLine(*program, u8("h"));
+    AppendMeasurementLine(*program, u8("1"));
+    EXPECT_TRUE(SaveMeasurements(*program).startsWith(chosen));
+    SetLaunchHook({});
+}
+
+TEST_F(FolderPanelTest, CancelRestoresTheEarlierTextAndASecondClickCancels) {
+    const QString earlier = f1().Edit_repertoire->text();
+    const QString folderBefore = program->rt.WorkingFolder;
+    choose()->click();
+    ShowFolderInList(*program, QDir::rootPath());
+    EXPECT_NE(f1().Edit_repertoire->text(), earlier);
+    f1().SpeedButton_annuler_repertoire->click();
+    EXPECT_EQ(f1().Edit_repertoire->text(), earlier);
+    EXPECT_FALSE(choose()->isFlat());
+    EXPECT_TRUE(f1().Panel_dir->isHidden());
+
+    choose()->click();
+    ShowFolderInList(*program, QDir::rootPath());
+    choose()->click(); // acts as "Annuler"
+    EXPECT_EQ(f1().Edit_repertoire->text(), earlier);
+    EXPECT_TRUE(f1().Panel_dir->isHidden());
+    EXPECT_EQ(program->rt.WorkingFolder, folderBefore);
+}
+
+TEST_F(FolderPanelTest, FileListAndItsEditorOffer) {
+    QFile f(home.filePath(u8("mesure 1.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    choose()->click();
+    EXPECT_GE(f1().Label45->text().toInt(), 2); // Quovalis.ini, Quovalis.prm, the measurement
+    QList<QStringList> launched;
+    SetLaunchHook([&](const QString& p, const QStringList& a) { return launched << (QStringList{p} + a), true; });
+    f1().FileListBox1->setCurrentItem(f1().FileListBox1->findItems(u8("mesure 1.txt"), Qt::MatchExactly).value(0));
+    dialogs.answers = {true};
+    FileListBox1DblClick(*program);
+    EXPECT_EQ(dialogs.questions.last(), u8(" Editer le fichier <mesure 1.txt>  ?  \n\n"));
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched[0], (QStringList{u8("xdg-open"), home.path() + u8("/mesure 1.txt")}));
+    SetLaunchHook({});
+    DirectoryListBox1RightClick(*program);
+    EXPECT_EQ(dialogs.messages.last(), u8("0  nouveau dossier => saisir le nom et [Entrée]..."));
+}
+
+TEST(FolderPaths, TrailingSlashAndDrives) {
+    EXPECT_EQ(AddTrailingBackslash(u8("/tmp")), u8("/tmp/"));
+    EXPECT_EQ(AddTrailingBackslash(u8("/tmp/")), u8("/tmp/"));
+    EXPECT_EQ(AddTrailingBackslash(QString()), QString());
+    const QStringList drives = DriveList();
+    ASSERT_FALSE(drives.isEmpty());
+    EXPECT_EQ(drives.front(), u8("/"));
+    EXPECT_EQ(DriveOf(u8("/media/user/CLE/mesures"), {u8("/"), u8("/media/user/CLE")}), u8("/media/user/CLE"));
+    EXPECT_EQ(DriveOf(u8("/home/x"), {u8("/"), u8("/media/user/CLE")}), u8("/"));
+    EXPECT_TRUE(QDir(SpecialFolderPath(SpecialFolder::Desktop)).exists());
+    EXPECT_TRUE(QDir(SpecialFolderPath(SpecialFolder::Documents)).exists());
+}
+
+} // namespace
