@@ -35,9 +35,6 @@ constexpr Colour kLime = Rgb(0, 255, 0);
 
 TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     program_.Register(this);
-    const auto wire = [this](QPushButton* b, void (*handler)(Program&)) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
-    };
     setObjectName(QStringLiteral("Form1"));
     resize(DesignWidth, DesignHeight);
     SetBackground(this, kLime);
@@ -71,6 +68,10 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
 
 // Events sent while the children are torn down must not reach this window's handlers.
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
+
+void TForm1::wire(QPushButton* button, void (*handler)(Program&)) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
+}
 
 void TForm1::buildTopBar() {
     Label_multimetre = MakeLabel(this, "Label_multimetre", at(10, 3, 149, 34), u("multimètre"));
@@ -125,9 +126,6 @@ void TForm1::buildCommands() {
                               u("sortie avec enregistrement (F12)"));
 
     connect(Button_parametres, &QPushButton::clicked, this, [this] { Guarded([this] { Button_parametresClick(); }); });
-    const auto wire = [this](QPushButton* b, void (*handler)(Program&)) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
-    };
     wire(Button_test_com, &Button_test_comClick);
     wire(Button_START, &Button_STARTClick);
     wire(Button_stop, &Button_stopClick);
@@ -248,9 +246,6 @@ void TForm1::buildMessagePanel() {
     Button_go = MakeButton(Panel_question, "Button_go", at(200, 70, 240, 40), u("traçage => t0"));
     SetPixelFont(Button_go, 18, true);
     Panel_question->hide();
-    const auto wire = [this](QPushButton* b, void (*handler)(Program&)) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
-    };
     wire(Button_go, &Button_goClick);
     wire(SpeedButton_question, &SpeedButton_questionClick);
     wire(SpeedButton_annuler, &SpeedButton_annulerClick);
@@ -288,9 +283,6 @@ void TForm1::buildFolderPanel() {
     Label_dir_anc = MakeLabel(Panel_dir, "Label_dir_anc", at(8, 576, 633, 17), QString());
     Panel_dir->hide();
 
-    const auto wire = [this](QPushButton* b, void (*handler)(Program&)) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
-    };
     wire(SpeedButton_choix_rep, &SpeedButton_choix_repClick);
     wire(SpeedButton_valider_repertoire, &SpeedButton_valider_repertoireClick);
     wire(SpeedButton_annuler_repertoire, &SpeedButton_annuler_repertoireClick);

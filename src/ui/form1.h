@@ -206,6 +206,8 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void FormCreate();
 
     bool filterAxisBox(QLineEdit* box, QEvent* event);
+    // Connects a button to a handler that runs as the top-level event loop would run it.
+    void wire(QPushButton* button, void (*handler)(Program&));
     void FormCanResize(QSize oldSize);
     void FormResize();
 
