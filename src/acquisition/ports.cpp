@@ -3,6 +3,8 @@
 #include "util/cp1252.h"
 #include "util/numparse.h"
 
+#include <QElapsedTimer>
+
 namespace quovalis {
 
 int PortNumberOf(const QString& config) {
@@ -27,7 +29,10 @@ bool CharPort::Open(const QString& config) {
 
 QByteArray LinePort::ReadLine() {
     QByteArray line;
-    for (;;) {
+    // A line with no end in sight still ends after a while; its rest is the next line.
+    QElapsedTimer span;
+    span.start();
+    while (span.elapsed() < MaxLineSpanMs) {
         const int b = ReadByte();
         if (b == -1 || b == 13) break;
         line.append(static_cast<char>(b));

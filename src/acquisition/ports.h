@@ -21,6 +21,7 @@ class LinePort {
     virtual void SetQueues(int) {}
     virtual void Purge() {}
     virtual int ReadByte() { return -1; }
+    static constexpr int MaxLineSpanMs = 500;
     QByteArray ReadLine();
     virtual void SetDtr(bool) {}
     virtual void SetRts(bool) {}

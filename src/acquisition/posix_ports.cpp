@@ -2,26 +2,83 @@
 
 #include "acquisition/port_config.h"
 
+#include <QElapsedTimer>
+
+#include <ctime>
+
 namespace quovalis {
 namespace {
 
-std::optional<QString> describe(const QString& device, const std::optional<SerialFault>& fault) {
-    if (!fault) return std::nullopt;
-    return device + QStringLiteral(" : ") + fault->message;
+long long nowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 } // namespace
 
+bool ReconnectingDevice::Open(const QString& name, const PortSettings& settings, bool dtr, bool rts) {
+    name_ = name;
+    settings_ = settings;
+    dtr_ = dtr;
+    rts_ = rts;
+    lost_ = false;
+    messages_.clear();
+    if (!device_.Open(name_)) return false;
+    const bool configured = device_.Configure(settings_);
+    device_.SetDtr(dtr_);
+    device_.SetRts(rts_);
+    return configured;
+}
+
+void ReconnectingDevice::tryReopen() {
+    const long long now = nowMs();
+    if (now - lastTryMs_ < 1000) return;
+    lastTryMs_ = now;
+    if (!device_.Open(name_)) return;
+    device_.Configure(settings_);
+    device_.SetDtr(dtr_);
+    device_.SetRts(rts_);
+    lost_ = false;
+    messages_ << name_ + QStringLiteral(" : liaison r\u00E9tablie");
+}
+
+std::optional<unsigned char> ReconnectingDevice::ReadByte(int timeoutMs) {
+    if (lost_) tryReopen();
+    const auto b = device_.ReadByte(timeoutMs);
+    if (const auto fault = device_.TakeReadFault()) {
+        messages_ << name_ + QStringLiteral(" : ") + fault->message;
+        device_.Close();
+        lost_ = true;
+        lastTryMs_ = nowMs();
+    }
+    return b;
+}
+
+void ReconnectingDevice::SetDtr(bool on) {
+    dtr_ = on;
+    device_.SetDtr(on);
+}
+
+void ReconnectingDevice::SetRts(bool on) {
+    rts_ = on;
+    device_.SetRts(on);
+}
+
+void ReconnectingDevice::Close() {
+    device_.Close();
+    lost_ = false;
+}
+
+std::optional<QString> ReconnectingDevice::TakeFault() {
+    if (messages_.isEmpty()) return std::nullopt;
+    return messages_.takeFirst();
+}
+
 bool PosixLinePort::Open(const QString& config) {
     device_.Close();
     const int n = PortNumberOf(config);
-    device_name_ = DeviceForPort(n);
-    bool configured = false;
-    if (device_.Open(device_name_)) {
-        configured = device_.Configure(ParsePortConfig(config));
-        device_.SetDtr(false);
-        device_.SetRts(false);
-    }
+    const bool configured = device_.Open(DeviceForPort(n), ParsePortConfig(config), false, false);
     SetTimeouts(10);
     return configured;
 }
@@ -31,25 +88,24 @@ int PosixLinePort::ReadByte() {
     return b ? *b : -1;
 }
 
-std::optional<QString> PosixLinePort::TakeFault() { return describe(device_name_, device_.TakeReadFault()); }
-
 bool PosixCharPort::Open(const QString& config) {
     const int n = PortNumberOf(config);
     device_.Close();
-    device_name_ = DeviceForPort(n);
-    if (!device_.Open(device_name_)) return false;
-    device_.Configure(ParsePortConfig(config));
-    device_.SetRts(true);
-    device_.SetDtr(false);
-    return true;
+    const QString name = DeviceForPort(n);
+    device_.Open(name, ParsePortConfig(config), /*dtr=*/false, /*rts=*/true);
+    return device_.IsOpen();
 }
 
 QByteArray PosixCharPort::ReadBurstBytes() {
     QByteArray burst;
-    while (const auto b = device_.ReadByte(ByteTimeoutMs)) burst.append(static_cast<char>(*b));
+    QElapsedTimer span;
+    span.start();
+    while (span.elapsed() < ReconnectingDevice::MaxReadSpanMs) {
+        const auto b = device_.ReadByte(ByteTimeoutMs);
+        if (!b) break;
+        burst.append(static_cast<char>(*b));
+    }
     return burst;
 }
-
-std::optional<QString> PosixCharPort::TakeFault() { return describe(device_name_, device_.TakeReadFault()); }
 
 } // namespace quovalis

@@ -3,7 +3,39 @@
 #include "acquisition/ports.h"
 #include "acquisition/serial_device.h"
 
+#include <QStringList>
+
 namespace quovalis {
+
+// A device that may be pulled out and plugged back during a test: after a lost link it is
+// reopened with the same settings, at most once a second.
+class ReconnectingDevice {
+  public:
+    // A burst or a line also ends after this much uninterrupted data, so that a flooding
+    // meter cannot hold the loop.
+    static constexpr int MaxReadSpanMs = 500;
+
+    bool Open(const QString& name, const PortSettings& settings, bool dtr, bool rts);
+    std::optional<unsigned char> ReadByte(int timeoutMs);
+    void SetDtr(bool on);
+    void SetRts(bool on);
+    void Flush() { device_.Flush(); }
+    void Close();
+    bool IsOpen() const { return device_.IsOpen(); }
+    int ReadBackBaud() const { return device_.ReadBackBaud(); }
+    std::optional<QString> TakeFault();
+
+  private:
+    void tryReopen();
+    SerialDevice device_;
+    QString name_;
+    PortSettings settings_;
+    bool dtr_ = false;
+    bool rts_ = false;
+    bool lost_ = false;
+    long long lastTryMs_ = 0;
+    QStringList messages_;
+};
 
 // Line mode over a termios device: lines and ";" lines, each byte waiting at most the
 // time-out plus 1 ms.
@@ -16,11 +48,10 @@ class PosixLinePort : public LinePort {
     void SetDtr(bool on) override { device_.SetDtr(on); }
     void SetRts(bool on) override { device_.SetRts(on); }
     void Close() override { device_.Close(); }
-    std::optional<QString> TakeFault() override;
+    std::optional<QString> TakeFault() override { return device_.TakeFault(); }
 
   private:
-    SerialDevice device_;
-    QString device_name_;
+    ReconnectingDevice device_;
 };
 
 // Character mode over a termios device: bursts end after 110 ms of silence.
@@ -34,12 +65,11 @@ class PosixCharPort : public CharPort {
     void SetRts(bool on) override { device_.SetRts(on); }
     bool IsOpen() const override { return device_.IsOpen(); }
     void Close() override { device_.Close(); }
-    std::optional<QString> TakeFault() override;
+    std::optional<QString> TakeFault() override { return device_.TakeFault(); }
     int ReadBackBaud() const { return device_.ReadBackBaud(); }
 
   private:
-    SerialDevice device_;
-    QString device_name_;
+    ReconnectingDevice device_;
 };
 
 } // namespace quovalis

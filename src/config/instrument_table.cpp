@@ -12,8 +12,9 @@ namespace quovalis {
 namespace {
 
 constexpr int kDefaultWidth = 60;
-// A corrupt header must not make us allocate millions of rows.
+// A corrupt header must not make us allocate millions of rows, nor a stray file fill memory.
 constexpr int kMaxRows = 10001;
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 bool blank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
 
@@ -206,6 +207,7 @@ LoadResult LoadInstrumentTable(InstrumentTable& table, const QString& path, bool
         return LoadResult::Failed;
     };
     if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
+    if (file.size() > kMaxFileBytes) return failed(QStringLiteral("fichier trop grand (%1 octets)").arg(file.size()));
     const QStringList lines = splitFileLines(file.readAll());
     if (file.error() != QFileDevice::NoError) return failed(file.errorString());
 
@@ -239,8 +241,9 @@ bool SaveInstrumentTable(InstrumentTable& table, const QString& path) {
                                  "ant\u00E9rieures \n         continuer ?")))
         return false;
 
+    const QByteArray bytes = InstrumentFileBytes(table);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(InstrumentFileBytes(table)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
         ShowMessage(QStringLiteral("fichier de param\u00E8trage <") + path + QStringLiteral("> non \u00E9crit : ") +
                     file.errorString());
         return false;

@@ -18,7 +18,8 @@ QStringList ParameterFile::readAll() const {
     QStringList lines;
     QFile f(path_);
     if (f.open(QIODevice::ReadOnly)) {
-        QString text = cp1252::decode(f.readAll());
+        // Thirty short lines: whatever lies beyond the first 64 KiB is not ours.
+        QString text = cp1252::decode(f.read(64 * 1024));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         lines = text.split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -44,8 +45,9 @@ bool ParameterFile::WriteParameterLines(const QList<std::pair<int, QString>>& up
         if (n >= 1 && n <= LineCount) lines[n - 1] = text;
     QString out;
     for (const QString& line : lines) out += line + QStringLiteral("\r\n");
+    const QByteArray bytes = cp1252::encode(out);
     QSaveFile f(path_);
-    return f.open(QIODevice::WriteOnly) && f.write(cp1252::encode(out)) >= 0 && f.commit();
+    return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 bool ParameterFile::WriteParameterLine(int n, const QString& text) { return WriteParameterLines({{n, text}}); }

@@ -221,6 +221,7 @@ void TForm1::buildLogAndGraph() {
     Memo2 = MakeMemo(this, "Memo2", at(1351, 42, 315, 231), u("lignes décodées du multimètre"));
     SetPixelFont(Memo2, 7);
     Memo1 = MakeMemo(this, "Memo1", at(1351, 42, 315, 231));
+    Memo1->setMaximumBlockCount(2000); // a flooding meter must not fill the memory
     Memo1->hide();
 
     Panel1 = MakePanel(this, "Panel1", at(-1, 290, 1710, 430));

@@ -102,6 +102,7 @@ void TForm2::buildPortColumn() {
     Label_nlecture = MakeLabel(this, "Label_nlecture", at(180, 230, 60, 18), u("n"));
     Label5 = MakeLabel(this, "Label5", at(242, 230), u("lignes"));
     Memo1 = MakeMemo(this, "Memo1", at(10, 252, 400, 96));
+    Memo1->setMaximumBlockCount(2000);
     Memo2 = MakeMemo(this, "Memo2", at(10, 352, 400, 92), u("lignes décodées du multimètre"));
 
     const auto readMode = [this] { Guarded([this] { ReadModeClick(); }); };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <pty.h>
@@ -162,6 +163,85 @@ TEST_F(PseudoTerminal, LostLinkIsReportedOnceAndDoesNotSpin) {
     ASSERT_TRUE(fault.has_value());
     EXPECT_TRUE(fault->startsWith(slavePath + u8(" : lecture : "))) << fault->toStdString();
     EXPECT_FALSE(port.TakeFault().has_value());
+}
+
+TEST_F(PseudoTerminal, FloodedBurstsAndLinesEndInBoundedTime) {
+    PosixCharPort chars;
+    ASSERT_TRUE(chars.Open(kConfig));
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        const QByteArray block(4096, 'A');
+        for (int sent = 0; sent < 200000 && !stop; sent += block.size())
+            if (::write(master, block.constData(), block.size()) < 0) break;
+    });
+    qsizetype total = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        total += chars.ReadBurstBytes().size();
+        EXPECT_LT(t.elapsed(), ReconnectingDevice::MaxReadSpanMs + 400); // the loop gets its turn
+    }
+    EXPECT_GT(total, 0);
+    stop = true;
+    while (chars.ReadBurstBytes().size() > 0) {
+    }
+    flood.join();
+    chars.Close();
+
+    PosixLinePort lines;
+    ASSERT_TRUE(lines.Open(kConfig));
+    lines.SetTimeouts(500);
+    std::thread longLine([&] {
+        const QByteArray block(4000, 'B');
+        for (int sent = 0; sent < 100000; sent += block.size())
+            if (::write(master, block.constData(), block.size()) < 0) break;
+        ::write(master, "\r", 1);
+    });
+    QElapsedTimer t;
+    t.start();
+    const QByteArray first = lines.ReadLine();
+    EXPECT_LT(t.elapsed(), LinePort::MaxLineSpanMs + 700);
+    EXPECT_FALSE(first.isEmpty());
+    qsizetype received = first.size();
+    while (received < 100000) {
+        const QByteArray more = lines.ReadLine();
+        if (more.isEmpty()) break;
+        received += more.size();
+    }
+    longLine.join();
+    EXPECT_EQ(received, 100000); // nothing lost, only cut into pieces
+}
+
+TEST_F(PseudoTerminal, UnpluggedDeviceIsReopenedWhenItComesBack) {
+    QTemporaryDir links;
+    const QString link = links.filePath(u8("meter"));
+    ASSERT_TRUE(QFile::link(slavePath, link));
+    qputenv("QUOVALIS_COM7", link.toLocal8Bit());
+    PosixCharPort port;
+    ASSERT_TRUE(port.Open(kConfig));
+    hangUp();
+    EXPECT_EQ(ReadBurst(port).count, 0);
+    const auto lost = port.TakeFault();
+    ASSERT_TRUE(lost.has_value());
+    EXPECT_TRUE(lost->contains(u8("liaison perdue"))) << lost->toStdString();
+
+    // The adapter comes back (a new pseudo-terminal behind the same name).
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(name), link));
+    QElapsedTimer t;
+    t.start();
+    std::optional<QString> back;
+    while (!back && t.elapsed() < 3000) {
+        ReadBurst(port);
+        back = port.TakeFault();
+    }
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, link + u8(" : liaison rétablie"));
+    EXPECT_GE(t.elapsed(), 500); // no reopening storm: one try a second
+    meter("AB\r\n");
+    EXPECT_EQ(ReadBurst(port).text, u8("AB"));
 }
 
 TEST(PortConfig, SettingsAndFallbacks) {

@@ -238,3 +238,79 @@ TEST(InstrumentTableColumns, FindColumnAndActiveFields) {
 }
 
 } // namespace
+
+namespace {
+
+// Files a field laptop may hold after a crash, a bad copy or a wrong double click.
+TEST_F(InstrumentFile, DamagedFilesGiveAMessageNeverACrash) {
+    QByteArray binary;
+    for (int i = 0; i < 5000; ++i) binary.append(static_cast<char>((i * 7919) % 256));
+    QByteArray huge = "16\r\n11\r\n";
+    huge.append(QByteArray(17 * 1024 * 1024, 'x'));
+    const QByteArray full = ReadBytes(TestDataPath("config/data/example.ini"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        LoadResult expected;
+    } cases[] = {
+        {"binary", binary, LoadResult::Failed},
+        {"empty", QByteArray(), LoadResult::Failed},
+        {"truncated", full.left(full.size() / 3), LoadResult::Loaded},
+        {"huge", huge, LoadResult::Failed},
+        {"negative rows", QByteArray("16\r\n-5\r\n"), LoadResult::Loaded},
+        {"absurd rows", QByteArray("16\r\n2000000000\r\n"), LoadResult::Failed},
+        {"no line ends", QByteArray("16"), LoadResult::Failed},
+    };
+    for (const auto& c : cases) {
+        InstrumentTable t;
+        t.InitInstrumentTable();
+        write(path(), c.bytes);
+        EXPECT_EQ(LoadInstrumentTable(t, path(), false), c.expected) << c.what;
+        EXPECT_GE(t.RowCount(), 3) << c.what;
+        if (c.expected == LoadResult::Loaded) {
+            EXPECT_EQ(t.Cell(6, 2), u8("température")) << c.what; // missing rows come from the example
+        }
+    }
+}
+
+} // namespace
+
+#include "config/parameter_file.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// With the disk full, the settings files keep their previous content and say so.
+TEST_F(InstrumentFile, FullDiskKeepsTheOldFiles) {
+    table.FillExampleInstruments();
+    ASSERT_TRUE(SaveInstrumentTable(table, path()));
+    const QByteArray before = ReadBytes(path());
+    ParameterFile prm(path("Quovalis.prm"));
+    ASSERT_TRUE(prm.WriteParameterLine(12, u8("Forage1")));
+    const QByteArray prmBefore = ReadBytes(prm.path());
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    setrlimit(RLIMIT_FSIZE, &small);
+    table.SetCell(2, 1, u8("Changed"));
+    table.TableModified = true;
+    const bool saved1 = SaveInstrumentTable(table, path());
+    const bool saved2 = prm.WriteParameterLine(12, QString(300, QLatin1Char('x')));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved1);
+    EXPECT_TRUE(table.TableModified);
+    EXPECT_EQ(ReadBytes(path()), before);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().contains(path()));
+    EXPECT_FALSE(saved2);
+    EXPECT_EQ(ReadBytes(prm.path()), prmBefore);
+}
+
+} // namespace
