@@ -6,9 +6,41 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstring>
+
+#ifndef QUOVALIS_VERSION
+#define QUOVALIS_VERSION "3.9"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: Quovalis [--help] [--version] [Qt options]\n"
+    "Data logger and live plotter for field tracer tests: reads a conductivity meter over a\n"
+    "serial port (or a built-in demo source), plots the readings, measures the baseline,\n"
+    "integrates the breakthrough curve and saves tab-separated measurement files.\n"
+    "\n"
+    "Environment:\n"
+    "  QUOVALIS_HOME    folder of Quovalis.ini, Quovalis.prm and Quovalis.ports\n"
+    "  QUOVALIS_COM<n>  serial device used as COM<n>, for example QUOVALIS_COM7=/dev/ttyUSB0\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Quovalis %s\n", QUOVALIS_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quovalis"));
+    app.setApplicationVersion(QStringLiteral(QUOVALIS_VERSION));
     quovalis::SetPcDecimalSign(quovalis::SystemDecimalSign());
     quovalis::SetMessageHook([](const QString& text) {
         QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Quovalis"), text);

@@ -1,8 +1,12 @@
-// Draws both windows offscreen into PNG files, for the help guide and for reviewing layout:
-//   quovalis_shots OUTPUT_FOLDER
+// Draws both windows offscreen into PNG files, for the guide: quovalis_shots OUTPUT_FOLDER
+// The main window shows a short demo test, its tracer curve already past its peak.
+#include "acquisition/demo_source.h"
 #include "app/program.h"
+#include "output/working_folder.h"
+#include "processing/reading_processing.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "util/datetime.h"
 #include "util/dialogs.h"
 #include "util/numparse.h"
 
@@ -12,6 +16,8 @@
 
 #include <cstdio>
 
+using namespace quovalis;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: quovalis_shots OUTPUT_FOLDER\n");
@@ -19,15 +25,43 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    quovalis::SetPcDecimalSign(quovalis::SystemDecimalSign());
-    quovalis::SetMessageHook([](const QString&) {});
+    SetPcDecimalSign(QLatin1Char(','));
+    SetMessageHook([](const QString&) {});
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
-    quovalis::Program program;
-    program.Form1().show();
+
+    QDateTime now(QDate(2024, 6, 1), QTime(14, 0, 0));
+    SetClock([&] { return now; });
+    Program program;
+    TForm1& f1 = program.Form1();
+    f1.show();
+    f1.resize(TForm1::DesignWidth, TForm1::DesignHeight);
+    app.processEvents(); // the first activation opens the folder panel: close it for the picture
+    if (FolderPanelOpen(program)) SpeedButton_annuler_repertoireClick(program);
+    f1.Edit_repertoire->setText(QStringLiteral("/home/terrain/mesures/"));
+    f1.Panel2->hide();
+
+    // A demo test: 60 baseline readings, then the tracer passing.
+    ReadingContext ctx;
+    program.rt.table.SetCell(15, 1, QStringLiteral("::"));
+    program.ApplyActiveInstrument();
+    f1.Label_multimetre->setText(QStringLiteral("DEMO"));
+    for (int i = 1; i <= 260; ++i) {
+        now = now.addSecs(1);
+        if (i == 61) {
+            program.rt.store.TracingStartIndex = program.rt.store.SampleCount;
+            program.rt.acquisition.DemoCounter = 0;
+            program.rt.acquisition.TracingStartTime = Now();
+        }
+        const QString line = MakeDemoLine(program.rt.acquisition, program.rt.store.TracingStartIndex,
+                                          program.Form2().Edit_nb_decimale_1->text(), program.rt.processing.InitialPrefix);
+        ctx.ReadingTime = QStringLiteral("26.09.2009 04:19:39");
+        ctx.ReadingText = line.section(QLatin1Char('|'), 7, 7).trimmed();
+        ProcessReading(program, ctx);
+    }
     program.Form2().show();
     app.processEvents();
-    const bool ok = program.Form1().grab().save(out.filePath(QStringLiteral("form1.png"))) &&
+    const bool ok = f1.grab().save(out.filePath(QStringLiteral("form1.png"))) &&
                     program.Form2().grab().save(out.filePath(QStringLiteral("form2.png")));
     return ok ? 0 : 1;
 }

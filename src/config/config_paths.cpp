@@ -14,6 +14,18 @@ QString programFolder() {
 
 } // namespace
 
+QString InstalledDataFolder() {
+    const QString candidate = QDir::cleanPath(programFolder() + QStringLiteral("/../share/quovalis"));
+    return QFileInfo::exists(candidate + QStringLiteral("/Quovalis.ini0")) ? candidate : QString();
+}
+
+QString ProgramDataFile(const QString& name) {
+    const QString beside = programFolder() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside)) return beside;
+    const QString installed = InstalledDataFolder();
+    return installed.isEmpty() ? beside : installed + QLatin1Char('/') + name;
+}
+
 QString ConfigFolder() {
     const QString home = qEnvironmentVariable("QUOVALIS_HOME");
     if (!home.isEmpty()) {
@@ -21,7 +33,7 @@ QString ConfigFolder() {
         return QDir(home).absolutePath();
     }
     const QString exeDir = programFolder();
-    if (QFileInfo(exeDir).isWritable()) return exeDir;
+    if (InstalledDataFolder().isEmpty() && QFileInfo(exeDir).isWritable()) return exeDir;
     QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (xdg.isEmpty()) xdg = QDir::homePath() + QStringLiteral("/.config");
     const QString folder = xdg + QStringLiteral("/Quovalis");
@@ -36,7 +48,7 @@ QString ParameterFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.
 QString ExampleInstrumentFilePath() {
     const QString inConfig = ConfigFolder() + QStringLiteral("/Quovalis.ini0");
     if (QFileInfo::exists(inConfig)) return inConfig;
-    return programFolder() + QStringLiteral("/Quovalis.ini0");
+    return ProgramDataFile(QStringLiteral("Quovalis.ini0"));
 }
 
 } // namespace quovalis

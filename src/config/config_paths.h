@@ -5,9 +5,14 @@
 namespace quovalis {
 
 // Folder of the instrument file and the program parameter file: $QUOVALIS_HOME when set
-// (created if missing), else the executable's folder when writable, else
-// $XDG_CONFIG_HOME/Quovalis (~/.config/Quovalis), created on first use.
+// (created if missing), else the executable's folder when writable and not an installed
+// program, else $XDG_CONFIG_HOME/Quovalis (~/.config/Quovalis), created on first use.
 QString ConfigFolder();
+// Where an installed program keeps its read-only files (<prefix>/share/quovalis), or an
+// empty text when the program runs from its build folder.
+QString InstalledDataFolder();
+// A file shipped with the program: beside the executable, else in the installed data folder.
+QString ProgramDataFile(const QString& name);
 QString InstrumentFilePath();
 QString ParameterFilePath();
 // The example file: in the configuration folder if present there, else beside the program.

@@ -1,6 +1,7 @@
 #include "ui/outside_tools.h"
 
 #include "acquisition/port_config.h"
+#include "config/config_paths.h"
 #include "util/dialogs.h"
 #include "util/launcher.h"
 
@@ -10,7 +11,7 @@
 
 namespace quovalis {
 
-QString HelpFilePath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Quovalis_help.pdf"); }
+QString HelpFilePath() { return ProgramDataFile(QStringLiteral("Quovalis_help.pdf")); }
 
 void OpenHelp() {
     const QString path = HelpFilePath();
