@@ -75,7 +75,9 @@ InstrumentTable::Row InstrumentTable::ParseLine(const QString& line) {
     Row row;
     int column = 0;
     qsizetype p = 0;
-    const qsizetype n = line.size();
+    // A NUL ends the line, as it ends a C string; past it nothing would ever be consumed.
+    const qsizetype nul = line.indexOf(QChar(0));
+    const qsizetype n = nul < 0 ? line.size() : nul;
     while (p < n && blank(line[p])) ++p;
     while (p < n) {
         QString field;

@@ -197,6 +197,12 @@ TEST(InstrumentTableLines, ReadingRules) {
             EXPECT_EQ(row[static_cast<std::size_t>(i)], expected) << c.line << " cell " << i;
         }
     }
+    // A NUL byte ends the line (found by the fuzzer: the reader used to spin on it forever).
+    const QString withNul = u8("2,x") + QChar(0) + u8("y,z");
+    const auto cut = InstrumentTable::ParseLine(withNul);
+    EXPECT_EQ(cut[0], u8("2"));
+    EXPECT_EQ(cut[1], u8("x"));
+    EXPECT_EQ(cut[2], QString());
     // Fields beyond the sixteenth are dropped.
     const auto many = InstrumentTable::ParseLine(u8("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"));
     EXPECT_EQ(many[15], u8("15"));

@@ -2,6 +2,7 @@
 #include "decimal_sign.h"
 #include "program_fixture.h"
 #include "util/launcher.h"
+#include "util/numformat.h"
 
 #include <QDir>
 #include <QMetaObject>
@@ -113,6 +114,66 @@ TEST_F(SerialMeterE2E, LineModeCsvLines) {
         EXPECT_EQ(f[4], QStringLiteral("%1,000").arg(34300 + 1000 * i));
         EXPECT_EQ(f[5], u8("19,2"));
     }
+}
+
+// A recorded salt slug, line by line, checked reading by reading in the saved file.
+TEST_F(SerialMeterE2E, RecordedSlugInLineMode) {
+    f2().Edit_timeouts->setText(u8("100"));
+    const QByteArray recorded = ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt"));
+    const QList<QByteArray> lines = recorded.split('\n');
+    std::vector<QByteArray> sent;
+    for (const QByteArray& l : lines)
+        if (!l.isEmpty()) sent.push_back(l + '\n');
+    ASSERT_EQ(sent.size(), 60u);
+    play(sent, 30);
+    f1().Button_START->click();
+    const QStringList saved = savedLines();
+    ASSERT_EQ(saved.size(), 61);
+    for (int i = 0; i < 60; ++i) {
+        const QList<QByteArray> f = sent[static_cast<std::size_t>(i)].split(';');
+        const QStringList got = saved[i + 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(got.size(), 6) << i;
+        EXPECT_EQ(got[0], QString::fromLatin1(f[3])) << i;
+        EXPECT_EQ(got[4], FormatFixed(QString::fromLatin1(f[4]).toDouble(), 8, 3)) << i;
+        EXPECT_EQ(got[5], QString::fromLatin1(f[7]).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
+    }
+}
+
+// Recorded readings printed as a meter prints them: some printouts arrive in two bursts,
+// some put their value line before their time line.
+TEST_F(SerialMeterE2E, RecordedSlugAsPrintouts) {
+    f2().RadioButton_car_par_car->click();
+    const QList<QByteArray> readings = ReadBytes(TestDataPath("e2e/data/hobo_slug_readings.txt")).split('\n');
+    std::vector<QByteArray> bursts;
+    std::vector<std::pair<QByteArray, QByteArray>> expected;
+    int k = 0;
+    for (const QByteArray& r : readings) {
+        if (r.isEmpty()) continue;
+        const QList<QByteArray> f = r.split(';');
+        const QByteArray time = f[0] + "\r\n";
+        const QByteArray value = "Cond " + f[1] + " \xE6S/cm " + f[2] + " \xB0" "C\r\n";
+        if (k % 5 == 1) {
+            bursts.push_back(time + "HOBO U24\r\n");           // the printout in two parts,
+            bursts.push_back(value + "______\r\n");            // more than 110 ms apart
+        } else if (k % 5 == 3) {
+            bursts.push_back(value + time + "______\r\n");     // value line first
+        } else {
+            bursts.push_back(time + "HOBO U24\r\n" + value + "______\r\n");
+        }
+        expected.push_back({f[1], f[2]});
+        ++k;
+    }
+    play(bursts, 200);
+    f1().Button_START->click();
+    const QStringList saved = savedLines();
+    ASSERT_EQ(saved.size(), static_cast<int>(expected.size()) + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QStringList got = saved[static_cast<int>(i) + 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(got.size(), 6) << i;
+        EXPECT_EQ(got[4], FormatFixed(QString::fromLatin1(expected[i].first).toDouble(), 8, 3)) << i;
+        EXPECT_EQ(got[5], QString::fromLatin1(expected[i].second).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
+    }
+    EXPECT_TRUE(saved[0].contains(QString::fromLatin1("[\xB5S/cm]")));
 }
 
 TEST_F(SerialMeterE2E, UnpluggedMeterIsReportedAndTheProgramStaysCalm) {

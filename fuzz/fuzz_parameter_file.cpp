@@ -1,0 +1,32 @@
+// The parameter file reader on arbitrary file contents.
+#include "config/parameter_file.h"
+#include "util/numparse.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+using namespace quovalis;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quovalis.prm"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    ParameterFile p(path);
+    for (int n = 0; n <= 31; ++n) {
+        const QString line = p.ReadParameterLineOr(n, QStringLiteral("x"));
+        TextIsTrue(line);
+        try {
+            TextToInteger(line);
+        } catch (const NumberConversionError&) {
+        }
+    }
+    p.WriteParameterLine(static_cast<int>(size % 30) + 1, QStringLiteral("v"));
+    if (p.ReadParameterLine(static_cast<int>(size % 30) + 1) != QStringLiteral("v")) __builtin_trap();
+    return 0;
+}
