@@ -1,4 +1,6 @@
 #include "app/program.h"
+#include "config/config_paths.h"
+#include "ui/outside_tools.h"
 #include "ui/form1.h"
 #include "util/dialogs.h"
 #include "util/numparse.h"
@@ -23,7 +25,10 @@ constexpr const char* kUsage =
     "\n"
     "Environment:\n"
     "  QUOVALIS_HOME    folder of Quovalis.ini, Quovalis.prm and Quovalis.ports\n"
-    "  QUOVALIS_COM<n>  serial device used as COM<n>, for example QUOVALIS_COM7=/dev/ttyUSB0\n";
+    "  QUOVALIS_COM<n>  serial device used as COM<n>, for example QUOVALIS_COM7=/dev/ttyUSB0\n"
+    "\n"
+    "Options:\n"
+    "  --paths          print where the settings, the example and the guide are found\n";
 
 } // namespace
 
@@ -35,6 +40,16 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Quovalis %s\n", QUOVALIS_VERSION);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--paths") == 0) {
+            QCoreApplication core(argc, argv);
+            std::printf("configuration: %s\ninstruments:   %s\nparameters:    %s\nexample:       %s\nguide:         %s\n",
+                        qPrintable(quovalis::ConfigFolder()), qPrintable(quovalis::InstrumentFilePath()),
+                        qPrintable(quovalis::ParameterFilePath()), qPrintable(quovalis::ExampleInstrumentFilePath()),
+                        qPrintable(quovalis::HelpFilePath()));
             return 0;
         }
     }

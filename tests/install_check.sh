@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks that the installed program finds its
+# example file and guide there and keeps its settings in the XDG folder.
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+cmake --install "$build" --prefix "$root/prefix" >/dev/null
+for f in bin/Quovalis share/quovalis/Quovalis.ini0 share/quovalis/Quovalis_help.pdf \
+         share/applications/quovalis.desktop share/icons/hicolor/scalable/apps/quovalis.svg; do
+  [ -e "$root/prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+out=$(env -u QUOVALIS_HOME XDG_CONFIG_HOME="$root/xdg" ASAN_OPTIONS=detect_leaks=0 "$root/prefix/bin/Quovalis" --paths)
+echo "$out"
+grep -qx "configuration: $root/xdg/Quovalis" <<<"$out" || { echo "settings not in the XDG folder"; exit 1; }
+grep -qx "example:       $root/prefix/share/quovalis/Quovalis.ini0" <<<"$out" || { echo "example not found"; exit 1; }
+grep -qx "guide:         $root/prefix/share/quovalis/Quovalis_help.pdf" <<<"$out" || { echo "guide not found"; exit 1; }
+"$root/prefix/bin/Quovalis" --version | grep -q '^Quovalis 3.9$'
+"$root/prefix/bin/Quovalis" --help | grep -q '^Usage: Quovalis'
+echo "1 passed, 0 failed"
