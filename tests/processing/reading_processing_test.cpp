@@ -99,7 +99,7 @@ TEST_F(ProcessingTest, TestStartedInMilliSiemensScalesMicroDown) {
     EXPECT_EQ(f1().Label_val_grand1->text(), u8("0,900 mS/cm")); // "m" shows three decimals
 }
 
-TEST_F(ProcessingTest, DecimalsFollowTheSpecification) {
+TEST_F(ProcessingTest, DecimalsFollowTheDecimalsEntry) {
     f2().Edit_nb_decimale_1->setText(u8("µ=2;m=3"));
     reading("618.456");
     EXPECT_EQ(f1().Label_val_grand1->text(), u8("618,46 µS/cm"));
