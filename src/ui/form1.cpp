@@ -7,6 +7,7 @@
 #include "graph/zoom.h"
 #include "output/working_folder.h"
 #include "processing/test_control.h"
+#include "ui/cursor.h"
 #include "ui/form2.h"
 #include "ui/outside_tools.h"
 #include "ui/test_reset.h"
@@ -320,6 +321,14 @@ void TForm1::FormCreate() {
 }
 
 Colour TForm1::ButtonFaceColour() const { return ui::FromQColor(QApplication::palette().color(QPalette::Button)); }
+
+// Closing the main window ends the program, as with the toolkit the operators know; a run in
+// progress stops at its next pass.
+void TForm1::closeEvent(QCloseEvent* e) {
+    program_.rt.acquisition.StopRequested = true;
+    EndProgram(0);
+    QWidget::closeEvent(e);
+}
 
 void TForm1::mouseDoubleClickEvent(QMouseEvent* e) {
     Guarded([this] { FormDblClick(program_); });

@@ -193,6 +193,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
   private:

@@ -117,6 +117,14 @@ TEST_F(MainWindowTest, EnterValidatesAnOpenFolderPanel) {
     EXPECT_FALSE(f1().SpeedButton_choix_rep->isFlat());
 }
 
+TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
+    std::vector<int> exits;
+    SetExitHook([&](int code) { exits.push_back(code); });
+    f1().close();
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_TRUE(program->rt.acquisition.StopRequested);
+}
+
 TEST_F(MainWindowTest, QuantityTwoBoxShowsItsControlsAndSplitsTheGraph) {
     program->rt.store.SampleCount = 3;
     for (int i = 1; i <= 3; ++i) {
