@@ -283,8 +283,7 @@ TEST_F(InstrumentFile, DamagedFilesGiveAMessageNeverACrash) {
 
 #include "config/parameter_file.h"
 
-#include <csignal>
-#include <sys/resource.h>
+#include "file_size_limit.h"
 
 namespace {
 
@@ -297,19 +296,16 @@ TEST_F(InstrumentFile, FullDiskKeepsTheOldFiles) {
     ASSERT_TRUE(prm.WriteParameterLine(12, u8("Forage1")));
     const QByteArray prmBefore = ReadBytes(prm.path());
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 200;
-    setrlimit(RLIMIT_FSIZE, &small);
-    table.SetCell(2, 1, u8("Changed"));
-    table.TableModified = true;
-    const bool saved1 = SaveInstrumentTable(table, path());
-    const bool saved2 = prm.WriteParameterLine(12, QString(300, QLatin1Char('x')));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
+    bool saved1 = true;
+    bool saved2 = true;
+    {
+        FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.active());
+        table.SetCell(2, 1, u8("Changed"));
+        table.TableModified = true;
+        saved1 = SaveInstrumentTable(table, path());
+        saved2 = prm.WriteParameterLine(12, QString(300, QLatin1Char('x')));
+    }
     EXPECT_FALSE(saved1);
     EXPECT_TRUE(table.TableModified);
     EXPECT_EQ(ReadBytes(path()), before);

@@ -81,8 +81,7 @@ TEST(MeasurementFile, FolderAndWriteFailuresAreReported) {
 
 } // namespace
 
-#include <csignal>
-#include <sys/resource.h>
+#include "file_size_limit.h"
 
 namespace {
 
@@ -94,21 +93,17 @@ TEST(MeasurementFile, FullDiskLeavesNoHalfFile) {
     QStringList lines{u8("header")};
     for (int i = 1; i <= 200; ++i) lines << QStringLiteral("01.06.2024 00:00:%1\t%1\t10:00:00\t\t 600,000\t22,9").arg(i);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool failed = false;
-    try {
-        WriteMeasurementFile(path, lines);
-    } catch (const FileError& e) {
-        failed = true;
-        EXPECT_TRUE(e.message().startsWith(u8("Impossible d'écrire <") + path)) << e.message().toStdString();
+    {
+        FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.active());
+        try {
+            WriteMeasurementFile(path, lines);
+        } catch (const FileError& e) {
+            failed = true;
+            EXPECT_TRUE(e.message().startsWith(u8("Impossible d'écrire <") + path)) << e.message().toStdString();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
     EXPECT_TRUE(failed);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
