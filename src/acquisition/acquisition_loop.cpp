@@ -124,6 +124,8 @@ void linePass(Program& program, ReadingContext& ctx) {
     if (const auto fault = program.linePort().TakeFault()) program.LogStatus(*fault);
     ReplaceCharW(kMicroAsSent, kMicro, line);
     ctx.ReadingText = line;
+    // Line passes count down too, or the tracing button would show its first second all test.
+    updateCountdown(program);
 
     if (ctx.ReadingText.contains(QLatin1Char(';'))) {
         ++rt.LinesRead;

@@ -2,8 +2,9 @@
 
 #include "util/cp1252.h"
 #include "util/numparse.h"
+#include "util/timing.h"
 
-#include <QElapsedTimer>
+#include <algorithm>
 
 namespace quovalis {
 
@@ -27,17 +28,44 @@ bool CharPort::Open(const QString& config) {
     return false;
 }
 
-QByteArray LinePort::ReadLine() {
-    QByteArray line;
-    // A line with no end in sight still ends after a while; its rest is the next line.
-    QElapsedTimer span;
-    span.start();
-    while (span.elapsed() < MaxLineSpanMs) {
-        const int b = ReadByte();
-        if (b == -1 || b == 13) break;
-        line.append(static_cast<char>(b));
+PacedCollector::Piece PacedCollector::Collect(const ReadFn& read, int silenceMs, int terminator) {
+    const long long start = MonotonicMs();
+    const long long passEnd = start + MaxPassMs;
+    auto handOn = [this](End end) {
+        if (end != End::Overflow) flooding_ = floodNoted_ = false;
+        else flooding_ = true;
+        Piece p{pending_, end};
+        pending_.clear();
+        return p;
+    };
+    for (;;) {
+        // Silence counts from the last byte, which may have come in an earlier pass.
+        const long long silenceEnd = (pending_.isEmpty() ? start : lastByteMs_) + silenceMs;
+        const bool silenceFirst = silenceEnd <= passEnd;
+        const long long until = silenceFirst ? silenceEnd : passEnd;
+        const int b = read(static_cast<int>(std::max(0LL, until - MonotonicMs())));
+        if (b < 0) return silenceFirst ? handOn(End::Silence) : Piece{};
+        if (b == terminator) return handOn(End::Terminator);
+        pending_.append(static_cast<char>(b));
+        lastByteMs_ = MonotonicMs();
+        if (pending_.size() >= MaxBytes) return handOn(End::Overflow);
+        if (lastByteMs_ >= passEnd) return Piece{};
     }
-    return line;
+}
+
+std::optional<QString> PacedCollector::TakeFloodNote(const QString& what) {
+    if (!flooding_ || floodNoted_) return std::nullopt;
+    floodNoted_ = true;
+    return QStringLiteral("flot continu sur la liaison : %1 caract\u00E8res re\u00E7us %2, remis tels quels")
+        .arg(MaxBytes)
+        .arg(what);
+}
+
+QString LinePort::floodWhat() { return QStringLiteral("sans fin de ligne"); }
+
+QByteArray LinePort::ReadLine() {
+    // A silence of the time-out still ends a line; its rest is then the next line.
+    return collector_.Collect([this](int ms) { return ReadByteWithin(ms); }, timeoutMs_ + 1, 13).bytes;
 }
 
 Burst ReadBurst(CharPort& port) {

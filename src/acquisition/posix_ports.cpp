@@ -1,21 +1,9 @@
 #include "acquisition/posix_ports.h"
 
 #include "acquisition/port_config.h"
-
-#include <QElapsedTimer>
-
-#include <ctime>
+#include "util/timing.h"
 
 namespace quovalis {
-namespace {
-
-long long nowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-} // namespace
 
 bool ReconnectingDevice::Open(const QString& name, const PortSettings& settings, bool dtr, bool rts) {
     name_ = name;
@@ -32,7 +20,7 @@ bool ReconnectingDevice::Open(const QString& name, const PortSettings& settings,
 }
 
 void ReconnectingDevice::tryReopen() {
-    const long long now = nowMs();
+    const long long now = MonotonicMs();
     if (now - lastTryMs_ < 1000) return;
     lastTryMs_ = now;
     if (!device_.Open(name_)) return;
@@ -50,7 +38,7 @@ std::optional<unsigned char> ReconnectingDevice::ReadByte(int timeoutMs) {
         messages_ << name_ + QStringLiteral(" : ") + fault->message;
         device_.Close();
         lost_ = true;
-        lastTryMs_ = nowMs();
+        lastTryMs_ = MonotonicMs();
     }
     return b;
 }
@@ -77,35 +65,58 @@ std::optional<QString> ReconnectingDevice::TakeFault() {
 
 bool PosixLinePort::Open(const QString& config) {
     device_.Close();
+    DropPending();
     const int n = PortNumberOf(config);
     const bool configured = device_.Open(DeviceForPort(n), ParsePortConfig(config), false, false);
     SetTimeouts(10);
     return configured;
 }
 
-int PosixLinePort::ReadByte() {
-    const auto b = device_.ReadByte(timeoutMs_ + 1);
+int PosixLinePort::ReadByteWithin(int ms) {
+    const auto b = device_.ReadByte(ms);
     return b ? *b : -1;
+}
+
+void PosixLinePort::Purge() {
+    device_.Flush();
+    DropPending();
+}
+
+void PosixLinePort::Close() {
+    device_.Close();
+    DropPending();
+}
+
+std::optional<QString> PosixLinePort::TakeFault() {
+    if (auto fault = device_.TakeFault()) return fault;
+    return LinePort::TakeFault();
 }
 
 bool PosixCharPort::Open(const QString& config) {
     const int n = PortNumberOf(config);
     device_.Close();
+    collector_.Clear();
     const QString name = DeviceForPort(n);
     device_.Open(name, ParsePortConfig(config), /*dtr=*/false, /*rts=*/true);
     return device_.IsOpen();
 }
 
 QByteArray PosixCharPort::ReadBurstBytes() {
-    QByteArray burst;
-    QElapsedTimer span;
-    span.start();
-    while (span.elapsed() < ReconnectingDevice::MaxReadSpanMs) {
-        const auto b = device_.ReadByte(ByteTimeoutMs);
-        if (!b) break;
-        burst.append(static_cast<char>(*b));
-    }
-    return burst;
+    const auto read = [this](int ms) {
+        const auto b = device_.ReadByte(ms);
+        return b ? int{*b} : -1;
+    };
+    return collector_.Collect(read, ByteTimeoutMs, /*terminator=*/-1).bytes;
+}
+
+void PosixCharPort::Close() {
+    device_.Close();
+    collector_.Clear();
+}
+
+std::optional<QString> PosixCharPort::TakeFault() {
+    if (auto fault = device_.TakeFault()) return fault;
+    return collector_.TakeFloodNote(QStringLiteral("sans pause"));
 }
 
 } // namespace quovalis

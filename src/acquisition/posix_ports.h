@@ -11,10 +11,6 @@ namespace quovalis {
 // reopened with the same settings, at most once a second.
 class ReconnectingDevice {
   public:
-    // A burst or a line also ends after this much uninterrupted data, so that a flooding
-    // meter cannot hold the loop.
-    static constexpr int MaxReadSpanMs = 500;
-
     bool Open(const QString& name, const PortSettings& settings, bool dtr, bool rts);
     std::optional<unsigned char> ReadByte(int timeoutMs);
     void SetDtr(bool on);
@@ -43,18 +39,22 @@ class PosixLinePort : public LinePort {
   public:
     bool Open(const QString& config) override;
     void SetTimeouts(int ms) override { timeoutMs_ = ms; }
-    void Purge() override { device_.Flush(); }
-    int ReadByte() override;
+    void Purge() override;
+    int ReadByte() override { return ReadByteWithin(timeoutMs_ + 1); }
     void SetDtr(bool on) override { device_.SetDtr(on); }
     void SetRts(bool on) override { device_.SetRts(on); }
-    void Close() override { device_.Close(); }
-    std::optional<QString> TakeFault() override { return device_.TakeFault(); }
+    void Close() override;
+    std::optional<QString> TakeFault() override;
+
+  protected:
+    int ReadByteWithin(int ms) override;
 
   private:
     ReconnectingDevice device_;
 };
 
-// Character mode over a termios device: bursts end after 110 ms of silence.
+// Character mode over a termios device: bursts end after 110 ms of silence. A burst still
+// arriving when a pass ends is kept for the next pass (PacedCollector).
 class PosixCharPort : public CharPort {
   public:
     static constexpr int ByteTimeoutMs = 110;
@@ -64,12 +64,13 @@ class PosixCharPort : public CharPort {
     void SetDtr(bool on) override { device_.SetDtr(on); }
     void SetRts(bool on) override { device_.SetRts(on); }
     bool IsOpen() const override { return device_.IsOpen(); }
-    void Close() override { device_.Close(); }
-    std::optional<QString> TakeFault() override { return device_.TakeFault(); }
+    void Close() override;
+    std::optional<QString> TakeFault() override;
     int ReadBackBaud() const { return device_.ReadBackBaud(); }
 
   private:
     ReconnectingDevice device_;
+    PacedCollector collector_;
 };
 
 } // namespace quovalis

@@ -1,5 +1,7 @@
 #include "acquisition/serial_device.h"
 
+#include "util/timing.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -13,14 +15,8 @@
 namespace quovalis {
 namespace {
 
-long long monotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 void sleepUntil(long long deadline) {
-    for (long long left = deadline - monotonicMs(); left > 0; left = deadline - monotonicMs()) {
+    for (long long left = deadline - MonotonicMs(); left > 0; left = deadline - MonotonicMs()) {
         timespec ts{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
         nanosleep(&ts, nullptr);
     }
@@ -168,13 +164,13 @@ int SerialDevice::ReadBackBaud() const {
 }
 
 std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
-    const long long deadline = monotonicMs() + std::max(timeoutMs, 0);
+    const long long deadline = MonotonicMs() + std::max(timeoutMs, 0);
     if (fd_ < 0) {
         sleepUntil(deadline);
         return std::nullopt;
     }
     for (;;) {
-        const long long left = deadline - monotonicMs();
+        const long long left = deadline - MonotonicMs();
         pollfd p{fd_, POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(std::max(left, 0LL)));
         if (ready < 0 && errno == EINTR) continue;

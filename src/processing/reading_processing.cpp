@@ -119,6 +119,8 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
     rt.processing.DisplayDecimals = r.displayDecimals;
 
     ctx.PcTimeText = TimeText(ctx.ReadingNow);
+    // The reading before this one is record n0, also past the limit, where it is replaced now.
+    const QString previousTime = rt.store.Record(n0).TimeText();
     SampleRecord& record = rt.store.Record(n);
     record.SetTimeText(ctx.PcTimeText);
     record.Value1 = ctx.Value1;
@@ -134,7 +136,7 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
                                                    ctx.Value2Text, ctx.ReadingTime, rt.demo, sign));
 
     const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1, f2.Edit_facteur->text()};
-    f1.Label_zero->setText(UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, view));
+    f1.Label_zero->setText(UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, previousTime, view));
     f1.Label_surface->setText(SurfaceLabel(rt.store, rt.tracer));
 
     AxisAutoRange(ctx.Value1, ctx.Value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, f1);

@@ -28,10 +28,9 @@ double MeanOfLastValues(const SampleStore& store, int k) {
     return sum / m;
 }
 
-double StepSeconds(const SampleStore& store, int n) {
-    if (n < 1) return 0;
-    const auto now = secondsOfDay(store.Record(n).TimeText());
-    const auto before = secondsOfDay(store.Record(n - 1).TimeText());
+double StepSeconds(const QString& beforeText, const QString& nowText) {
+    const auto now = secondsOfDay(nowText);
+    const auto before = secondsOfDay(beforeText);
     if (!now || !before) return 0;
     int dt = *now - *before;
     if (dt < 0) dt += 86400;
@@ -39,7 +38,7 @@ double StepSeconds(const SampleStore& store, int n) {
 }
 
 QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, double value, double highest,
-                             const TracerView& view) {
+                             const QString& previousTime, const TracerView& view) {
     const int n = store.SampleCount;
     const QString& d = view.displayDecimals;
     if (n < store.TracingStartIndex) {
@@ -48,7 +47,7 @@ QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, d
         return QStringLiteral("base = ") + B(static_cast<double>(tracer.Baseline), d) + QStringLiteral("   Hmax = ") +
                B(highest, d);
     }
-    const long double dt = StepSeconds(store, n);
+    const long double dt = StepSeconds(previousTime, store.Record(n).TimeText());
     tracer.Area += (static_cast<long double>(value) - tracer.Baseline) * dt * static_cast<long double>(tracer.AreaFactor);
     const double base = static_cast<double>(tracer.Baseline);
     return QStringLiteral("base = ") + B(base, d) + QStringLiteral("   dhMAX = ") + B(highest - base, d) +

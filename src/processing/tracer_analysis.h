@@ -15,9 +15,9 @@ struct TracerAnalysis {
 // Mean of Value1 over the last k stored readings (fewer while fewer are stored).
 double MeanOfLastValues(const SampleStore& store, int k);
 
-// Seconds between the clock times of readings n - 1 and n. A predecessor without a time (the
-// empty record 0) gives 0, and a step across midnight gets its day back.
-double StepSeconds(const SampleStore& store, int n);
+// Seconds between two clock times ("hh:mm:ss"). A predecessor without a time (the empty
+// record 0) gives 0, and a step across midnight gets its day back.
+double StepSeconds(const QString& before, const QString& now);
 
 struct TracerView {
     QString displayDecimals; // screen decimals of quantity 1
@@ -28,9 +28,11 @@ struct TracerView {
 
 // One reading's update: in the baseline phase the baseline follows the last 100 readings;
 // in the tracing phase it is frozen and the area grows. `highest` is the highest value read
-// before this reading. Returns the text of Label_zero.
+// before this reading; `previousTime` the clock time of the reading before it (past the store
+// limit the last record is replaced, so the store no longer holds it). Returns the text of
+// Label_zero.
 QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, double value, double highest,
-                             const TracerView& view);
+                             const QString& previousTime, const TracerView& view);
 
 // "(moy. des 60 der. val.) - base = " and the mean of the last 60 readings above the baseline.
 QString SurfaceLabel(const SampleStore& store, const TracerAnalysis& tracer);

@@ -26,4 +26,10 @@ void SleepMs(int ms) {
     }
 }
 
+long long MonotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 } // namespace quovalis

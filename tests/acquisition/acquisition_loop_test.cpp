@@ -126,22 +126,33 @@ TEST_F(LoopTest, CloseComWhileIdleStillLogsAndALaterRunClearsTheFlag) {
     EXPECT_EQ(handed.size(), 1u);
 }
 
-TEST_F(LoopTest, CountdownThenTracingText) {
-    const QDateTime t0(QDate(2026, 12, 15), QTime(10, 0, 0));
-    QDateTime now = t0;
-    SetClock([&] { return now; });
-    program->rt.acquisition.StartTime = TimeOfDay();
-    QStringList captions;
-    onPass = [&](int n) {
-        if (n > 1) captions << f1().Button_go->text();
-        now = t0.addMSecs(500LL * n);
-    };
-    stopAfter = 14;
-    openCom();
-    EXPECT_EQ(captions.mid(0, 12),
-              (QStringList{u8("00:00:05"), u8("00:00:05"), u8("00:00:04"), u8("00:00:04"), u8("00:00:03"),
-                           u8("00:00:03"), u8("00:00:02"), u8("00:00:02"), u8("00:00:01"), u8("00:00:01"),
-                           u8("traçage => t0"), u8("traçage => t0")}));
+// Character passes (the demo) and line passes alike count down from the start of the run.
+TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
+    for (const bool linePasses : {false, true}) {
+        SCOPED_TRACE(linePasses ? "line passes" : "character passes");
+        if (linePasses) {
+            useFakePorts();
+            demoOff();
+        }
+        const QDateTime t0(QDate(2026, 12, 15), QTime(10, 0, 0));
+        QDateTime now = t0;
+        SetClock([&] { return now; });
+        program->rt.acquisition.StartTime = TimeOfDay();
+        f1().Button_go->setText(u8("?"));
+        QStringList captions;
+        passes = 0;
+        onPass = [&](int n) {
+            if (n > 1) captions << f1().Button_go->text();
+            now = t0.addMSecs(500LL * n);
+        };
+        stopAfter = 14;
+        openCom();
+        EXPECT_EQ(captions.mid(0, 12),
+                  (QStringList{u8("00:00:05"), u8("00:00:05"), u8("00:00:04"), u8("00:00:04"), u8("00:00:03"),
+                               u8("00:00:03"), u8("00:00:02"), u8("00:00:02"), u8("00:00:01"), u8("00:00:01"),
+                               u8("traçage => t0"), u8("traçage => t0")}));
+        SetClock({});
+    }
 }
 
 TEST_F(LoopTest, CsvInCharacterModeEndsTheRunAndLeavesThePortOpen) {

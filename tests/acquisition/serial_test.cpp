@@ -2,6 +2,7 @@
 #include "acquisition/decoder.h"
 #include "acquisition/port_config.h"
 #include "acquisition/posix_ports.h"
+#include "paced_meter.h"
 #include "qt_printers.h"
 #include "util/numparse.h"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <fcntl.h>
 #include <pty.h>
 #include <thread>
@@ -130,6 +132,86 @@ TEST_F(PseudoTerminal, SilentMeterGivesAnEmptyLineAfterTheTimeout) {
     EXPECT_LT(t.elapsed(), 1500);
 }
 
+// A ";" line of a multi-parameter meter and the printout of a meter read in bursts, the
+// longest texts the meters of the tests send.
+QByteArray csvLine(int i) {
+    return "Multi 3630 IDS; 19410634;;15.04.2020 11:03:4" + QByteArray::number(i) + ";" + QByteArray::number(34.3 + i) +
+           "E+3;\xE6S/cm;Cond;19.2;\xB0" "C;Temp;AR;;C = 0.475 1/cm   Tref25   nLF;TetraCon 925; 19411430;";
+}
+QByteArray printout(int i) {
+    return "26.09.2009 04:19:3" + QByteArray::number(i) + "\r\n Multi 3430\r\n No.s\xE9r.  14451527\r\n \r\n \r\n"
+           " TetraCon 925\r\n No.s\xE9r.  14440518\r\n Cond " + QByteArray::number(600 + i) +
+           " \xE6S/cm 22.9 \xB0" "C\r\n C = 0.475 1/cm, Tref25, nLF\r\n \r\n _____________________________\r\n";
+}
+
+class PacedMeter : public PseudoTerminal {
+  protected:
+    // Plays `texts` at the wire speed of `baud`, the first byte `phaseMs` after the first read
+    // begins, and reads as the loop does (a read, a 10 ms rest) until `expected` texts came.
+    std::vector<QByteArray> run(const std::function<QByteArray()>& read, const std::vector<QByteArray>& texts,
+                                int baud, int phaseMs, int pauseMs, std::size_t expected) {
+        std::promise<timespec> firstRead;
+        std::thread meter([&, started = firstRead.get_future()]() mutable {
+            timespec at = paced::Plus(started.get(), phaseMs * 1000000LL);
+            for (const QByteArray& t : texts) {
+                at = paced::Send(master, t, baud, at);
+                if (at.tv_sec == 0 && at.tv_nsec == 0) return;
+                at = paced::Plus(at, pauseMs * 1000000LL);
+            }
+        });
+        std::vector<QByteArray> got;
+        firstRead.set_value(paced::Now());
+        QElapsedTimer t;
+        t.start();
+        qsizetype bytes = 0;
+        for (const QByteArray& x : texts) bytes += x.size();
+        const qint64 limit = bytes * 10000LL / baud + phaseMs + pauseMs * static_cast<qint64>(texts.size()) + 3000;
+        while (got.size() < expected && t.elapsed() < limit) {
+            const QByteArray piece = read();
+            if (!piece.isEmpty()) got.push_back(piece);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        meter.join();
+        return got;
+    }
+};
+
+TEST_F(PacedMeter, LinesArriveWholeAtAnySpeedAndPhase) {
+    const QByteArray a = csvLine(1), b = csvLine(2);
+    ASSERT_GE(a.size(), 124);
+    for (const int baud : {1200, 2400, 9600, 19200}) {
+        // An idle line read waits a whole pass: the first byte at its start, middle, very end.
+        for (const int phase : {0, PacedCollector::MaxPassMs / 2, PacedCollector::MaxPassMs - 5}) {
+            SCOPED_TRACE(testing::Message() << baud << " baud, first byte at " << phase << " ms");
+            PosixLinePort port;
+            ASSERT_TRUE(port.Open(u8("COM7: bauds=%1 parity=N data=8 stop=1").arg(baud)));
+            port.SetTimeouts(500);
+            port.Purge(); // as a run does: no leftover line feed from the case before
+            const auto got = run([&] { return port.ReadLine(); }, {a + "\r\n" + b + "\r\n"}, baud, phase, 0, 2);
+            ASSERT_EQ(got.size(), 2u);
+            EXPECT_EQ(got[0], a);
+            EXPECT_EQ(got[1], "\n" + b); // the line feed begins the next line
+        }
+    }
+}
+
+TEST_F(PacedMeter, PrintoutsArriveAsOneBurstAtAnySpeedAndPhase) {
+    const QByteArray a = printout(1), b = printout(2);
+    ASSERT_GE(a.size(), 180); // 1.5 s on the wire at 1200 baud
+    for (const int baud : {1200, 2400, 9600, 19200}) {
+        // An idle burst read waits 110 ms.
+        for (const int phase : {0, PosixCharPort::ByteTimeoutMs / 2, PosixCharPort::ByteTimeoutMs - 2}) {
+            SCOPED_TRACE(testing::Message() << baud << " baud, first byte at " << phase << " ms");
+            PosixCharPort port;
+            ASSERT_TRUE(port.Open(u8("COM7: bauds=%1 parity=N data=8 stop=1").arg(baud)));
+            const auto got = run([&] { return port.ReadBurstBytes(); }, {a, b}, baud, phase, 300, 2);
+            ASSERT_EQ(got.size(), 2u);
+            EXPECT_EQ(got[0], a);
+            EXPECT_EQ(got[1], b);
+        }
+    }
+}
+
 TEST_F(PseudoTerminal, SpeedsIncludingTheOnesWithoutAConstant) {
     for (const auto& [speed, expected] : {std::pair{"9600", 9600}, std::pair{"9601", 4800}, std::pair{"115200", 115200},
                                           std::pair{"14400", 14400}, std::pair{"56000", 56000}}) {
@@ -165,51 +247,51 @@ TEST_F(PseudoTerminal, LostLinkIsReportedOnceAndDoesNotSpin) {
     EXPECT_FALSE(port.TakeFault().has_value());
 }
 
+// A meter that never pauses, or a line that never ends: every read still gives the loop its
+// turn, the text is handed on in pieces of at most PacedCollector::MaxBytes, nothing is lost,
+// and the flood is reported once.
 TEST_F(PseudoTerminal, FloodedBurstsAndLinesEndInBoundedTime) {
-    PosixCharPort chars;
-    ASSERT_TRUE(chars.Open(kConfig));
-    std::atomic<bool> stop{false};
-    std::thread flood([&] {
-        const QByteArray block(4096, 'A');
-        for (int sent = 0; sent < 200000 && !stop; sent += block.size())
-            if (::write(master, block.constData(), block.size()) < 0) break;
-    });
-    qsizetype total = 0;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        total += chars.ReadBurstBytes().size();
-        EXPECT_LT(t.elapsed(), ReconnectingDevice::MaxReadSpanMs + 400); // the loop gets its turn
+    for (const bool lineMode : {false, true}) {
+        SCOPED_TRACE(lineMode ? "line mode" : "character mode");
+        PosixLinePort lines;
+        PosixCharPort chars;
+        if (lineMode) {
+            ASSERT_TRUE(lines.Open(kConfig));
+            lines.SetTimeouts(500);
+        } else {
+            ASSERT_TRUE(chars.Open(kConfig));
+        }
+        constexpr qsizetype total = 100000;
+        std::thread flood([&] {
+            const QByteArray block(4000, 'B');
+            for (qsizetype sent = 0; sent < total; sent += block.size())
+                if (::write(master, block.constData(), std::min(block.size(), total - sent)) < 0) return;
+            if (lineMode) (void)::write(master, "\r", 1);
+        });
+        qsizetype received = 0;
+        int pieces = 0, floodNotes = 0, emptyReads = 0;
+        QElapsedTimer whole;
+        whole.start();
+        while (received < total && emptyReads < 20 && whole.elapsed() < 20000) {
+            QElapsedTimer t;
+            t.start();
+            const QByteArray piece = lineMode ? lines.ReadLine() : chars.ReadBurstBytes();
+            EXPECT_LT(t.elapsed(), PacedCollector::MaxPassMs + 300); // the loop gets its turn
+            EXPECT_LE(piece.size(), PacedCollector::MaxBytes);
+            EXPECT_EQ(piece.count('B'), piece.size());
+            received += piece.size();
+            pieces += piece.isEmpty() ? 0 : 1;
+            emptyReads += piece.isEmpty() ? 1 : 0;
+            while (const auto note = lineMode ? lines.TakeFault() : chars.TakeFault()) {
+                ++floodNotes;
+                EXPECT_TRUE(note->startsWith(u8("flot continu sur la liaison : 4096 caractères reçus"))) << note->toStdString();
+            }
+        }
+        flood.join();
+        EXPECT_EQ(received, total);
+        EXPECT_GE(pieces, static_cast<int>(total / PacedCollector::MaxBytes));
+        EXPECT_EQ(floodNotes, 1);
     }
-    EXPECT_GT(total, 0);
-    stop = true;
-    while (chars.ReadBurstBytes().size() > 0) {
-    }
-    flood.join();
-    chars.Close();
-
-    PosixLinePort lines;
-    ASSERT_TRUE(lines.Open(kConfig));
-    lines.SetTimeouts(500);
-    std::thread longLine([&] {
-        const QByteArray block(4000, 'B');
-        for (int sent = 0; sent < 100000; sent += block.size())
-            if (::write(master, block.constData(), block.size()) < 0) break;
-        ::write(master, "\r", 1);
-    });
-    QElapsedTimer t;
-    t.start();
-    const QByteArray first = lines.ReadLine();
-    EXPECT_LT(t.elapsed(), LinePort::MaxLineSpanMs + 700);
-    EXPECT_FALSE(first.isEmpty());
-    qsizetype received = first.size();
-    while (received < 100000) {
-        const QByteArray more = lines.ReadLine();
-        if (more.isEmpty()) break;
-        received += more.size();
-    }
-    longLine.join();
-    EXPECT_EQ(received, 100000); // nothing lost, only cut into pieces
 }
 
 TEST_F(PseudoTerminal, UnpluggedDeviceIsReopenedWhenItComesBack) {

@@ -1,5 +1,6 @@
 // A meter on a pseudo-terminal, read through the real port layers and the real handlers.
 #include "decimal_sign.h"
+#include "paced_meter.h"
 #include "program_fixture.h"
 #include "util/launcher.h"
 #include "util/numformat.h"
@@ -58,6 +59,60 @@ class SerialMeterE2E : public ProgramTest {
             meterDone = true;
         });
     }
+    // The meter at the speed of its wire: each text paced byte by byte, pauseMs between texts.
+    void playPaced(std::vector<QByteArray> texts, int baud, int pauseMs) {
+        meterThread = std::thread([this, texts = std::move(texts), baud, pauseMs] {
+            timespec at = paced::Plus(paced::Now(), 300 * 1000000LL); // the program opens the port first
+            for (const QByteArray& t : texts) {
+                at = paced::Send(master, t, baud, at);
+                if (at.tv_sec == 0 && at.tv_nsec == 0) break;
+                at = paced::Plus(at, pauseMs * 1000000LL);
+            }
+            meterDone = true;
+        });
+    }
+    std::vector<QByteArray> recordedLines(int count) {
+        std::vector<QByteArray> sent;
+        for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))
+            if (!l.isEmpty() && static_cast<int>(sent.size()) < count) sent.push_back(l + '\n');
+        return sent;
+    }
+    void expectRecordedLines(const std::vector<QByteArray>& sent) {
+        const QStringList saved = savedLines();
+        ASSERT_EQ(saved.size(), static_cast<int>(sent.size()) + 1);
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const QList<QByteArray> f = sent[i].split(';');
+            const QStringList got = saved[static_cast<int>(i) + 1].split(QLatin1Char('\t'));
+            ASSERT_EQ(got.size(), 6) << i;
+            EXPECT_EQ(got[0], QString::fromLatin1(f[3])) << i;
+            EXPECT_EQ(got[4], FormatFixed(QString::fromLatin1(f[4]).toDouble(), 8, 3)) << i;
+            EXPECT_EQ(got[5], QString::fromLatin1(f[7]).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
+        }
+    }
+    // Recorded readings as the long printout of a meter read in character mode (about 190
+    // characters: 1.6 s on the wire at 1200 baud).
+    std::vector<std::pair<QByteArray, QByteArray>> recordedReadings(int count) {
+        std::vector<std::pair<QByteArray, QByteArray>> readings;
+        for (const QByteArray& r : ReadBytes(TestDataPath("e2e/data/hobo_slug_readings.txt")).split('\n')) {
+            if (r.isEmpty() || static_cast<int>(readings.size()) == count) continue;
+            const QList<QByteArray> f = r.split(';');
+            printouts.push_back(f[0] + "\r\n HOBO U24-001\r\n No.s\xE9r.  10351452\r\n \r\n \r\n"
+                                " TetraCon 925\r\n No.s\xE9r.  14440518\r\n Cond " + f[1] + " \xE6S/cm " + f[2] +
+                                " \xB0" "C\r\n C = 0.475 1/cm, Tref25, nLF\r\n \r\n _____________________________\r\n");
+            readings.push_back({f[1], f[2]});
+        }
+        return readings;
+    }
+    void expectReadings(const std::vector<std::pair<QByteArray, QByteArray>>& expected) {
+        const QStringList saved = savedLines();
+        ASSERT_EQ(saved.size(), static_cast<int>(expected.size()) + 1);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const QStringList got = saved[static_cast<int>(i) + 1].split(QLatin1Char('\t'));
+            ASSERT_EQ(got.size(), 6) << i;
+            EXPECT_EQ(got[4], FormatFixed(QString::fromLatin1(expected[i].first).toDouble(), 8, 3)) << i;
+            EXPECT_EQ(got[5], QString::fromLatin1(expected[i].second).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
+        }
+    }
     QStringList savedLines() {
         const QStringList files = QDir(folder).entryList(QDir::Files);
         if (files.size() != 1) return {};
@@ -74,6 +129,7 @@ class SerialMeterE2E : public ProgramTest {
     std::thread meterThread;
     std::atomic<bool> meterDone{false};
     int idlePasses = 0;
+    std::vector<QByteArray> printouts;
 };
 
 TEST_F(SerialMeterE2E, CharacterModePrintouts) {
@@ -174,6 +230,40 @@ TEST_F(SerialMeterE2E, RecordedSlugAsPrintouts) {
         EXPECT_EQ(got[5], QString::fromLatin1(expected[i].second).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
     }
     EXPECT_TRUE(saved[0].contains(QString::fromLatin1("[\xB5S/cm]")));
+}
+
+// The recorded slug at the speed of the wire, with the default time-out of 500 ms: no line is
+// cut, however its first byte falls in a read wait.
+TEST_F(SerialMeterE2E, RecordedSlugPacedAt1200BaudInLineMode) {
+    program->rt.table.SetCell(4, 1, u8("1200"));
+    const auto sent = recordedLines(12); // 1.1 s on the wire each
+    playPaced(sent, 1200, 0);
+    f1().Button_START->click();
+    expectRecordedLines(sent);
+}
+
+TEST_F(SerialMeterE2E, RecordedSlugPacedAt9600BaudInLineMode) {
+    const auto sent = recordedLines(60);
+    playPaced(sent, 9600, 0);
+    f1().Button_START->click();
+    expectRecordedLines(sent);
+}
+
+TEST_F(SerialMeterE2E, RecordedSlugPacedAt1200BaudAsPrintouts) {
+    f2().RadioButton_car_par_car->click();
+    program->rt.table.SetCell(4, 1, u8("1200"));
+    const auto expected = recordedReadings(10);
+    playPaced(printouts, 1200, 300);
+    f1().Button_START->click();
+    expectReadings(expected);
+}
+
+TEST_F(SerialMeterE2E, RecordedSlugPacedAt9600BaudAsPrintouts) {
+    f2().RadioButton_car_par_car->click();
+    const auto expected = recordedReadings(30);
+    playPaced(printouts, 9600, 300);
+    f1().Button_START->click();
+    expectReadings(expected);
 }
 
 TEST_F(SerialMeterE2E, UnpluggedMeterIsReportedAndTheProgramStaysCalm) {

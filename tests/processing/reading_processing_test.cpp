@@ -187,4 +187,22 @@ TEST_F(ProcessingTest, FullStoreSavesOnceAndKeepsTheLastRecord) {
     EXPECT_EQ(program->rt.MeasurementLines.size(), 5);
 }
 
+// Past the limit the last record is replaced at every reading; the area's step must still be
+// the time since the previous reading, not since the frozen record before it.
+TEST_F(ProcessingTest, AreaPastTheStoreLimitGrowsOneStepPerReading) {
+    program->rt.WorkingFolder = home.path() + u8("/");
+    reading("600");
+    SampleStore& store = program->rt.store;
+    store.Record(SampleLimit - 1) = store.Record(1);
+    store.SampleCount = SampleLimit - 1;
+    store.TracingStartIndex = SampleLimit - 1;
+    program->rt.tracer.AreaFactor = 1;
+    reading("700"); // the last free record, one second later
+    ASSERT_EQ(n(), SampleLimit);
+    EXPECT_DOUBLE_EQ(static_cast<double>(program->rt.tracer.Area), 100);
+    for (int i = 0; i < 10; ++i) reading("700");
+    EXPECT_EQ(n(), SampleLimit);
+    EXPECT_DOUBLE_EQ(static_cast<double>(program->rt.tracer.Area), 1100);
+}
+
 } // namespace

@@ -22,9 +22,10 @@ class Tracer : public ::testing::Test {
     // Stores a reading and runs the analysis as the processing does.
     QString add(double v, int clockSeconds) {
         const int n = ++store.SampleCount;
+        const QString previous = store.Record(n - 1).TimeText();
         store.Record(n).Value1 = v;
         store.Record(n).SetTimeText(clock(clockSeconds));
-        const QString label = UpdateTracerAnalysis(store, tracer, v, highest, view);
+        const QString label = UpdateTracerAnalysis(store, tracer, v, highest, previous, view);
         highest = std::max(highest, v);
         return label;
     }
@@ -65,12 +66,9 @@ TEST_F(Tracer, AreaGrowsByExcessTimesStepTimesFactor) {
 }
 
 TEST_F(Tracer, StepsAcrossMidnightAndFromAnEmptyPredecessor) {
-    store.SampleCount = 2;
-    store.Record(1).SetTimeText(u8("23:59:59"));
-    store.Record(2).SetTimeText(u8("00:00:01"));
-    EXPECT_DOUBLE_EQ(StepSeconds(store, 2), 2);
-    store.Record(1).SetTimeText(u8("12:00:00"));
-    EXPECT_DOUBLE_EQ(StepSeconds(store, 1), 0); // record 0 has no time
+    EXPECT_DOUBLE_EQ(StepSeconds(u8("23:59:59"), u8("00:00:01")), 2);
+    EXPECT_DOUBLE_EQ(StepSeconds(u8("12:00:00"), u8("12:00:05")), 5);
+    EXPECT_DOUBLE_EQ(StepSeconds(QString(), u8("12:00:00")), 0); // record 0 has no time
 }
 
 TEST_F(Tracer, MarkBeforeTheFirstReadingStartsTheAreaAtZero) {
