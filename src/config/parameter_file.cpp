@@ -4,8 +4,21 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace quovalis {
+
+QString FolderLineText(const QString& folder) {
+    for (const QChar c : folder)
+        if (cp1252::toByte(c) < 0) return QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded);
+    return folder;
+}
+
+QString FolderFromLine(const QString& line) {
+    if (!line.startsWith(QStringLiteral("file://"))) return line;
+    const QUrl url(line, QUrl::StrictMode);
+    return url.isValid() && url.isLocalFile() ? url.toLocalFile() : line;
+}
 
 QString BoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 bool TextIsTrue(const QString& text) { return text == QStringLiteral("true"); }

@@ -30,6 +30,12 @@ class ParameterFile {
     QString path_;
 };
 
+// Line 1, the working folder. The file is Windows-1252; a folder whose name has other
+// characters ("Łódź") is kept as a percent-encoded file URL, which reads back exactly (and
+// which an older reader takes for a missing folder and asks again).
+QString FolderLineText(const QString& folder);
+QString FolderFromLine(const QString& line);
+
 QString BoolText(bool value);
 bool TextIsTrue(const QString& text);
 QString ColourText(Colour c);

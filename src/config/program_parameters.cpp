@@ -20,13 +20,13 @@ ParameterFile file() { return ParameterFile(ParameterFilePath()); }
 
 } // namespace
 
-void SaveWorkingFolder(Program& program) { file().WriteParameterLine(1, program.rt.WorkingFolder); }
+void SaveWorkingFolder(Program& program) { file().WriteParameterLine(1, FolderLineText(program.rt.WorkingFolder)); }
 
 void RestoreWorkingFolder(Program& program) {
     TForm1& f1 = program.Form1();
     Runtime& rt = program.rt;
-    rt.WorkingFolder = AddTrailingBackslash(file().ReadParameterLine(1));
-    if (!rt.WorkingFolder.isEmpty()) f1.Edit_repertoire->setText(rt.WorkingFolder);
+    rt.WorkingFolder = AddTrailingBackslash(FolderFromLine(file().ReadParameterLine(1)));
+    f1.Edit_repertoire->setText(rt.WorkingFolder);
     if (rt.WorkingFolder.isEmpty() || !QFileInfo(rt.WorkingFolder).isDir()) {
         if (!FolderPanelOpen(program)) ToggleFolderPanel(program);
         rt.WorkingFolder = f1.Edit_repertoire->text();
@@ -80,7 +80,7 @@ void WriteProgramParameters(Program& program) {
     TForm1& f1 = program.Form1();
     TForm2& f2 = program.Form2();
     QList<std::pair<int, QString>> lines{
-        {1, program.rt.WorkingFolder},
+        {1, FolderLineText(program.rt.WorkingFolder)},
         {2, BoolText(f1.CheckBox_demo->isChecked())},
         {3, QString::number(f2.RadioGroup_souris->ItemIndex())},
     };

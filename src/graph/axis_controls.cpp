@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "graph/plot_view.h"
 #include "ui/form1.h"
+#include "ui/form2.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 
@@ -35,6 +36,8 @@ void ApplyAxisEdit(Program& program, QLineEdit* box) {
         *b.field = TextToReal(cleaned);
         program.rt.table.SetActiveFieldText(program.rt.settings.ActiveRow, QString::fromLatin1(b.column), b.quantity,
                                             cleaned);
+        // The grid shows what a save writes.
+        if (program.HasForm2()) program.Form2().RefreshGrid();
         RedrawPlot(program);
         program.rt.table.TableModified = true;
         return;

@@ -20,7 +20,7 @@ int XOfIndex(int i, int first, int last, int width) {
     const int count = last - first + 1;
     if (count == 0) return 0;
     const long long product = static_cast<long long>(width - 2 * PlotMargin) * (i - first);
-    return PlotMargin + static_cast<int>(RoundHalfEven(static_cast<double>(product) / count));
+    return PlotMargin + RoundHalfEvenToInt(static_cast<double>(product) / count);
 }
 
 int YOfValue(double v, double max, double min, int y0, int h) {
@@ -28,7 +28,7 @@ int YOfValue(double v, double max, double min, int y0, int h) {
     const double scaled = (v - min) / (max - min) * (h - 2 * PlotMargin);
     // Far outside the axis a value still lands on a pixel row the canvas can clip.
     const double clamped = std::clamp(scaled, -1.0e9, 1.0e9);
-    return y0 + h - PlotMargin - static_cast<int>(RoundHalfEven(clamped));
+    return y0 + h - PlotMargin - RoundHalfEvenToInt(clamped);
 }
 
 int TimeGridStep(int n) {
@@ -67,7 +67,9 @@ int LabelDecimals(double g) {
 
 bool TooDense(const AxisRange& axis) {
     if (!(axis.graduation > 0)) return false;
-    return RoundHalfEven(std::fabs(axis.max - axis.min) / axis.graduation) > MaxGraduationSteps;
+    const double steps = std::fabs(axis.max - axis.min) / axis.graduation;
+    // An axis without a span to speak of (NaN) has no grid to draw either.
+    return std::isnan(steps) || RoundHalfEven(steps) > MaxGraduationSteps;
 }
 
 Colour ComplementColour(Colour c) {

@@ -135,6 +135,9 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
     AppendMeasurementLine(program, MeasurementLine(n, ctx.PcTimeText, ctx.ElapsedText, ctx.Value1FileText,
                                                    ctx.Value2Text, ctx.ReadingTime, rt.demo, sign));
 
+    if (n >= rt.store.TracingStartIndex && ClockWentBack(previousTime, ctx.PcTimeText))
+        program.LogStatus(QStringLiteral("l'horloge du PC a recul\u00E9 (") + previousTime + QStringLiteral(" -> ") +
+                          ctx.PcTimeText + QStringLiteral(") : ce pas ne compte pas dans l'aire"));
     const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1, f2.Edit_facteur->text()};
     f1.Label_zero->setText(UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, previousTime, view));
     f1.Label_surface->setText(SurfaceLabel(rt.store, rt.tracer));

@@ -229,7 +229,7 @@ void GlideCursor(QPoint from, QPoint to) {
         const double offset = (x * cy - y * cx) / dx;
         const int s = from.x() < to.x() ? 1 : -1;
         for (int a = from.x(); a != to.x(); a += s) {
-            MoveCursor(QPoint(a, static_cast<int>(RoundHalfEven(a * slope + offset))));
+            MoveCursor(QPoint(a, RoundHalfEvenToInt(a * slope + offset)));
             SleepMs(1);
         }
     } else {
@@ -237,7 +237,7 @@ void GlideCursor(QPoint from, QPoint to) {
         const double offset = (y * cx - x * cy) / dy;
         const int s = from.y() < to.y() ? 1 : -1;
         for (int b = from.y(); b != to.y(); b += s) {
-            MoveCursor(QPoint(static_cast<int>(RoundHalfEven(b * slope + offset)), b));
+            MoveCursor(QPoint(RoundHalfEvenToInt(b * slope + offset), b));
             SleepMs(1);
         }
     }
@@ -253,7 +253,7 @@ void GuideCursor(Program& program, int x, int y) {
 
 void ApplyAutoSaveInterval(Program& program) {
     const QString text = program.Form2().Edit_sos_mn->text();
-    const auto minutes = StrictInteger(text);
+    const auto minutes = StrictDecimalInteger(text);
     if (!minutes) throw NumberConversionError(QStringLiteral("'%1' n'est pas une valeur enti\u00E8re correcte").arg(text));
     program.Form1().Timer1->setInterval(static_cast<int>(std::clamp<long long>(*minutes * 60000LL, 0, INT32_MAX)));
 }

@@ -2,11 +2,22 @@
 
 #include "util/dialogs.h"
 #include "util/errors.h"
+#include "util/numparse.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace quovalis::ui {
+
+bool FilterNumberKeyPress(QLineEdit* box, const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty()) return false;
+    const auto allowed = FilterNumberKey(text.front());
+    if (!allowed) return true;
+    if (*allowed == text.front()) return false;
+    box->insert(QString(*allowed));
+    return true;
+}
 
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 Colour FromQColor(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,10 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, QRect at, const QString&
                      const QString& hint = {});
 QFrame* MakePanel(QWidget* parent, const char* name, QRect at);
 QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect at, const QString& hint = {});
+
+// A key typed into a number box: true when the filter dealt with it (swallowed it, or put in
+// the digit an unshifted French key stands for); false lets the box take it as typed.
+bool FilterNumberKeyPress(QLineEdit* box, const QKeyEvent* event);
 
 void SetFontColour(QWidget* w, Colour c);
 Colour FontColour(const QWidget* w);

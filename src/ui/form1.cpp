@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 using namespace quovalis::ui;
 
@@ -31,6 +32,18 @@ QRect at(int x, int y, int w = 0, int h = 0) { return {x, y, w, h}; }
 constexpr Colour kTeal = Rgb(0, 128, 128);
 constexpr Colour kRed = Rgb(255, 0, 0);
 constexpr Colour kLime = Rgb(0, 255, 0);
+
+// Rows of a fixed height, whatever the font.
+class FixedRowHeight : public QStyledItemDelegate {
+  public:
+    FixedRowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+  private:
+    int height_;
+};
 
 } // namespace
 
@@ -213,6 +226,7 @@ void TForm1::buildAxes() {
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(352, 144, 41, 97);
     ListBox1->setToolTip(u("double clik pour  valider"));
+    ListBox1->setItemDelegate(new FixedRowHeight(20, ListBox1));
     ListBox1->addItem(QStringLiteral("123456"));
     ListBox1->hide();
 }
@@ -337,15 +351,7 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* e) {
 
 bool TForm1::filterAxisBox(QLineEdit* box, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.isEmpty()) return false;
-        const auto allowed = FilterNumberKey(text.front());
-        if (!allowed) return true;
-        if (*allowed == text.front()) return false;
-        box->insert(QString(*allowed));
-        return true;
-    }
+    case QEvent::KeyPress: return ui::FilterNumberKeyPress(box, static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this, box] { ApplyAxisEdit(program_, box); });

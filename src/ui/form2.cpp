@@ -203,6 +203,7 @@ void TForm2::buildCommandsAndTable() {
 TForm2::~TForm2() { disconnect(focusWatch_); }
 
 void TForm2::wireGrid() {
+    Edit_timeouts->installEventFilter(this);
     stringgrid1->setItemDelegate(new InstrumentGridDelegate(stringgrid1));
     stringgrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::SelectedClicked);
@@ -251,6 +252,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (watched == Edit_timeouts && event->type() == QEvent::KeyPress)
+        return ui::FilterNumberKeyPress(Edit_timeouts, static_cast<QKeyEvent*>(event));
     if (watched == stringgrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this] { program_.ApplyActiveInstrument(); });
@@ -344,7 +347,9 @@ void TForm2::Button_enreg_paramClick() {
 }
 
 void TForm2::Button_charger_paramClick() {
-    LoadInstrumentTable(program_.rt.table, InstrumentFilePath(), /*ask=*/true);
+    const LoadResult loaded = LoadInstrumentTable(program_.rt.table, InstrumentFilePath(), /*ask=*/true);
+    // As at start-up: a lost instrument file must not take the saved options with it.
+    if (loaded == LoadResult::Created && !QFileInfo::exists(ParameterFilePath())) WriteProgramParameters(program_);
     RefreshGrid();
     program_.ApplyActiveInstrument();
     ReadProgramParameters(program_);

@@ -86,6 +86,12 @@ QWidget* InstrumentGridDelegate::createEditor(QWidget* parent, const QStyleOptio
 
 bool InstrumentGridDelegate::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The view commits a cell on Enter only later (queued), while the grid applies the
+        // table on this very key: the text typed must be in the table first.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) emit commitData(edit);
+    }
     if (edit && event->type() == QEvent::KeyPress && edit->property("numberColumn").toBool()) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (!text.isEmpty() && text.front().unicode() >= 32) {

@@ -39,7 +39,7 @@ void TestReset(Program& program) {
     rt.plot.axis2.min = TextToReal(f.Edit_min_y2->text());
 
     // Until a folder is known the box keeps its "répertoire" placeholder.
-    if (!rt.WorkingFolder.isEmpty()) f.Edit_repertoire->setText(rt.WorkingFolder);
+    f.Edit_repertoire->setText(rt.WorkingFolder);
     f.Edit_repertoire->setToolTip(QStringLiteral("   ") + f.Edit_repertoire->text() + QStringLiteral("    "));
 
     rt.extremes = ReadExtremes{};

@@ -3,9 +3,11 @@
 #include "util/numparse.h"
 #include "util/textfields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace quovalis {
@@ -174,8 +176,19 @@ QString FormatGrouped(double value) {
 }
 
 long long RoundHalfEven(double value) {
+    // A cast of a double outside the range of long long is undefined: NaN gives 0 and values
+    // beyond the range give its ends.
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::isnan(value)) return 0;
     const double r = std::nearbyint(value); // default rounding mode: halves to even
+    if (r >= limit) return std::numeric_limits<long long>::max();
+    if (r <= -limit) return std::numeric_limits<long long>::min();
     return static_cast<long long>(r);
+}
+
+int RoundHalfEvenToInt(double value) {
+    return static_cast<int>(std::clamp<long long>(RoundHalfEven(value), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 long double RoundToSignificant(int direction, int digits, long double value) {

@@ -27,8 +27,10 @@ QString FloatToStr(double value);
 // "### ### ###": whole number, digits grouped by three with one space.
 QString FormatGrouped(double value);
 
-// Nearest integer, halves to even.
+// Nearest integer, halves to even; defined for every input: NaN gives 0, values beyond the
+// range give its ends.
 long long RoundHalfEven(double value);
+int RoundHalfEvenToInt(double value);
 
 long double RoundToSignificant(int direction, int digits, long double value);
 long double GraduationFromSpan(long double high, long double low);

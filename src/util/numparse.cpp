@@ -172,6 +172,12 @@ QString CleanTypedNumber(const QString& text) {
     return CleanNumberText(kept);
 }
 
+std::optional<int> StrictDecimalInteger(const QString& text) {
+    for (const QChar c : text)
+        if (c == QLatin1Char('$') || c == QLatin1Char('x') || c == QLatin1Char('X')) return std::nullopt;
+    return StrictInteger(text);
+}
+
 std::optional<int> StrictInteger(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();

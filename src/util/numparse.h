@@ -36,5 +36,7 @@ long double ParseCNumber(const std::string& text, bool* ok = nullptr);
 // Strict reading of an integer in the usual program syntax (optional spaces and sign, decimal
 // digits, or hexadecimal after "$", "x" or "0x"); nothing on failure.
 std::optional<int> StrictInteger(const QString& text);
+// The same, decimal digits only: "$1F" and "0x1F" are not numbers here.
+std::optional<int> StrictDecimalInteger(const QString& text);
 
 } // namespace quovalis

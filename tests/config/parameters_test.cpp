@@ -4,7 +4,9 @@
 #include "program_fixture.h"
 #include "ui/colour_dialog.h"
 #include "ui/instrument_grid.h"
+#include "ui/test_reset.h"
 
+#include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -96,6 +98,89 @@ TEST_F(ParametersTest, ContrastModesKeepTheUserColours) {
     EXPECT_EQ(lines[3], u8("0,255,0"));
     EXPECT_EQ(lines[4], u8("255,255,255"));
     EXPECT_EQ(lines[17], u8("1"));
+}
+
+// Line 9 is a decimal integer: hexadecimal spellings are not minutes.
+TEST_F(ParametersTest, MinutesAreDecimalOnly) {
+    for (const char* bad : {"$1F", "0x1F", "x1F", "1F"}) {
+        QStringList lines = designLines(22);
+        lines[8] = u8(bad);
+        writeLines(lines);
+        EXPECT_THROW(ReadProgramParameters(*program), NumberConversionError) << bad;
+    }
+    QStringList lines = designLines(22);
+    lines[8] = u8(" 31");
+    writeLines(lines);
+    ReadProgramParameters(*program);
+    EXPECT_EQ(f1().Timer1->interval(), 31 * 60000);
+}
+
+TEST_F(ParametersTest, TimeoutBoxTakesFrenchUnshiftedDigits) {
+    QLineEdit* box = f2().Edit_timeouts;
+    box->clear();
+    for (QChar c : u8("(àà a+")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+    EXPECT_EQ(box->text(), u8("500"));
+}
+
+// An empty folder line (a first start) asks for the folder instead of silently taking the
+// current one.
+TEST_F(ParametersTest, EmptyFolderLineAsksAtStart) {
+    QStringList lines = designLines(22);
+    lines[0].clear();
+    writeLines(lines);
+    program.reset();
+    program = std::make_unique<Program>();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0],
+              u8("\nrépertoire <> inexistant\n\n proposition modifiable <") + QDir::currentPath() + u8(">"));
+    TestReset(*program);
+    EXPECT_NE(f1().Edit_repertoire->text(), u8("répertoire"));
+}
+
+// Charger param. with a lost instrument file: the example instruments, and a parameter file
+// when there was none (existing options are kept).
+TEST_F(ParametersTest, LoadWithoutInstrumentFileWritesMissingParameterFile) {
+    QFile::remove(home.filePath(u8("Quovalis.ini")));
+    QFile::remove(prm());
+    f1().Edit_Prefixe->setText(u8("Source nord"));
+    f2().Edit_nom_blocnote->setText(u8("mousepad"));
+    dialogs.answers = {true};
+    f2().Button_charger_param->click();
+    EXPECT_TRUE(QFile::exists(home.filePath(u8("Quovalis.ini"))));
+    ASSERT_TRUE(QFile::exists(prm()));
+    EXPECT_EQ(fileLines(prm()).size(), 30);
+    EXPECT_EQ(fileLines(prm())[11], u8("Source nord")); // written from the current settings,
+    EXPECT_EQ(fileLines(prm())[16], u8("mousepad"));
+    EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Source nord")); // and read back
+
+    QStringList lines = designLines(22);
+    lines[11] = u8("Puits-3");
+    writeLines(lines);
+    QFile::remove(home.filePath(u8("Quovalis.ini")));
+    dialogs.answers = {true};
+    f2().Button_charger_param->click();
+    EXPECT_EQ(fileLines(prm())[11], u8("Puits-3"));
+    EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Puits-3"));
+}
+
+// The parameter file is Windows-1252; a folder named outside it still comes back exactly.
+TEST_F(ParametersTest, FolderOutsideWindows1252ComesBackExactly) {
+    const QString folder = home.path() + u8("/Łódź été/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    program->rt.WorkingFolder = folder;
+    program->Shutdown();
+    EXPECT_FALSE(fileLines(prm())[0].contains(QLatin1Char('?')));
+    program.reset();
+    program = std::make_unique<Program>();
+    EXPECT_EQ(program->rt.WorkingFolder, folder);
+    EXPECT_EQ(f1().Edit_repertoire->text(), folder);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // Folders that Windows-1252 can spell stay as they were written.
+    EXPECT_EQ(FolderLineText(u8("C:/mesures/été/")), u8("C:/mesures/été/"));
+    EXPECT_EQ(FolderFromLine(u8("C:/mesures/été/")), u8("C:/mesures/été/"));
 }
 
 TEST_F(ParametersTest, BadMinutesAreReportedAfterEverythingElse) {
@@ -221,6 +306,40 @@ TEST_F(ParametersTest, NumberColumnsFilterTypedKeys) {
     EXPECT_EQ(typeInto(7, u8("é")), u8("2"));
     EXPECT_EQ(typeInto(4, u8("a9")), u8("9"));
     EXPECT_EQ(typeInto(6, u8("a")), u8("a"));
+}
+
+// The grid shows the table: an axis typed on the main window or a zoom is in the grid too.
+TEST_F(ParametersTest, GridShowsAxisEditsAndZooms) {
+    const auto gridCell = [this](int column, int row) { return f2().stringgrid1->item(row, column)->text(); };
+    f1().Edit_max_y1->setText(u8("900"));
+    QTest::keyRelease(f1().Edit_max_y1, Qt::Key_Return);
+    EXPECT_EQ(program->rt.table.Cell(7, 1), u8("900"));
+    EXPECT_EQ(gridCell(7, 1), u8("900"));
+    program->rt.extremes.highest1 = 620;
+    program->rt.extremes.lowest1 = 600;
+    f1().Label_y1_max_lu->setText(u8("620,0"));
+    f1().Label_y1_min_lu->setText(u8("600,0"));
+    f1().Button_zoom->click();
+    EXPECT_NE(program->rt.table.Cell(7, 1), u8("900"));
+    EXPECT_EQ(gridCell(7, 1), program->rt.table.Cell(7, 1));
+    EXPECT_EQ(gridCell(8, 1), program->rt.table.Cell(8, 1));
+}
+
+// Enter in a cell being edited applies the value just typed, not the one before.
+TEST_F(ParametersTest, EnterInAGridCellAppliesTheTypedValue) {
+    f2().show();
+    QTableWidget* grid = f2().stringgrid1;
+    grid->setFocus();
+    grid->setCurrentCell(1, 7); // "max" of quantity 1
+    grid->editItem(grid->item(1, 7));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u8("900"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(program->rt.table.Cell(7, 1), u8("900"));
+    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.max, 900);
+    EXPECT_EQ(f1().Edit_max_y1->text(), u8("900"));
 }
 
 TEST_F(ParametersTest, DecliningTheLoadStillRereadsTheParameterFile) {

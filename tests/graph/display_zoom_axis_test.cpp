@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "ui/colour_dialog.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace quovalis;
@@ -132,6 +133,28 @@ TEST_F(GraphControlsTest, PastedExponentAndLeavingTheBox) {
     EXPECT_EQ(program->rt.table.Cell(9, 2), u8("2,5"));
 }
 
+// A graduation far too fine for its axis once froze the program in an endless grid.
+TEST_F(GraphControlsTest, TinyGraduationDrawsNoGridAndReturnsAtOnce) {
+    f1().Edit_min_y1->setText(u8("0"));
+    enter(f1().Edit_min_y1);
+    f1().Edit_max_y1->setText(u8("100"));
+    enter(f1().Edit_max_y1);
+    QElapsedTimer t;
+    t.start();
+    f1().Edit_y1_graduation->clear();
+    type(f1().Edit_y1_graduation, u8("0,00000000000000001"));
+    enter(f1().Edit_y1_graduation);
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.graduation, 1e-17);
+    // Too dense: the plot is cleared to its background and nothing else is drawn.
+    const QImage& image = f1().ImageA->bitmap;
+    const QColor background = image.pixelColor(0, 0);
+    int others = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) others += image.pixelColor(x, y) == background ? 0 : 1;
+    EXPECT_EQ(others, 0);
+}
+
 TEST_F(GraphControlsTest, MalformedNumberChangesNothingButTheBox) {
     const QImage before = f1().ImageA->bitmap;
     f1().Edit_max_y1->setText(u8("1,2,3"));
@@ -155,6 +178,8 @@ TEST_F(GraphControlsTest, ProposalList) {
     EXPECT_EQ(f1().ListBox1->count(), 21);
     EXPECT_EQ(f1().ListBox1->x(), f1().Edit_max_y1->geometry().right() + 1);
     EXPECT_EQ(f1().ListBox1->width(), 120);
+    EXPECT_EQ(f1().ListBox1->visualItemRect(f1().ListBox1->item(0)).height(), 20);
+    EXPECT_EQ(f1().ListBox1->visualItemRect(f1().ListBox1->item(1)).top(), 20 + f1().ListBox1->visualItemRect(f1().ListBox1->item(0)).top());
     f1().ListBox1->setCurrentRow(3);
     ListBox1DblClick(*program);
     EXPECT_TRUE(f1().ListBox1->isHidden());

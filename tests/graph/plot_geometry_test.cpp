@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quovalis;
 
 namespace {
@@ -51,6 +53,11 @@ TEST(PlotGeometry, DensityDecimalsAndColours) {
     EXPECT_FALSE(TooDense({1000, 0, 20}));
     EXPECT_FALSE(TooDense({1000, 0, 0}));
     EXPECT_FALSE(TooDense({1000, 0, -1}));
+    // Ratios beyond any integer, infinite or undefined: nothing to draw, never an endless grid.
+    EXPECT_TRUE(TooDense({100, 0, 1e-17}));
+    EXPECT_TRUE(TooDense({100, 0, 5e-324}));
+    EXPECT_TRUE(TooDense({1e308, -1e308, 1}));
+    EXPECT_TRUE(TooDense({std::numeric_limits<double>::quiet_NaN(), 0, 1}));
     EXPECT_EQ(LabelDecimals(0.5), 1);
     EXPECT_EQ(LabelDecimals(0.005), 2);
     EXPECT_EQ(LabelDecimals(0.0005), 3);

@@ -161,13 +161,32 @@ TEST_F(ProcessingTest, MarkerExclusionAndReadingWithoutProcessing) {
 }
 
 TEST_F(ProcessingTest, ElapsedTimeAfterTheMark) {
+    program->rt.table.SetCell(10, 1, u8("12,34,56")); // the colour of quantity 1
+    program->ApplyActiveInstrument();
     reading("600");
     program->rt.store.TracingStartIndex = 1;
     program->rt.acquisition.TracingStartTime = ToDateTime(now);
     reading("700", "µS/cm", 65);
     EXPECT_EQ(f1().Label_tracage->text(), u8("00:01:05"));
     EXPECT_TRUE(program->rt.MeasurementLines.last().contains(u8("\t00:01:05\t")));
-    EXPECT_EQ(ui::FontColour(f1().Label_tracage), program->rt.plot.style1.colour);
+    EXPECT_EQ(ui::FontColour(f1().Label_tracage), Rgb(12, 34, 56));
+    EXPECT_EQ(ui::FontColour(f1().Label15), Rgb(12, 34, 56));
+}
+
+// A PC clock set back during a test (the autumn change, a manual correction) is no midnight:
+// its step counts 0, with one status line, instead of a day's worth of false area.
+TEST_F(ProcessingTest, ClockSetBackDuringTracingAddsNoArea) {
+    reading("600");
+    program->rt.store.TracingStartIndex = 2;
+    program->rt.tracer.AreaFactor = 1;
+    reading("700");
+    EXPECT_DOUBLE_EQ(static_cast<double>(program->rt.tracer.Area), 100);
+    reading("700", "µS/cm", -3600);
+    EXPECT_DOUBLE_EQ(static_cast<double>(program->rt.tracer.Area), 100);
+    EXPECT_EQ(statusLines().filter(u8("l'horloge du PC a reculé (10:00:02 -> 09:00:02)")).size(), 1);
+    reading("700");
+    EXPECT_DOUBLE_EQ(static_cast<double>(program->rt.tracer.Area), 200);
+    EXPECT_EQ(statusLines().filter(u8("horloge")).size(), 1);
 }
 
 TEST_F(ProcessingTest, FullStoreSavesOnceAndKeepsTheLastRecord) {

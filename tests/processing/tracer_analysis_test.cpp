@@ -65,10 +65,25 @@ TEST_F(Tracer, AreaGrowsByExcessTimesStepTimesFactor) {
     EXPECT_DOUBLE_EQ(static_cast<double>(tracer.Baseline), 500); // frozen
 }
 
-TEST_F(Tracer, StepsAcrossMidnightAndFromAnEmptyPredecessor) {
-    EXPECT_DOUBLE_EQ(StepSeconds(u8("23:59:59"), u8("00:00:01")), 2);
-    EXPECT_DOUBLE_EQ(StepSeconds(u8("12:00:00"), u8("12:00:05")), 5);
-    EXPECT_DOUBLE_EQ(StepSeconds(QString(), u8("12:00:00")), 0); // record 0 has no time
+TEST_F(Tracer, StepsAcrossMidnightClockSetBackAndFromAnEmptyPredecessor) {
+    const struct {
+        const char* before;
+        const char* now;
+        double step;
+        bool wentBack;
+    } cases[] = {
+        {"12:00:00", "12:00:05", 5, false},
+        {"23:59:59", "00:00:01", 2, false},       // midnight
+        {"23:30:00", "00:20:00", 3000, false},    // midnight, a slow meter
+        {"02:30:05", "02:00:10", 0, true},        // the autumn clock change
+        {"12:00:05", "12:00:00", 0, true},        // a clock corrected by hand
+        {"22:00:00", "00:00:00", 0, true},        // two hours back is no midnight step
+        {"", "12:00:00", 0, false},               // record 0 has no time
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(StepSeconds(u8(c.before), u8(c.now)), c.step) << c.before << " " << c.now;
+        EXPECT_EQ(ClockWentBack(u8(c.before), u8(c.now)), c.wentBack) << c.before << " " << c.now;
+    }
 }
 
 TEST_F(Tracer, MarkBeforeTheFirstReadingStartsTheAreaAtZero) {

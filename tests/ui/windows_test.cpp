@@ -237,7 +237,9 @@ TEST_F(FirstStartTest, WritesTheExampleInstrumentFile) {
     EXPECT_TRUE(program->rt.demo);
     EXPECT_EQ(f2().Edit_nb_decimale_1->text(), u8("µ=0;m=3;k=1;F=3"));
     EXPECT_EQ(f2().Edit_sos_mn->text(), u8("5"));
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    // No working folder yet: the user is asked for one.
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].startsWith(u8("\nrépertoire <> inexistant\n\n proposition modifiable <")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 using namespace quovalis;
 
@@ -152,7 +153,20 @@ TEST(Formats, RoundHalfEven) {
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(-2.5), -2);
     EXPECT_EQ(RoundHalfEven(2.6), 3);
-    EXPECT_EQ(-7 / 2, -3); // integer division truncates toward zero, as the program relies on
+    // Defined for every input: a graduation of 1e-17 on a span of 100 gives 1e19 steps.
+    constexpr long long top = std::numeric_limits<long long>::max();
+    constexpr long long bottom = std::numeric_limits<long long>::min();
+    EXPECT_EQ(RoundHalfEven(1e19), top);
+    EXPECT_EQ(RoundHalfEven(9223372036854775808.0), top);
+    EXPECT_EQ(RoundHalfEven(-1e19), bottom);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::infinity()), top);
+    EXPECT_EQ(RoundHalfEven(-std::numeric_limits<double>::infinity()), bottom);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), bottom);
+    EXPECT_EQ(RoundHalfEven(4611686018427387904.0), 4611686018427387904LL);
+    EXPECT_EQ(RoundHalfEvenToInt(3e9), std::numeric_limits<int>::max());
+    EXPECT_EQ(RoundHalfEvenToInt(-3e9), std::numeric_limits<int>::min());
+    EXPECT_EQ(RoundHalfEvenToInt(-2.5), -2);
 }
 
 TEST(Formats, IndependentOfTheProcessLocale) {
