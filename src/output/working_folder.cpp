@@ -94,7 +94,10 @@ void ToggleFolderPanel(Program& program) {
     const int top = e.bottom() + 1 + 10;
     f.Panel_dir->setGeometry(e.left(), top, f.Panel_dir->width(), std::max(100, f.height() - 50 - top));
     f.Label_dir_anc->setText(f.Edit_repertoire->text());
-    if (f.Edit_repertoire->text() == kPlaceholder) DirectoryListBox1Change(program);
+    // An empty field (no folder saved yet) takes the proposal too, so that it can be edited
+    // and validated rather than asked to be created under an empty name.
+    if (f.Edit_repertoire->text() == kPlaceholder || f.Edit_repertoire->text().isEmpty())
+        DirectoryListBox1Change(program);
     FixFolderField(program);
     f.Label45->setText(QString::number(f.FileListBox1->count()));
     DirectoryListBox1Click(program);

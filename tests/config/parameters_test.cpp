@@ -3,6 +3,7 @@
 #include "decimal_sign.h"
 #include "program_fixture.h"
 #include "ui/colour_dialog.h"
+#include "output/folder_paths.h"
 #include "ui/instrument_grid.h"
 #include "ui/test_reset.h"
 
@@ -136,8 +137,12 @@ TEST_F(ParametersTest, EmptyFolderLineAsksAtStart) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0],
               u8("\nrépertoire <> inexistant\n\n proposition modifiable <") + QDir::currentPath() + u8(">"));
+    // The proposal is in the field, to edit or validate.
+    EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(QDir::currentPath()));
+    EXPECT_FALSE(f1().Panel_dir->isHidden());
+    program->rt.WorkingFolder.clear();
     TestReset(*program);
-    EXPECT_NE(f1().Edit_repertoire->text(), u8("répertoire"));
+    EXPECT_EQ(f1().Edit_repertoire->text(), QString()); // the empty folder, not the design text
 }
 
 // Charger param. with a lost instrument file: the example instruments, and a parameter file
