@@ -2,7 +2,7 @@
 // The main window shows a short demo test, its tracer curve already past its peak.
 #include "acquisition/demo_source.h"
 #include "app/program.h"
-#include "output/working_folder.h"
+#include "ui/folder_panel.h"
 #include "processing/reading_processing.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

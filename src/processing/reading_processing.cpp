@@ -2,9 +2,9 @@
 
 #include "app/program.h"
 #include "graph/axis_autorange.h"
-#include "graph/plot_view.h"
+#include "ui/plot_view.h"
 #include "output/measurement_file.h"
-#include "output/measurement_saver.h"
+#include "ui/measurement_saver.h"
 #include "processing/reading_rules.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

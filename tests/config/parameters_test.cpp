@@ -1,11 +1,11 @@
 #include "config/parameter_file.h"
-#include "config/program_parameters.h"
+#include "ui/program_parameters.h"
 #include "decimal_sign.h"
 #include "program_fixture.h"
 #include "ui/colour_dialog.h"
 #include "output/folder_paths.h"
 #include "ui/instrument_grid.h"
-#include "ui/test_reset.h"
+#include "ui/run_reset.h"
 
 #include <QDir>
 #include <QMouseEvent>

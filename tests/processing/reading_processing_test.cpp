@@ -1,5 +1,5 @@
 #include "decimal_sign.h"
-#include "output/measurement_saver.h"
+#include "ui/measurement_saver.h"
 #include "processing/reading_processing.h"
 #include "program_fixture.h"
 #include "util/launcher.h"

@@ -1,6 +1,6 @@
 #include "decimal_sign.h"
 #include "graph/plot_geometry.h"
-#include "processing/test_control.h"
+#include "ui/run_commands.h"
 #include "ui/cursor.h"
 #include "program_fixture.h"
 

@@ -1,8 +1,8 @@
-#include "output/working_folder.h"
+#include "ui/folder_panel.h"
 
 #include "app/program.h"
 #include "output/folder_paths.h"
-#include "output/measurement_saver.h"
+#include "ui/measurement_saver.h"
 #include "ui/form1.h"
 #include "util/dialogs.h"
 #include "util/errors.h"

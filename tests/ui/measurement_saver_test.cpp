@@ -1,6 +1,6 @@
 #include "decimal_sign.h"
 #include "output/measurement_file.h"
-#include "output/measurement_saver.h"
+#include "ui/measurement_saver.h"
 #include "program_fixture.h"
 #include "util/errors.h"
 #include "util/launcher.h"

@@ -1,4 +1,4 @@
-#include "graph/plot_view.h"
+#include "ui/plot_view.h"
 
 #include "app/program.h"
 #include "graph/plot_drawing.h"

@@ -1,6 +1,6 @@
 #include "output/folder_paths.h"
-#include "output/measurement_saver.h"
-#include "output/working_folder.h"
+#include "ui/measurement_saver.h"
+#include "ui/folder_panel.h"
 #include "program_fixture.h"
 #include "util/launcher.h"
 

@@ -1,8 +1,8 @@
 #include "decimal_sign.h"
-#include "graph/axis_controls.h"
-#include "graph/display_modes.h"
+#include "ui/axis_controls.h"
+#include "ui/display_modes.h"
 #include "graph/plot_geometry.h"
-#include "graph/zoom.h"
+#include "ui/zoom.h"
 #include "program_fixture.h"
 #include "ui/colour_dialog.h"
 

@@ -1,7 +1,7 @@
-#include "graph/display_modes.h"
+#include "ui/display_modes.h"
 
 #include "app/program.h"
-#include "graph/plot_view.h"
+#include "ui/plot_view.h"
 #include "ui/colour_dialog.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

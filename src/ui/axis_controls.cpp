@@ -1,7 +1,7 @@
-#include "graph/axis_controls.h"
+#include "ui/axis_controls.h"
 
 #include "app/program.h"
-#include "graph/plot_view.h"
+#include "ui/plot_view.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "util/numformat.h"

@@ -1,7 +1,7 @@
-#include "ui/test_reset.h"
+#include "ui/run_reset.h"
 
 #include "app/program.h"
-#include "output/measurement_saver.h"
+#include "ui/measurement_saver.h"
 #include "ui/form1.h"
 #include "util/numparse.h"
 

@@ -1,7 +1,7 @@
-#include "graph/zoom.h"
+#include "ui/zoom.h"
 
 #include "app/program.h"
-#include "graph/axis_controls.h"
+#include "ui/axis_controls.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "util/numformat.h"

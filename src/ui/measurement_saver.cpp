@@ -1,4 +1,4 @@
-#include "output/measurement_saver.h"
+#include "ui/measurement_saver.h"
 
 #include "app/program.h"
 #include "output/measurement_file.h"
