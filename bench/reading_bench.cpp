@@ -23,7 +23,7 @@ static void BM_ProcessReading(benchmark::State& state) {
     program.Form1().resize(1696, 724);
     program.Form1().ImageA->bitmap = QImage(1708, 430, QImage::Format_RGB32);
     program.Form1().CheckBox_y2->setChecked(true);
-    program.rt.demo = true;
+    program.rt.options.demo = true;
     program.rt.table.SetCell(15, 1, QStringLiteral("::"));
     program.ApplyActiveInstrument();
     SampleStore& store = program.rt.store;

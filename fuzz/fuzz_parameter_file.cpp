@@ -1,5 +1,6 @@
-// The parameter file reader on arbitrary file contents.
+// The parameter file reader and its conversion to options on arbitrary file contents.
 #include "config/parameter_file.h"
+#include "config/parameter_options.h"
 #include "util/numparse.h"
 
 #include <QFile>
@@ -25,6 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             TextToInteger(line);
         } catch (const NumberConversionError&) {
         }
+    }
+    // Options read from any file write lines that read back to the same options.
+    Options o;
+    try {
+        ReadOptionLines(p.ReadAllLines(), o, 0);
+        QStringList lines(ParameterFile::LineCount);
+        for (const auto& [n, text] : OptionLines(o)) lines[n - 1] = text;
+        Options again;
+        ReadOptionLines(lines, again, 0);
+        if (OptionLines(again) != OptionLines(o)) __builtin_trap();
+    } catch (const NumberConversionError&) {
     }
     p.WriteParameterLine(static_cast<int>(size % 30) + 1, QStringLiteral("v"));
     if (p.ReadParameterLine(static_cast<int>(size % 30) + 1) != QStringLiteral("v")) __builtin_trap();

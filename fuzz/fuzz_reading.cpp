@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     SetMessageHook([](const QString&) {});
     SetQuestionHook([](const QString&) { return false; });
     program = new Program;
-    program->rt.demo = false;
+    program->rt.options.demo = false;
     program->rt.table.SetCell(15, 1, QStringLiteral("::"));
     program->ApplyActiveInstrument();
     return 0;

@@ -52,8 +52,8 @@ void updateCountdown(Program& program) {
     if (elapsedMs <= 5000) {
         const long long left = (6000 - elapsedMs) / 1000;
         f1.Button_go->setText(TimeText(static_cast<double>(left) * OneSecond));
-    } else if (f1.Button_go->text() != program.Form2().Edit_start_inject->text()) {
-        f1.Button_go->setText(program.Form2().Edit_start_inject->text());
+    } else if (f1.Button_go->text() != rt.options.startText) {
+        f1.Button_go->setText(rt.options.startText);
     }
 }
 
@@ -63,10 +63,10 @@ bool characterPass(Program& program, ReadingContext& ctx) {
     TForm2& f2 = program.Form2();
     dispatchAndRest();
 
-    if (rt.demo) {
-        ctx.RawText = MakeDemoLine(rt.acquisition, rt.store.TracingStartIndex, f2.Edit_nb_decimale_1->text(),
+    if (rt.options.demo) {
+        ctx.RawText = MakeDemoLine(rt.acquisition, rt.store.TracingStartIndex, rt.options.decimalsText,
                                    rt.processing.InitialPrefix);
-        if (!f2.CheckBox_demo_rapide->isChecked()) {
+        if (!rt.options.demoFast) {
             WaitDispatching(program, 960);
             if (rt.acquisition.StopRequested) return true;
         }
@@ -162,9 +162,9 @@ void RunAcquisition(Program& program) {
     ReadingContext ctx;
     program.ApplyActiveInstrument();
     rt.LinesRead = 0;
-    if (rt.demo) applyDemoOverride(program);
+    if (rt.options.demo) applyDemoOverride(program);
 
-    const bool characterPasses = rt.readMode == ReadMode::CharByChar || rt.demo;
+    const bool characterPasses = rt.options.readMode == ReadMode::CharByChar || rt.options.demo;
     while (!rt.acquisition.StopRequested) {
         if (characterPasses) {
             if (!characterPass(program, ctx)) break;
@@ -177,16 +177,15 @@ void RunAcquisition(Program& program) {
 void OpenAndRun(Program& program) {
     Runtime& rt = program.rt;
     TForm1& f1 = program.Form1();
-    TForm2& f2 = program.Form2();
     f1.SpeedButton_annuler_couleur->hide();
     f1.SetShowHints(false);
     program.ApplyActiveInstrument();
     program.BuildPortConfig();
     const QString& config = rt.PortConfigString;
 
-    if (rt.readMode == ReadMode::CharByChar) {
+    if (rt.options.readMode == ReadMode::CharByChar) {
         bool opened = true;
-        if (!rt.demo) {
+        if (!rt.options.demo) {
             opened = program.charPort().Open(config);
             SleepMs(1000);
         }
@@ -196,18 +195,18 @@ void OpenAndRun(Program& program) {
         } else {
             program.LogStatus(QStringLiteral(" _Open ") + config + QStringLiteral("  erreur"));
         }
-        program.charPort().SetDtr(f2.CheckBox_DTR->isChecked());
-        program.charPort().SetRts(f2.CheckBox_RTS->isChecked());
+        program.charPort().SetDtr(rt.options.dtr);
+        program.charPort().SetRts(rt.options.rts);
     } else {
-        if (!rt.demo) {
+        if (!rt.options.demo) {
             program.linePort().Open(config);
             SleepMs(1000);
             program.linePort().SetQueues(2535);
             program.linePort().Purge();
         }
-        const int timeout = TextToInteger(f2.Edit_timeouts->text());
-        program.linePort().SetDtr(f2.CheckBox_DTR->isChecked());
-        program.linePort().SetRts(f2.CheckBox_RTS->isChecked());
+        const int timeout = TextToInteger(rt.options.timeoutText);
+        program.linePort().SetDtr(rt.options.dtr);
+        program.linePort().SetRts(rt.options.rts);
         program.LogStatus(QStringLiteral(" Open ") + config + QStringLiteral(" timeouts = ") + QString::number(timeout));
         program.linePort().SetTimeouts(timeout);
         RunAcquisition(program);
@@ -222,8 +221,8 @@ void ListPorts(Program& program) {
     for (int n = 1; n <= 10; ++n) {
         const QString c = QStringLiteral("COM%1: bauds=").arg(n) + speed + QStringLiteral(" parity=N data=8 stop=1");
         bool available = false;
-        if (!rt.demo)
-            available = rt.readMode == ReadMode::CharByChar ? program.charPort().Open(c) : program.linePort().Open(c);
+        if (!rt.options.demo)
+            available = rt.options.readMode == ReadMode::CharByChar ? program.charPort().Open(c) : program.linePort().Open(c);
         program.LogStatus(QStringLiteral("TEST Open ") + c +
                           (available ? QStringLiteral(" disponible") : QStringLiteral(" non disponible")));
     }
@@ -233,7 +232,7 @@ void ClosePort(Program& program) {
     program.LogStatus(QStringLiteral(" Close"));
     program.LogStatus(QString());
     program.rt.acquisition.StopRequested = true;
-    if (program.rt.readMode == ReadMode::CharByChar) {
+    if (program.rt.options.readMode == ReadMode::CharByChar) {
         program.charPort().Close();
     } else {
         program.linePort().SetDtr(false);

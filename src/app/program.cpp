@@ -33,7 +33,7 @@ void Program::LogStatus(const QString& text) {
 }
 
 void Program::SetDemo(bool on, bool fromMainWindow) {
-    rt.demo = on;
+    rt.options.demo = on;
     if (fromMainWindow) {
         if (f2_) f2_->CheckBox_demo->setChecked(on);
         f1_->Label_multimetre->setText(

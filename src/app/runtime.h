@@ -2,6 +2,7 @@
 
 #include "acquisition/acquisition_state.h"
 #include "config/instrument_settings.h"
+#include "config/options.h"
 #include "config/instrument_table.h"
 #include "graph/plot_types.h"
 #include "processing/sample_store.h"
@@ -23,8 +24,7 @@ struct ProcessingState {
 struct Runtime {
     AcquisitionState acquisition;
     int LinesRead = 0;
-    ReadMode readMode = ReadMode::LineAndCsv;
-    bool demo = true;
+    Options options;
 
     SampleStore store;
     ProcessingState processing;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
             program.rt.acquisition.TracingStartTime = Now();
         }
         const QString line = MakeDemoLine(program.rt.acquisition, program.rt.store.TracingStartIndex,
-                                          program.Form2().Edit_nb_decimale_1->text(), program.rt.processing.InitialPrefix);
+                                          program.rt.options.decimalsText, program.rt.processing.InitialPrefix);
         ctx.ReadingTime = QStringLiteral("26.09.2009 04:19:39");
         ctx.ReadingText = line.section(QLatin1Char('|'), 7, 7).trimmed();
         ProcessReading(program, ctx);

@@ -27,7 +27,7 @@ QString ColourText(Colour c) {
     return QStringLiteral("%1,%2,%3").arg(RedOf(c)).arg(GreenOf(c)).arg(BlueOf(c));
 }
 
-QStringList ParameterFile::readAll() const {
+QStringList ParameterFile::ReadAllLines() const {
     QStringList lines;
     QFile f(path_);
     if (f.open(QIODevice::ReadOnly)) {
@@ -44,7 +44,7 @@ QStringList ParameterFile::readAll() const {
 
 QString ParameterFile::ReadParameterLine(int n) const {
     if (n < 1 || n > LineCount) return {};
-    return readAll().at(n - 1);
+    return ReadAllLines().at(n - 1);
 }
 
 QString ParameterFile::ReadParameterLineOr(int n, const QString& defaultText) const {
@@ -53,7 +53,7 @@ QString ParameterFile::ReadParameterLineOr(int n, const QString& defaultText) co
 }
 
 bool ParameterFile::WriteParameterLines(const QList<std::pair<int, QString>>& updates) {
-    QStringList lines = readAll();
+    QStringList lines = ReadAllLines();
     for (const auto& [n, text] : updates)
         if (n >= 1 && n <= LineCount) lines[n - 1] = text;
     QString out;

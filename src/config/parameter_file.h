@@ -24,9 +24,10 @@ class ParameterFile {
     // Replaces several lines in one atomic write; the file comes out as line-by-line
     // rewriting would leave it.
     bool WriteParameterLines(const QList<std::pair<int, QString>>& lines);
+    // All 30 lines; missing ones are empty.
+    QStringList ReadAllLines() const;
 
   private:
-    QStringList readAll() const;
     QString path_;
 };
 

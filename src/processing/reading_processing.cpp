@@ -50,7 +50,7 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
     const int n0 = rt.store.SampleCount;
 
     ctx.ReadingTime = KeepDateTimeChars(ctx.ReadingTime);
-    if (f2.CheckBox_lecture_sans_traitement->isChecked()) return;
+    if (rt.options.readWithoutProcessing) return;
     if (CountCharW(s.TimeMarkChar, ctx.ReadingText) == s.TimeMarkCount) ctx.ReadingTime = ctx.ReadingText;
     if (n0 == 0 && ctx.ReadingTime.isEmpty()) ctx.ReadingText.clear();
     if (n0 == 0) {
@@ -78,11 +78,11 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
                           QLatin1Char('>'));
         return;
     }
-    const QString spec = f2.Edit_nb_decimale_1->text();
+    const QString spec = rt.options.decimalsText;
     r.displayDecimals = DecimalsForPrefix(spec, initialPrefix, QStringLiteral("0"));
     r.screenText = FormatFixed(r.value1, 8, r.displayDecimals);
     r.fileText = FormatFixed(r.value1, 8, DecimalsForPrefix(spec, QStringLiteral("F"), QStringLiteral("4")));
-    const bool checkInterval = r.n == 12 && !rt.demo;
+    const bool checkInterval = r.n == 12 && !rt.options.demo;
     if (checkInterval)
         r.statedInterval = TextToReal(rt.table.ActiveFieldText(s.ActiveRow, QStringLiteral("intervalle"), 1));
 
@@ -127,18 +127,18 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
     record.Value2 = ctx.Value2;
 
     if (n == 1)
-        AppendMeasurementLine(program, MeasurementHeader(f1.Edit_Prefixe->text(), f1.Label_multimetre->text(), s.Name1,
+        AppendMeasurementLine(program, MeasurementHeader(rt.options.measurementName, f1.Label_multimetre->text(), s.Name1,
                                                          rt.processing.InitialPrefix, s.Unit1, s.Name2));
     ctx.ElapsedText = n < rt.store.TracingStartIndex ? QString()
                                                      : TimeText(ctx.ReadingNow - rt.acquisition.TracingStartTime);
-    const auto sign = static_cast<FileDecimalSign>(f2.RadioGroup_signe_decimal->ItemIndex() == 1 ? 1 : 0);
+    const auto sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
     AppendMeasurementLine(program, MeasurementLine(n, ctx.PcTimeText, ctx.ElapsedText, ctx.Value1FileText,
-                                                   ctx.Value2Text, ctx.ReadingTime, rt.demo, sign));
+                                                   ctx.Value2Text, ctx.ReadingTime, rt.options.demo, sign));
 
     if (n >= rt.store.TracingStartIndex && ClockWentBack(previousTime, ctx.PcTimeText))
         program.LogStatus(QStringLiteral("l'horloge du PC a recul\u00E9 (") + previousTime + QStringLiteral(" -> ") +
                           ctx.PcTimeText + QStringLiteral(") : ce pas ne compte pas dans l'aire"));
-    const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1, f2.Edit_facteur->text()};
+    const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1, rt.options.areaFactorText};
     f1.Label_zero->setText(UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, previousTime, view));
     f1.Label_surface->setText(SurfaceLabel(rt.store, rt.tracer));
 

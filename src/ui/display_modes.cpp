@@ -1,6 +1,7 @@
 #include "ui/display_modes.h"
 
 #include "app/program.h"
+#include "config/parameter_options.h"
 #include "ui/plot_view.h"
 #include "ui/colour_dialog.h"
 #include "ui/form1.h"
@@ -16,39 +17,29 @@ constexpr Colour kBlack = Rgb(0, 0, 0);
 
 } // namespace
 
-Colour ReadStoredColour(Colour defaultColour, const QString& line) {
-    if (CountChar(QLatin1Char(','), line) != 2) return defaultColour;
-    const int r = ExtractIntField(line, 1, QLatin1Char(','), 0);
-    const int g = ExtractIntField(line, 2, QLatin1Char(','), 0);
-    const int b = ExtractIntField(line, 3, QLatin1Char(','), 0);
-    if (r + g + b == 0) return Rgb(222, 222, 222);
-    return Rgb(r, g, b);
-}
-
 void ContrastStep(Program& program) {
     TForm1& f = program.Form1();
-    TForm2& f2 = program.Form2();
     PlotSettings& plot = program.rt.plot;
-    f.ContrastMode = (f.ContrastMode + 1) % 3;
+    program.rt.options.contrastMode = (program.rt.options.contrastMode + 1) % 3;
     Colour window = f.SavedWindowColour;
-    switch (f.ContrastMode) {
+    switch (program.rt.options.contrastMode) {
     case 0:
-        f.PlotBackground = f.SavedBackground;
+        program.rt.options.plotBackground = f.SavedBackground;
         plot.style1.colour = f.SavedColour1;
         plot.style2.colour = f.SavedColour2;
         break;
     case 1:
-        f.PlotBackground = kWhite;
+        program.rt.options.plotBackground = kWhite;
         plot.style1.colour = plot.style2.colour = kBlack;
         window = kWhite;
         break;
     default:
-        f.PlotBackground = kBlack;
+        program.rt.options.plotBackground = kBlack;
         plot.style1.colour = plot.style2.colour = kWhite;
         window = kBlack;
         break;
     }
-    ui::SetBackground(&f, window);
+    f.SetWindowColour(window);
     const Colour c1 = plot.style1.colour;
     for (QWidget* w : std::initializer_list<QWidget*>{f.Label_grand1, f.Label_grandeur1, f.Label_val_grand1, f.Label_zero,
                                                       f.Label_surface, f.CheckBox_af_integrale, f.Label_multiple_initial,
@@ -61,36 +52,35 @@ void ContrastStep(Program& program) {
                                                 f.Label_config, f.Label_heure,  f.Label19,             f.Label11,
                                                 f.Label15,   f.Label10,         f.Label12,             f.Label_tracage,
                                                 f.CheckBox_demo, f.Label_multimetre};
-    if (f.ContrastMode == 0) {
+    if (program.rt.options.contrastMode == 0) {
         for (QWidget* w : frame) ui::SetFontColour(w, kBlack);
         ui::SetFontColour(f.CheckBox_y2, Rgb(255, 0, 0));
         ui::SetFontColour(f.Label_multimetre, Rgb(0, 128, 0));
         ui::SetBackground(f.Panel_question, f.MessagePanelNormalColour);
     } else {
         for (QWidget* w : frame) ui::SetFontColour(w, c1);
-        ui::SetBackground(f.Panel_question, f.PlotBackground);
+        ui::SetBackground(f.Panel_question, program.rt.options.plotBackground);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{f.Label_y1_max_lu, f.Label_y1_min_lu, f.Label_mess})
         ui::SetFontColour(w, c1);
-    (void)f2;
     RedrawPlot(program);
 }
 
 void FormDblClick(Program& program) {
     if (program.rt.store.SampleCount != 0) return;
     TForm1& f = program.Form1();
-    if (const auto chosen = ChooseColour(ui::Background(&f))) {
-        ui::SetBackground(&f, *chosen);
+    if (const auto chosen = ChooseColour(program.rt.options.windowColour)) {
+        f.SetWindowColour(*chosen);
         f.SpeedButton_annuler_couleur->show();
     }
 }
 
 void ImageADblClick(Program& program) {
     TForm1& f = program.Form1();
-    if (program.rt.store.SampleCount == 0) f.LastDialogColour = f.PlotBackground;
+    if (program.rt.store.SampleCount == 0) f.LastDialogColour = program.rt.options.plotBackground;
     if (const auto chosen = ChooseColour(f.LastDialogColour)) {
         f.LastDialogColour = *chosen;
-        f.PlotBackground = *chosen;
+        program.rt.options.plotBackground = *chosen;
         f.SpeedButton_annuler_couleur->show();
         RedrawPlot(program);
     }
@@ -99,8 +89,8 @@ void ImageADblClick(Program& program) {
 void SpeedButton_annuler_couleurClick(Program& program) {
     if (!AskYesNo(QStringLiteral("annuler les couleurs ?"))) return;
     TForm1& f = program.Form1();
-    ui::SetBackground(&f, ReadStoredColour(f.ButtonFaceColour(), program.ParameterLine(4)));
-    f.PlotBackground = ReadStoredColour(kWhite, program.ParameterLine(5));
+    f.SetWindowColour(ReadStoredColour(f.ButtonFaceColour(), program.ParameterLine(4)));
+    program.rt.options.plotBackground = ReadStoredColour(kWhite, program.ParameterLine(5));
     RedrawPlot(program);
 }
 

@@ -17,8 +17,4 @@ void ImageADblClick(Program& program);
 // "annuler couleurs": back to the colours of the parameter file.
 void SpeedButton_annuler_couleurClick(Program& program);
 
-// A colour from a parameter-file line "r,g,b"; a stored black reads as light grey, any other
-// shape gives the default.
-Colour ReadStoredColour(Colour defaultColour, const QString& line);
-
 } // namespace quovalis

@@ -51,7 +51,7 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     program_.Register(this);
     setObjectName(QStringLiteral("Form1"));
     resize(DesignWidth, DesignHeight);
-    SetBackground(this, kLime);
+    SetWindowColour(kLime);
     buildTopBar();
     buildCommands();
     buildValues();
@@ -72,11 +72,12 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     connect(Button_enreg_param, &QPushButton::clicked, this, [this] {
         Guarded([this] {
             program_.Form2().Button_enreg_paramClick();
-            if (program_.rt.demo) Label_multimetre->setText(QStringLiteral("DEMO"));
+            if (program_.rt.options.demo) Label_multimetre->setText(QStringLiteral("DEMO"));
         });
     });
     connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(program_); }); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(program_); }); });
+    mirrorOptions();
     FormCreate();
 }
 
@@ -321,6 +322,27 @@ void TForm1::buildFolderPanel() {
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { FileListBox1DblClick(program_); }); });
 }
 
+// The main window's option controls write their fields as soon as they change.
+void TForm1::mirrorOptions() {
+    Options& o = program_.rt.options;
+    o.measurementName = Edit_Prefixe->text();
+    o.dateInName = CheckBox_date_heure->isChecked();
+    o.showQuantity2 = CheckBox_y2->isChecked();
+    o.integralBars = CheckBox_af_integrale->isChecked();
+    connect(Edit_Prefixe, &QLineEdit::textChanged, this, [&o](const QString& t) { o.measurementName = t; });
+    connect(CheckBox_date_heure, &QCheckBox::toggled, this, [&o](bool on) { o.dateInName = on; });
+    connect(CheckBox_y2, &QCheckBox::toggled, this, [&o](bool on) { o.showQuantity2 = on; });
+    connect(CheckBox_af_integrale, &QCheckBox::toggled, this, [&o](bool on) { o.integralBars = on; });
+}
+
+void TForm1::ShowOptions() {
+    const Options o = program_.rt.options;
+    Edit_Prefixe->setText(o.measurementName);
+    CheckBox_date_heure->setChecked(o.dateInName);
+    CheckBox_demo->setChecked(o.demo);
+    SetWindowColour(o.windowColour);
+}
+
 void TForm1::FormCreate() {
     FirstActivation = true;
     setWindowTitle(QStringLiteral("Quovalis  ") + Version);
@@ -329,7 +351,7 @@ void TForm1::FormCreate() {
     Label18->setGeometry(2, 2, Panel2->width() - 4, 246);
     Label18->setText(u(" \n vérifier le \n répertoire \n\n et le nom \n"));
     Label7->clear();
-    ContrastMode = 0;
+    program_.rt.options.contrastMode = 0;
     ZoomState = 0;
     SetBackground(Panel_dir, Rgb(160, 197, 167));
 }
@@ -408,7 +430,7 @@ QRect TForm1::ScreenRect() const {
 
 void TForm1::FormActivate() {
     const QRect screenRect = ScreenRect();
-    if (FirstActivation && FullWidth) showMaximized();
+    if (FirstActivation && program_.rt.options.fullWidth) showMaximized();
     CheckBox_demo->show();
     if (width() < screenRect.width() - 300) resize(screenRect.width() - 300, height());
     move(screenRect.x() + (screenRect.width() - width()) / 2, screenRect.y() + (screenRect.height() - height()) / 2);
@@ -454,7 +476,7 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm1::FormCanResize(QSize oldSize) {
-    if (oldSize.isValid()) FullWidth = oldSize.width() >= ScreenRect().width();
+    if (oldSize.isValid()) program_.rt.options.fullWidth = oldSize.width() >= ScreenRect().width();
     setWindowTitle(QStringLiteral("Quovalis  ") + Version);
 }
 
@@ -473,7 +495,7 @@ void TForm1::FormResize() {
     Label16->setVisible(Edit_Prefixe->isVisibleTo(this));
     ImageA->setGeometry(0, 0, Panel1->width(), Panel1->height());
     ImageA->bitmap = QImage(ImageA->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    ImageA->bitmap.fill(ui::ToQColor(PlotBackground));
+    ImageA->bitmap.fill(ui::ToQColor(program_.rt.options.plotBackground));
     Label_grandeur1->move(ImageA->width() / 2 - 100, Label_grandeur1->y());
     Label_grandeur2->move(ImageA->width() / 2 - 100, ImageA->height() / 2);
     if (program_.HasForm2()) RedrawPlot(program_);
@@ -514,6 +536,11 @@ void TForm1::ShowAxis2(const QString& max, const QString& min, const QString& gr
 void TForm1::ShowQuantity2Box(Colour colour2, const QString& name2) {
     SetFontColour(CheckBox_y2, colour2);
     CheckBox_y2->setText(name2);
+}
+
+void TForm1::SetWindowColour(Colour c) {
+    program_.rt.options.windowColour = c;
+    SetBackground(this, c);
 }
 
 void TForm1::SetMessagePanelWidth(int width) {

@@ -33,8 +33,6 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
     QString Version = QStringLiteral("3.9");
     bool FirstActivation = true;
-    bool FullWidth = false;
-    int ContrastMode = 0;
     int ZoomState = 0;
 
     // Top bar
@@ -141,7 +139,6 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
     Colour MessagePanelNormalColour = Rgb(85, 240, 182);
     Colour SavedWindowColour = 0;
-    Colour PlotBackground = Rgb(255, 255, 255);
     Colour SavedBackground = Rgb(255, 255, 255);
     Colour SavedColour1 = 0;
     Colour SavedColour2 = 0;
@@ -170,6 +167,11 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     // AxisDisplay
     void ShowAxisValue(AxisField field, const QString& text) override;
     void ShowExtreme(ExtremeLabel label, const QString& text) override;
+
+    // The controls show the options.
+    void ShowOptions();
+    // The window's colour: the option, and the window showing it.
+    void SetWindowColour(Colour c);
 
     // The message panel grows with its text; its controls keep their places.
     void SetMessagePanelWidth(int width);
@@ -205,6 +207,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void buildMessagePanel();
     void buildFolderPanel();
     void FormCreate();
+    void mirrorOptions();
 
     bool filterAxisBox(QLineEdit* box, QEvent* event);
     // Connects a button to a handler that runs as the top-level event loop would run it.

@@ -28,6 +28,9 @@ class RadioGroup : public QGroupBox {
     QString ItemText(int index) const;
     QRadioButton* Button(int index) const { return buttons_.at(index); }
 
+  signals:
+    void itemIndexChanged(int index);
+
   private:
     QList<QRadioButton*> buttons_;
     QButtonGroup* group_;
@@ -101,6 +104,8 @@ class TForm2 : public QWidget {
 
     // Copies the instrument table into the grid.
     void RefreshGrid();
+    // The controls show the options (and the options keep what the controls could take).
+    void ShowOptions();
 
     // Handlers
     void ReadModeClick();
@@ -123,6 +128,8 @@ class TForm2 : public QWidget {
     void buildCommandsAndTable();
     void FormCreate();
     void wireGrid();
+    void mirrorOptions();
+    void collectOptions();
     void wireHelpLine();
     void gridFocusChanged(QWidget* old, QWidget* now);
 

@@ -35,8 +35,8 @@ QString SaveMeasurements(Program& program) {
     if (lines.isEmpty() || count == rt.LastSavedCount) return {};
 
     const QDateTime now = CurrentDateTime();
-    QString base = rt.demo ? QStringLiteral("demo") : FileNameSafe(TrimRight(f1.Edit_Prefixe->text()));
-    if (f1.CheckBox_date_heure->isChecked()) base = base.isEmpty() ? SaveStamp(now) : SaveStamp(now) + QLatin1Char(' ') + base;
+    QString base = rt.options.demo ? QStringLiteral("demo") : FileNameSafe(TrimRight(rt.options.measurementName));
+    if (rt.options.dateInName) base = base.isEmpty() ? SaveStamp(now) : SaveStamp(now) + QLatin1Char(' ') + base;
     if (base.isEmpty()) return {};
 
     const bool automatic = rt.AutoSaveInProgress;
@@ -76,7 +76,7 @@ void enregistrer_donnees(Program& program) {
 }
 
 void OpenWithTextEditor(Program& program, const QString& folder, const QString& file) {
-    const QString editor = TrimBoth(program.Form2().Edit_nom_blocnote->text());
+    const QString editor = TrimBoth(program.rt.options.editor);
     StartDetached(editor, {folder + QLatin1Char('/') + file});
 }
 

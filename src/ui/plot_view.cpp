@@ -13,9 +13,9 @@ void RedrawPlot(Program& program) {
     PlotInputs in;
     in.store = &rt.store;
     in.baseline = rt.tracer.Baseline;
-    in.showQuantity2 = f.CheckBox_y2->isChecked();
-    in.integralBars = f.CheckBox_af_integrale->isChecked();
-    in.background = f.PlotBackground;
+    in.showQuantity2 = rt.options.showQuantity2;
+    in.integralBars = rt.options.integralBars;
+    in.background = program.rt.options.plotBackground;
     in.style1 = rt.plot.style1;
     in.style2 = rt.plot.style2;
     in.interval1 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 1);

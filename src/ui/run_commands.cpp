@@ -68,7 +68,7 @@ void Button_STARTClick(Program& program) {
     program.linePort().Purge();
     f1.Button_START->setText(QStringLiteral("Restart(base)"));
     // An interval of 0 minutes means no automatic save, not a save at every turn of the loop.
-    if (program.Form2().CheckBox_sauve_auto->isChecked() && f1.Timer1->interval() > 0) f1.Timer1->start();
+    if (program.rt.options.autoSave && f1.Timer1->interval() > 0) f1.Timer1->start();
     else f1.Timer1->stop();
     if (!f1.CheckBox_demo->isChecked()) f1.CheckBox_demo->hide();
     f1.Button_START->setEnabled(false);
@@ -92,7 +92,7 @@ void _Button_go_tracage_Click_simule(Program& program) {
     f1.Button_go->setFocus();
     program.rt.acquisition.StartTime = TimeOfDay();
     f1.Label_mess->setText(QStringLiteral("acquisition de la ligne de base\nattendre environ une minute (n ~ 60)\npuis [") +
-                           program.Form2().Edit_start_inject->text() +
+                           program.rt.options.startText +
                            QStringLiteral("]  pour marquer le d\u00E9but du tra\u00E7age"));
     setPanelWidth(program, f1.Label_mess->text());
     PresentMessagePanel(program, true);
@@ -112,7 +112,7 @@ void Button_goClick(Program& program) {
 
 void Button_stopClick(Program& program) {
     TForm1& f1 = program.Form1();
-    if (program.Form2().CheckBox_save_sans_confirmation->isChecked()) {
+    if (program.rt.options.saveWithoutConfirmation) {
         stopAndSave(program);
         f1.Button_START->setText(QStringLiteral("Restart(base)"));
         f1.Button_START->setEnabled(true);
@@ -169,7 +169,7 @@ void SpeedButton_questionClick(Program& program) {
         }
         if (!rt.MeasurementLines.isEmpty() && rt.MeasurementLines.size() - 1 != rt.LastSavedCount) {
             enregistrer_donnees(program);
-            SleepMs(rt.demo ? 500 : 2000);
+            SleepMs(rt.options.demo ? 500 : 2000);
         }
         EndProgram(0);
     } else {
@@ -244,7 +244,7 @@ void GlideCursor(QPoint from, QPoint to) {
 }
 
 void GuideCursor(Program& program, int x, int y) {
-    switch (static_cast<MouseMode>(program.Form2().RadioGroup_souris->ItemIndex())) {
+    switch (program.rt.options.mouseMode) {
     case MouseMode::Jump: MoveCursor(QPoint(x, y)); break;
     case MouseMode::Guided: GlideCursor(CursorPosition(), QPoint(x, y)); break;
     default: break;
@@ -252,7 +252,7 @@ void GuideCursor(Program& program, int x, int y) {
 }
 
 void ApplyAutoSaveInterval(Program& program) {
-    const QString text = program.Form2().Edit_sos_mn->text();
+    const QString text = program.rt.options.autoSaveMinutes;
     const auto minutes = StrictDecimalInteger(text);
     if (!minutes) throw NumberConversionError(QStringLiteral("'%1' n'est pas une valeur enti\u00E8re correcte").arg(text));
     program.Form1().Timer1->setInterval(static_cast<int>(std::clamp<long long>(*minutes * 60000LL, 0, INT32_MAX)));

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "config/options.h"
+
 #include <QPoint>
 #include <QString>
 
 namespace quovalis {
 
 class Program;
-
-enum class MouseMode { Usual = 0, Guided = 1, Jump = 2 };
 
 // The commands that run a tracer test, and the message panel through which they ask.
 void Button_test_comClick(Program& program);

@@ -53,7 +53,7 @@ void TestReset(Program& program) {
     rt.displayLast = 0;
     rt.settings.ActiveRow = 1;
 
-    f.ImageA->bitmap.fill(ui::ToQColor(f.PlotBackground));
+    f.ImageA->bitmap.fill(ui::ToQColor(program.rt.options.plotBackground));
     f.ImageA->update();
 
     f.MessagePanelNormalColour = Rgb(85, 240, 182);
@@ -74,7 +74,7 @@ void TestReset(Program& program) {
     registerCustomColours();
 
     rt.AutoSaveInProgress = false;
-    f.SavedWindowColour = ui::Background(&f);
+    f.SavedWindowColour = program.rt.options.windowColour;
 }
 
 } // namespace quovalis

@@ -27,7 +27,7 @@ void ZoomStep(Program& program) {
     }
     max = static_cast<double>(RoundToSignificant(1, 2, max));
     min = static_cast<double>(RoundToSignificant(0, 2, min));
-    const QString d = DecimalsForPrefix(program.Form2().Edit_nb_decimale_1->text(), program.rt.processing.InitialPrefix,
+    const QString d = DecimalsForPrefix(program.rt.options.decimalsText, program.rt.processing.InitialPrefix,
                                         QStringLiteral("0"));
     f1.Edit_max_y1->setText(FormatFixed(max, 8, d));
     f1.Edit_min_y1->setText(FormatFixed(min, 8, d));

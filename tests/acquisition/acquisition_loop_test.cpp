@@ -63,7 +63,7 @@ TEST_F(LoopTest, DemoRunDecodesEveryPrintout) {
     EXPECT_EQ(handed[0].text, u8("Cond      600 µS/cm 22.9 °C"));
     EXPECT_EQ(handed[0].time, u8("26.09.2009 04:19:39"));
     // Demo mode reads no port: character passes even in line mode, and no line counted.
-    EXPECT_EQ(program->rt.readMode, ReadMode::LineAndCsv);
+    EXPECT_EQ(program->rt.options.readMode, ReadMode::LineAndCsv);
     EXPECT_EQ(program->rt.LinesRead, 0);
     EXPECT_EQ(f2().Label_nlecture->text(), u8("0"));
     EXPECT_EQ(f1().Label_multimetre->text(), u8("DEMO"));
@@ -275,11 +275,11 @@ TEST_F(LoopTest, FormatErrorInAPassEndsTheRunWithItsMessage) {
 TEST_F(LoopTest, ReadModeButtonsShowTheTimeoutOnlyInLineMode) {
     EXPECT_FALSE(f2().Edit_timeouts->isHidden());
     charMode();
-    EXPECT_EQ(program->rt.readMode, ReadMode::CharByChar);
+    EXPECT_EQ(program->rt.options.readMode, ReadMode::CharByChar);
     EXPECT_TRUE(f2().Edit_timeouts->isHidden());
     EXPECT_TRUE(f2().Label3->isHidden());
     f2().RadioButton_par_chaine_CSV->click();
-    EXPECT_EQ(program->rt.readMode, ReadMode::LineAndCsv);
+    EXPECT_EQ(program->rt.options.readMode, ReadMode::LineAndCsv);
     EXPECT_FALSE(f2().Edit_timeouts->isHidden());
 }
 

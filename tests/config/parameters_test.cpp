@@ -67,7 +67,7 @@ TEST_F(ParametersTest, OnlyTrueIsTrue) {
     writeLines(lines);
     ReadProgramParameters(*program);
     EXPECT_FALSE(f1().CheckBox_demo->isChecked());
-    EXPECT_FALSE(program->rt.demo);
+    EXPECT_FALSE(program->rt.options.demo);
     EXPECT_TRUE(TextIsTrue(u8("true")));
     for (const char* no : {"TRUE", "1", "", " true"}) EXPECT_FALSE(TextIsTrue(u8(no))) << no;
 }
@@ -215,8 +215,8 @@ TEST_F(ParametersTest, ARestartKeepsOptionsFolderAndColours) {
     f2().Edit_nom_blocnote->setText(u8("mousepad"));
     f2().Edit_facteur->setText(u8("0.95"));
     f1().Edit_Prefixe->setText(u8("Source nord"));
-    ui::SetBackground(&f1(), Rgb(1, 2, 3));
-    f1().PlotBackground = Rgb(4, 5, 6);
+    f1().SetWindowColour(Rgb(1, 2, 3));
+    program->rt.options.plotBackground = Rgb(4, 5, 6);
     program->rt.table.SetCell(2, 1, u8("Mon conductimètre"));
     program->Shutdown();
     program.reset();
@@ -227,14 +227,14 @@ TEST_F(ParametersTest, ARestartKeepsOptionsFolderAndColours) {
     EXPECT_EQ(f2().RadioGroup_souris->ItemIndex(), 2);
     EXPECT_TRUE(f2().CheckBox_sauve_auto->isChecked());
     EXPECT_EQ(f1().Timer1->interval(), 7 * 60000);
-    EXPECT_EQ(program->rt.readMode, ReadMode::CharByChar);
+    EXPECT_EQ(program->rt.options.readMode, ReadMode::CharByChar);
     EXPECT_TRUE(f2().RadioButton_car_par_car->isChecked());
     EXPECT_TRUE(f2().CheckBox_RTS->isChecked());
     EXPECT_EQ(f2().Edit_nom_blocnote->text(), u8("mousepad"));
     EXPECT_DOUBLE_EQ(program->rt.tracer.AreaFactor, 0.95);
     EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Source nord"));
     EXPECT_EQ(ui::Background(&f1()), Rgb(1, 2, 3));
-    EXPECT_EQ(f1().PlotBackground, Rgb(4, 5, 6));
+    EXPECT_EQ(program->rt.options.plotBackground, Rgb(4, 5, 6));
     EXPECT_EQ(program->rt.table.Cell(2, 1), u8("Mon conductimètre"));
 }
 

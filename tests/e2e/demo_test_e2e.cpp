@@ -43,7 +43,7 @@ TEST_F(DemoTestE2E, StartMarkStopAndTheSavedFile) {
     constexpr int kBaselinePasses = 20;
     constexpr int kStopPass = 220;
     ASSERT_TRUE(f2().CheckBox_demo_rapide->isChecked());
-    ASSERT_TRUE(program->rt.demo);
+    ASSERT_TRUE(program->rt.options.demo);
     int passes = 0;
     // One demo reading per pass in fast mode; the clock moves one second per reading.
     SetSleepHook([&](int ms) {

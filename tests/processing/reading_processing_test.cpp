@@ -18,7 +18,7 @@ class ProcessingTest : public ProgramTest {
         ProgramTest::SetUp();
         program->rt.table.SetCell(15, 1, u8("::"));
         program->ApplyActiveInstrument();
-        program->rt.demo = false;
+        program->rt.options.demo = false;
         SetClock([this] { return now; });
         SetLaunchHook([this](const QString&, const QStringList&) { return ++launches, true; });
     }
@@ -124,7 +124,7 @@ TEST_F(ProcessingTest, NoIntervalWarningWithinTwentyPercentOrInDemo) {
 
     program->rt.store.SampleCount = 0;
     ctx = ReadingContext();
-    program->rt.demo = true;
+    program->rt.options.demo = true;
     for (int i = 1; i <= 12; ++i) reading("600", "µS/cm", 20);
     EXPECT_TRUE(f1().Label7->text().isEmpty());
 }

@@ -42,17 +42,17 @@ TEST_F(GraphControlsTest, ThreeContrastStepsBringTheSavedColoursBack) {
     const Colour c1 = program->rt.plot.style1.colour;
     const Colour window = ui::Background(&f1());
     f1().Button_contraste->click();
-    EXPECT_EQ(f1().ContrastMode, 1);
-    EXPECT_EQ(f1().PlotBackground, Rgb(255, 255, 255));
+    EXPECT_EQ(program->rt.options.contrastMode, 1);
+    EXPECT_EQ(program->rt.options.plotBackground, Rgb(255, 255, 255));
     EXPECT_EQ(program->rt.plot.style1.colour, Rgb(0, 0, 0));
     EXPECT_EQ(ui::Background(&f1()), Rgb(255, 255, 255));
     EXPECT_EQ(ui::FontColour(f1().Label_n), Rgb(0, 0, 0));
     f1().Button_contraste->click();
-    EXPECT_EQ(f1().PlotBackground, Rgb(0, 0, 0));
+    EXPECT_EQ(program->rt.options.plotBackground, Rgb(0, 0, 0));
     EXPECT_EQ(program->rt.plot.style2.colour, Rgb(255, 255, 255));
     EXPECT_EQ(ui::FontColour(f1().Label_zero), Rgb(255, 255, 255));
     f1().Button_contraste->click();
-    EXPECT_EQ(f1().ContrastMode, 0);
+    EXPECT_EQ(program->rt.options.contrastMode, 0);
     EXPECT_EQ(program->rt.plot.style1.colour, c1);
     EXPECT_EQ(ui::Background(&f1()), window);
     EXPECT_EQ(ui::FontColour(f1().CheckBox_y2), Rgb(255, 0, 0));
@@ -72,14 +72,6 @@ TEST_F(GraphControlsTest, BlackOnWhiteModeOnThePixels) {
     EXPECT_EQ(pixel(x, y), QColor(Qt::black));
     const int gridX = XOfIndex(2, 0, 5, f1().ImageA->width());
     EXPECT_EQ(pixel(gridX, 100), QColor(192, 192, 192)); // a time grid line stays silver
-}
-
-TEST_F(GraphControlsTest, StoredColourLines) {
-    EXPECT_EQ(ReadStoredColour(Rgb(1, 2, 3), u8("0,0,0")), Rgb(222, 222, 222));
-    EXPECT_EQ(ReadStoredColour(Rgb(1, 2, 3), u8("0,255,0")), Rgb(0, 255, 0));
-    EXPECT_EQ(ReadStoredColour(Rgb(1, 2, 3), u8("0,255")), Rgb(1, 2, 3));
-    EXPECT_EQ(ReadStoredColour(Rgb(1, 2, 3), QString()), Rgb(1, 2, 3));
-    EXPECT_EQ(ReadStoredColour(Rgb(1, 2, 3), u8("a,5,6")), Rgb(0, 5, 6));
 }
 
 TEST_F(GraphControlsTest, ZoomThroughItsThreeStates) {
@@ -196,14 +188,14 @@ TEST_F(GraphControlsTest, ColourDoubleClicksBeforeTheFirstReading) {
     EXPECT_EQ(ui::Background(&f1()), Rgb(10, 20, 30));
     EXPECT_FALSE(f1().SpeedButton_annuler_couleur->isHidden());
     emit f1().ImageA->doubleClicked();
-    EXPECT_EQ(f1().PlotBackground, Rgb(10, 20, 30));
+    EXPECT_EQ(program->rt.options.plotBackground, Rgb(10, 20, 30));
     EXPECT_EQ(pixel(5, 5), QColor(10, 20, 30));
 
     dialogs.answers = {true};
     f1().SpeedButton_annuler_couleur->click();
     EXPECT_EQ(dialogs.questions.last(), u8("annuler les couleurs ?"));
     EXPECT_EQ(ui::Background(&f1()), Rgb(0, 255, 0)); // line 4 of the parameter file
-    EXPECT_EQ(f1().PlotBackground, Rgb(255, 255, 255));
+    EXPECT_EQ(program->rt.options.plotBackground, Rgb(255, 255, 255));
 
     program->rt.store.SampleCount = 1;
     SetColourHook([](Colour) { return std::optional<Colour>(Rgb(1, 1, 1)); });

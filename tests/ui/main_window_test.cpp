@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, ResizeRules) {
     f1().resize(1366, 600);
     EXPECT_TRUE(f1().CheckBox_date_heure->isVisible());
     f1().resize(1400, 600);
-    EXPECT_TRUE(f1().FullWidth); // the window was as wide as the screen before this change
+    EXPECT_TRUE(program->rt.options.fullWidth); // the window was as wide as the screen before this change
 }
 
 TEST_F(MainWindowTest, DecimalSignQuestionOnlyOnAMismatch) {
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, FunctionKeysWhateverHasTheFocus) {
     keyUp(f1().Edit_max_y1, Qt::Key_F4);
     EXPECT_EQ(f1().ZoomState, 1);
     keyUp(f1().Edit_Prefixe, Qt::Key_F5);
-    EXPECT_EQ(f1().ContrastMode, 1);
+    EXPECT_EQ(program->rt.options.contrastMode, 1);
     keyUp(f1().Edit_repertoire, Qt::Key_F12);
     EXPECT_FALSE(f1().Panel_question->isHidden());
     EXPECT_EQ(f1().SpeedButton_question->text(), u8("exit"));

@@ -27,7 +27,7 @@ class SaverTest : public ProgramTest {
         folder = home.filePath(u8("mesures")) + u8("/");
         QDir().mkdir(folder);
         program->rt.WorkingFolder = folder;
-        program->rt.demo = false;
+        program->rt.options.demo = false;
         f1().Label_y1_max_lu->setText(u8("1234,5"));
         f1().Label_y1_min_lu->setText(u8("  523,4"));
     }
@@ -81,7 +81,7 @@ TEST_F(SaverTest, NoLinesNoFile) {
 TEST_F(SaverTest, AmplitudeIsZeroBeforeTheExtremesAndDemoIsTheBase) {
     f1().Label_y1_max_lu->setText(u8("max lu"));
     f1().Label_y1_min_lu->setText(u8("min lu"));
-    program->rt.demo = true;
+    program->rt.options.demo = true;
     f1().CheckBox_date_heure->setChecked(false);
     addLines(2);
     EXPECT_EQ(SaveMeasurements(*program), folder + u8("demo 2_enreg_0µS.txt"));

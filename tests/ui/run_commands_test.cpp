@@ -139,7 +139,7 @@ TEST_F(ControlTest, ExitAfterASaveWritesNoSecondFileExitWithNewReadingsDoes) {
     f1().SpeedButton_question->setText(u8("exit"));
     std::vector<int> sleeps;
     SetSleepHook([&](int ms) { sleeps.push_back(ms); });
-    program->rt.demo = false;
+    program->rt.options.demo = false;
     SpeedButton_questionClick(*program);
     EXPECT_EQ(savedFiles().size(), 2);
     EXPECT_EQ(sleeps, std::vector<int>{2000});
