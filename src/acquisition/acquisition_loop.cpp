@@ -51,9 +51,9 @@ void updateCountdown(Program& program) {
         std::llround((rt.acquisition.CurrentTime - rt.acquisition.StartTime) * kSecondsPerDay * 1000.0);
     if (elapsedMs <= 5000) {
         const long long left = (6000 - elapsedMs) / 1000;
-        f1.Button_go->setText(TimeText(static_cast<double>(left) * OneSecond));
-    } else if (f1.Button_go->text() != rt.options.startText) {
-        f1.Button_go->setText(rt.options.startText);
+        f1.ShowGoCaption(TimeText(static_cast<double>(left) * OneSecond));
+    } else if (rt.status.goCaption != rt.options.startText) {
+        f1.ShowGoCaption(rt.options.startText);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "config/options.h"
 #include "config/instrument_table.h"
 #include "graph/plot_types.h"
+#include "processing/run_state.h"
 #include "processing/sample_store.h"
 #include "processing/tracer_analysis.h"
 
@@ -25,6 +26,7 @@ struct Runtime {
     AcquisitionState acquisition;
     int LinesRead = 0;
     Options options;
+    RunStatus status;
 
     SampleStore store;
     ProcessingState processing;

@@ -42,8 +42,8 @@ void selectDrive(TForm1& f) {
 
 void setNormal(QWidget* w) { ui::SetFontColour(w, kBlack); }
 
-void focusAfterValidation(TForm1& f) {
-    if (f.Button_START->text() != QStringLiteral("Restart(base)")) {
+void focusAfterValidation(Program& program, TForm1& f) {
+    if (!program.rt.status.started) {
         f.Button_test_com->setFocus();
     } else if (f.Button_START->isEnabled()) {
         f.Button_START->setFocus();
@@ -54,7 +54,16 @@ void focusAfterValidation(TForm1& f) {
 
 } // namespace
 
-bool FolderPanelOpen(Program& program) { return program.Form1().SpeedButton_choix_rep->isFlat(); }
+bool FolderPanelOpen(Program& program) { return program.rt.status.folderPanelOpen; }
+
+namespace {
+
+void setFolderPanelOpen(Program& program, bool open) {
+    program.rt.status.folderPanelOpen = open;
+    program.Form1().ShowRunStatus();
+}
+
+} // namespace
 
 void FixFolderField(Program& program) {
     QLineEdit* e = program.Form1().Edit_repertoire;
@@ -70,10 +79,9 @@ void ShowFolderInList(Program& program, const QString& folder) {
 
 void ToggleFolderPanel(Program& program) {
     TForm1& f = program.Form1();
-    QPushButton* b = f.SpeedButton_choix_rep;
-    b->setFlat(!b->isFlat());
-    if (!b->isFlat()) {
-        b->setFlat(true);
+    setFolderPanelOpen(program, !FolderPanelOpen(program));
+    if (!FolderPanelOpen(program)) {
+        setFolderPanelOpen(program, true);
         SpeedButton_annuler_repertoireClick(program);
         return;
     }
@@ -116,7 +124,7 @@ void SpeedButton_valider_repertoireClick(Program& program) {
         Edit_repertoireKeyUp(program, Qt::Key_Return);
         f.Edit_repertoire->setText(f.DirectoryListFolder);
         setNormal(f.Edit_repertoire);
-        f.SpeedButton_choix_rep->setFlat(false);
+        setFolderPanelOpen(program, false);
         FixFolderField(program);
         program.rt.WorkingFolder = f.Edit_repertoire->text();
         if (program.saveWorkingFolder) program.saveWorkingFolder();
@@ -125,7 +133,7 @@ void SpeedButton_valider_repertoireClick(Program& program) {
     f.Label45->setText(QString::number(f.FileListBox1->count()));
     f.Panel_dir->hide();
     f.Panel2->hide();
-    focusAfterValidation(f);
+    focusAfterValidation(program, f);
 }
 
 void SpeedButton_annuler_repertoireClick(Program& program) {
@@ -133,7 +141,7 @@ void SpeedButton_annuler_repertoireClick(Program& program) {
     if (FolderPanelOpen(program)) {
         f.Edit_repertoire->setText(f.Label_dir_anc->text());
         setNormal(f.Edit_repertoire);
-        f.SpeedButton_choix_rep->setFlat(false);
+        setFolderPanelOpen(program, false);
     }
     setNormal(f.SpeedButton_valider_repertoire);
     f.Panel_dir->hide();

@@ -78,6 +78,7 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(program_); }); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(program_); }); });
     mirrorOptions();
+    program_.rt.status.goCaption = Button_go->text();
     FormCreate();
 }
 
@@ -341,6 +342,19 @@ void TForm1::ShowOptions() {
     CheckBox_date_heure->setChecked(o.dateInName);
     CheckBox_demo->setChecked(o.demo);
     SetWindowColour(o.windowColour);
+}
+
+void TForm1::ShowRunStatus() {
+    const RunStatus& s = program_.rt.status;
+    Button_test_com->setText(TestComCaption(s));
+    Button_START->setText(StartCaption(s));
+    SpeedButton_question->setText(QuestionCaption(s.question));
+    SpeedButton_choix_rep->setFlat(s.folderPanelOpen);
+}
+
+void TForm1::ShowGoCaption(const QString& caption) {
+    program_.rt.status.goCaption = caption;
+    Button_go->setText(caption);
 }
 
 void TForm1::FormCreate() {

@@ -170,6 +170,10 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
     // The controls show the options.
     void ShowOptions();
+    // Captions and the folder button drawn from the run status.
+    void ShowRunStatus();
+    // The tracing button's caption, kept in the run status.
+    void ShowGoCaption(const QString& caption);
     // The window's colour: the option, and the window showing it.
     void SetWindowColour(Colour c);
 

@@ -32,6 +32,7 @@ void setPanelWidth(Program& program, const QString& text) {
 
 void stopAndSave(Program& program) {
     program.rt.acquisition.StopRequested = true;
+    program.rt.status.run = RunState::Idle;
     enregistrer_donnees(program);
 }
 
@@ -41,8 +42,11 @@ void Button_test_comClick(Program& program) {
     TForm1& f1 = program.Form1();
     if (f1.Panel_dir->isVisible()) program.ValidateFolderPanel();
     f1.Label18->hide();
-    if (f1.Button_test_com->text() == QStringLiteral("test COM")) {
-        f1.Button_test_com->setText(QStringLiteral("stop COM"));
+    RunStatus& status = program.rt.status;
+    if (!status.testComOn) {
+        status.testComOn = true;
+        status.run = RunState::TestCom;
+        f1.ShowRunStatus();
         program.rt.LinesRead = 0;
         f1.Panel_question->hide();
         program.rt.acquisition.StopRequested = false;
@@ -51,7 +55,9 @@ void Button_test_comClick(Program& program) {
         program.linePort().Purge();
         OpenAndRun(program);
     } else {
-        f1.Button_test_com->setText(QStringLiteral("test COM"));
+        status.testComOn = false;
+        status.run = RunState::Idle;
+        f1.ShowRunStatus();
         ClosePort(program);
     }
     program.rt.acquisition.StartTime = TimeOfDay();
@@ -66,7 +72,9 @@ void Button_STARTClick(Program& program) {
     ClearMeasurementLines(program);
     TestReset(program);
     program.linePort().Purge();
-    f1.Button_START->setText(QStringLiteral("Restart(base)"));
+    program.rt.status.started = true;
+    program.rt.status.run = RunState::Baseline;
+    f1.ShowRunStatus();
     // An interval of 0 minutes means no automatic save, not a save at every turn of the loop.
     if (program.rt.options.autoSave && f1.Timer1->interval() > 0) f1.Timer1->start();
     else f1.Timer1->stop();
@@ -75,7 +83,7 @@ void Button_STARTClick(Program& program) {
     f1.Button_stop->setEnabled(true);
     program.rt.LastAutoSaveFile.clear();
     program.rt.acquisition.StartTime = TimeOfDay();
-    f1.Button_go->setText(QStringLiteral("00:00:05"));
+    f1.ShowGoCaption(QStringLiteral("00:00:05"));
     _Button_go_tracage_Click_simule(program);
     OpenAndRun(program);
 }
@@ -103,6 +111,7 @@ void Button_goClick(Program& program) {
     program.rt.acquisition.DemoCounter = 0;
     program.rt.store.TracingStartIndex = program.rt.store.SampleCount;
     program.rt.acquisition.TracingStartTime = Now();
+    if (program.rt.status.run == RunState::Baseline) program.rt.status.run = RunState::Tracing;
     f1.Panel_question->hide();
     f1.Button_stop->setFocus();
     const QPoint target = onScreen(program, centreOf(f1.Button_stop) + QPoint(0, 20));
@@ -114,7 +123,7 @@ void Button_stopClick(Program& program) {
     TForm1& f1 = program.Form1();
     if (program.rt.options.saveWithoutConfirmation) {
         stopAndSave(program);
-        f1.Button_START->setText(QStringLiteral("Restart(base)"));
+        f1.ShowRunStatus();
         f1.Button_START->setEnabled(true);
         f1.Button_stop->setEnabled(false);
         f1.Timer1->stop();
@@ -124,7 +133,8 @@ void Button_stopClick(Program& program) {
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
-    f1.SpeedButton_question->setText(QStringLiteral("Stop + save"));
+    program.rt.status.question = PanelQuestion::StopSave;
+    f1.ShowRunStatus();
     f1.Label_mess->setText(QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en m\u00E9moire puis les enregistrer\n"));
     setPanelWidth(program, f1.Label_mess->text());
     f1.Panel_question->repaint();
@@ -136,7 +146,8 @@ void Button_exit_Click(Program& program) {
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
-    f1.SpeedButton_question->setText(QStringLiteral("exit"));
+    program.rt.status.question = PanelQuestion::Exit;
+    f1.ShowRunStatus();
     ui::SetBackground(f1.Panel_question, kSilver);
     f1.Label_mess->clear();
     setPanelWidth(program, QString());
@@ -146,8 +157,8 @@ void Button_exit_Click(Program& program) {
 void SpeedButton_questionClick(Program& program) {
     TForm1& f1 = program.Form1();
     Runtime& rt = program.rt;
-    const QString caption = f1.SpeedButton_question->text();
-    if (caption == QStringLiteral("Stop + save")) {
+    const PanelQuestion question = rt.status.question;
+    if (question == PanelQuestion::StopSave) {
         stopAndSave(program);
         f1.Button_START->setEnabled(true);
         f1.Button_stop->setEnabled(false);
@@ -155,8 +166,9 @@ void SpeedButton_questionClick(Program& program) {
         const QPoint target = onScreen(program, centreOf(f1.Button_stop));
         GuideCursor(program, target.x(), target.y());
         f1.Panel_question->hide();
-    } else if (caption == QStringLiteral("exit")) {
-        f1.SpeedButton_question->setText(QStringLiteral("EXIT AUTO..."));
+    } else if (question == PanelQuestion::Exit) {
+        rt.status.question = PanelQuestion::Exiting;
+        f1.ShowRunStatus();
         f1.SpeedButton_question->setFlat(true);
         f1.SpeedButton_annuler->hide();
         f1.Panel_question->repaint();

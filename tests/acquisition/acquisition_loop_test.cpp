@@ -138,7 +138,7 @@ TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
         QDateTime now = t0;
         SetClock([&] { return now; });
         program->rt.acquisition.StartTime = TimeOfDay();
-        f1().Button_go->setText(u8("?"));
+        f1().ShowGoCaption(u8("?"));
         QStringList captions;
         passes = 0;
         onPass = [&](int n) {

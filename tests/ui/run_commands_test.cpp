@@ -136,7 +136,7 @@ TEST_F(ControlTest, ExitAfterASaveWritesNoSecondFileExitWithNewReadingsDoes) {
     EXPECT_EQ(exits.size(), 1u);
 
     AppendMeasurementLine(*program, u8("2"));
-    f1().SpeedButton_question->setText(u8("exit"));
+    program->rt.status.question = PanelQuestion::Exit;
     std::vector<int> sleeps;
     SetSleepHook([&](int ms) { sleeps.push_back(ms); });
     program->rt.options.demo = false;

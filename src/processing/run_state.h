@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace quovalis {
+
+// Where a test stands. Captions, focus and enabled buttons are drawn from it, never read back.
+enum class RunState { Idle, TestCom, Baseline, Tracing };
+
+// What the question button of the message panel asks.
+enum class PanelQuestion { StopSave, Exit, Exiting };
+
+struct RunStatus {
+    RunState run = RunState::Idle;
+    bool started = false;   // "Start (base)" pressed once: it reads "Restart(base)" from then on
+    bool testComOn = false; // "test COM" pressed: it reads "stop COM" until pressed again
+    PanelQuestion question = PanelQuestion::StopSave;
+    bool folderPanelOpen = false;
+    QString goCaption;      // what the tracing button shows
+};
+
+// The captions drawn from the state.
+inline QString TestComCaption(const RunStatus& s) {
+    return s.testComOn ? QStringLiteral("stop COM") : QStringLiteral("test COM");
+}
+inline QString StartCaption(const RunStatus& s) {
+    return s.started ? QStringLiteral("Restart(base)") : QStringLiteral("Start (base)");
+}
+inline QString QuestionCaption(PanelQuestion q) {
+    switch (q) {
+    case PanelQuestion::Exit: return QStringLiteral("exit");
+    case PanelQuestion::Exiting: return QStringLiteral("EXIT AUTO...");
+    case PanelQuestion::StopSave: break;
+    }
+    return QStringLiteral("Stop + save");
+}
+
+} // namespace quovalis
