@@ -1,36 +1,29 @@
-// The reading processing, with the real windows offscreen, on arbitrary handed-over texts.
-#include "app/program.h"
+// The reading step on arbitrary handed-over texts, without any window.
+#include "config/instrument_settings.h"
 #include "processing/reading_processing.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "processing/runtime.h"
 #include "util/cp1252.h"
-#include "util/dialogs.h"
 #include "util/errors.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include <cstdint>
+#include <memory>
 
 using namespace quovalis;
 
 namespace {
 
-Program* program = nullptr;
+Runtime* rt = nullptr;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir home;
-    qputenv("QUOVALIS_HOME", home.path().toUtf8());
-    static QApplication app(*argc, *argv);
-    SetMessageHook([](const QString&) {});
-    SetQuestionHook([](const QString&) { return false; });
-    program = new Program;
-    program->rt.options.demo = false;
-    program->rt.table.SetCell(15, 1, QStringLiteral("::"));
-    program->ApplyActiveInstrument();
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    rt = new Runtime;
+    rt->options.demo = false;
+    rt->table.InitInstrumentTable();
+    rt->table.FillExampleInstruments();
+    rt->table.SetCell(15, 1, QStringLiteral("::"));
+    NoInstrumentView view;
+    ApplyActiveInstrument(rt->table, rt->settings, rt->plot, view);
     return 0;
 }
 
@@ -39,15 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = cp1252::decode(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     ctx.ReadingTime = size % 2 ? QStringLiteral("26.09.2009 04:19:39") : text;
     ctx.ReadingText = text;
+    const int before = rt->store.SampleCount;
     try {
-        ProcessReading(*program, ctx);
+        const ReadingResult r = ApplyReading(*rt, ctx);
+        // A stored reading is counted once and written once; anything else leaves the count.
+        const bool stored = r.outcome == ReadingResult::Outcome::Stored;
+        if (stored && r.newLines.isEmpty()) __builtin_trap();
+        if (!stored && rt->store.SampleCount != before) __builtin_trap();
     } catch (const UserError&) {
+        if (rt->store.SampleCount != before) __builtin_trap();
     }
-    if (program->rt.store.SampleCount > 2000) {
-        program->rt.store.SampleCount = 0;
-        program->rt.MeasurementLines.clear();
-        program->Form1().Memo2->clear();
-        program->Form2().Memo2->clear();
+    if (rt->store.SampleCount > 2000) {
+        rt->store.SampleCount = 0;
+        rt->MeasurementLines.clear();
     }
     return 0;
 }

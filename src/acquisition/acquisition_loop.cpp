@@ -32,7 +32,7 @@ void handOver(Program& program, ReadingContext& context) {
 
 void applyDemoOverride(Program& program) {
     InstrumentSettings& s = program.rt.settings;
-    program.Form1().Label_multimetre->setText(QStringLiteral("DEMO"));
+    program.Form1().ShowInstrumentName(QStringLiteral("DEMO"));
     s.Name1 = QStringLiteral("conductivit\u00E9");
     s.Marker = QStringLiteral("Cond");
     s.MarkerExclusion.clear();

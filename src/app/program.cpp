@@ -6,7 +6,7 @@
 #include "ui/program_parameters.h"
 #include "ui/controls.h"
 #include "ui/folder_panel.h"
-#include "processing/reading_processing.h"
+#include "ui/reading_presenter.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 
@@ -36,7 +36,7 @@ void Program::SetDemo(bool on, bool fromMainWindow) {
     rt.options.demo = on;
     if (fromMainWindow) {
         if (f2_) f2_->CheckBox_demo->setChecked(on);
-        f1_->Label_multimetre->setText(
+        f1_->ShowInstrumentName(
             on ? QStringLiteral("DEMO")
                : rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("multim\u00E8tre"), 1));
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/ports.h"
-#include "app/runtime.h"
+#include "processing/runtime.h"
 
 #include <QString>
 

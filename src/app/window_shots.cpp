@@ -3,7 +3,7 @@
 #include "acquisition/demo_source.h"
 #include "app/program.h"
 #include "ui/folder_panel.h"
-#include "processing/reading_processing.h"
+#include "ui/reading_presenter.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "util/datetime.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     ReadingContext ctx;
     program.rt.table.SetCell(15, 1, QStringLiteral("::"));
     program.ApplyActiveInstrument();
-    f1.Label_multimetre->setText(QStringLiteral("DEMO"));
+    f1.ShowInstrumentName(QStringLiteral("DEMO"));
     for (int i = 1; i <= 260; ++i) {
         now = now.addSecs(1);
         if (i == 61) {

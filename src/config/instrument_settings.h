@@ -39,6 +39,20 @@ class InstrumentView {
     virtual void ShowQuantity2Box(Colour colour2, const QString& name2) = 0;
 };
 
+// Applying an instrument with no window to show it (tools, fuzzing, benchmarks).
+class NoInstrumentView : public InstrumentView {
+  public:
+    void ShowInstrumentName(const QString&) override {}
+    void ShowQuantityNames(const QString&, const QString&) override {}
+    void ShowAxis1Max(const QString&) override {}
+    void ShowAxis1Min(const QString&) override {}
+    void ShowAxis1Graduation(const QString&) override {}
+    void ShowQuantityColours(Colour, Colour) override {}
+    void ShowQuantity2Label(const QString&) override {}
+    void ShowAxis2(const QString&, const QString&, const QString&) override {}
+    void ShowQuantity2Box(Colour, const QString&) override {}
+};
+
 // The values applying an instrument writes besides the settings record.
 struct PlotSettings {
     AxisRange axis1;

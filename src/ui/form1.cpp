@@ -72,12 +72,13 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     connect(Button_enreg_param, &QPushButton::clicked, this, [this] {
         Guarded([this] {
             program_.Form2().Button_enreg_paramClick();
-            if (program_.rt.options.demo) Label_multimetre->setText(QStringLiteral("DEMO"));
+            if (program_.rt.options.demo) ShowInstrumentName(QStringLiteral("DEMO"));
         });
     });
     connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(program_); }); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(program_); }); });
     mirrorOptions();
+    program_.rt.instrumentLabel = Label_multimetre->text();
     program_.rt.status.goCaption = Button_go->text();
     FormCreate();
 }
@@ -515,7 +516,10 @@ void TForm1::FormResize() {
     if (program_.HasForm2()) RedrawPlot(program_);
 }
 
-void TForm1::ShowInstrumentName(const QString& name) { Label_multimetre->setText(name); }
+void TForm1::ShowInstrumentName(const QString& name) {
+    program_.rt.instrumentLabel = name;
+    Label_multimetre->setText(name);
+}
 
 void TForm1::ShowQuantityNames(const QString& name1, const QString& name2) {
     Label_grandeur1->setText(name1);

@@ -136,7 +136,7 @@ void stringgrid1DblClick(Program& program, int row, int column) {
         rt.table.SetCell(kActif, row, QStringLiteral("x"));
         rt.settings.ActiveRow = row;
         program.BuildPortConfig();
-        program.Form1().Label_multimetre->setText(rt.table.ActiveFieldText(row, QStringLiteral("multim\u00E8tre"), 1));
+        program.Form1().ShowInstrumentName(rt.table.ActiveFieldText(row, QStringLiteral("multim\u00E8tre"), 1));
     } else if (column == kComx && firstRow) {
         showChoices(program, QStringLiteral("COM1,COM2,COM3,COM4,COM5,COM6,COM7,COM8,COM9"));
         program.BuildPortConfig();

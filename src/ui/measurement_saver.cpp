@@ -18,6 +18,10 @@ namespace quovalis {
 
 void AppendMeasurementLine(Program& program, const QString& line) {
     program.rt.MeasurementLines << line;
+    ShowMeasurementLine(program, line);
+}
+
+void ShowMeasurementLine(Program& program, const QString& line) {
     program.Form1().Memo2->appendPlainText(line);
     program.Form2().Memo2->appendPlainText(line);
 }

@@ -59,7 +59,7 @@ void ReadProgramParameters(Program& program) {
     f1.SavedWindowColour = o.windowColour;
     f1.SavedBackground = o.plotBackground;
     program.rt.tracer.AreaFactor = TextToReal(CleanNumberText(o.areaFactorText));
-    if (o.demo) f1.Label_multimetre->setText(QStringLiteral("DEMO"));
+    if (o.demo) f1.ShowInstrumentName(QStringLiteral("DEMO"));
     ApplyAutoSaveInterval(program);
 }
 

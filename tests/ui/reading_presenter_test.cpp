@@ -1,6 +1,6 @@
 #include "decimal_sign.h"
 #include "ui/measurement_saver.h"
-#include "processing/reading_processing.h"
+#include "ui/reading_presenter.h"
 #include "program_fixture.h"
 #include "util/launcher.h"
 #include "util/numformat.h"

@@ -4,6 +4,7 @@
 #include "config/instrument_settings.h"
 #include "config/options.h"
 #include "config/instrument_table.h"
+#include "graph/plot_drawing.h"
 #include "graph/plot_types.h"
 #include "processing/run_state.h"
 #include "processing/sample_store.h"
@@ -46,7 +47,12 @@ struct Runtime {
     QString LastAutoSaveFile;
 
     QString PortConfigString;
+    // The instrument the main window names ("DEMO" in demo mode); the header line takes it.
+    QString instrumentLabel;
     QString WorkingFolder;
 };
+
+// What the graph is drawn from: the store, the baseline, the styles and the options.
+PlotInputs PlotInputsOf(const Runtime& rt);
 
 } // namespace quovalis

@@ -1,0 +1,20 @@
+#include "processing/runtime.h"
+
+namespace quovalis {
+
+PlotInputs PlotInputsOf(const Runtime& rt) {
+    PlotInputs in;
+    in.store = &rt.store;
+    in.baseline = rt.tracer.Baseline;
+    in.showQuantity2 = rt.options.showQuantity2;
+    in.integralBars = rt.options.integralBars;
+    in.background = rt.options.plotBackground;
+    in.style1 = rt.plot.style1;
+    in.style2 = rt.plot.style2;
+    in.interval1 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 1);
+    if (in.showQuantity2)
+        in.interval2 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 2);
+    return in;
+}
+
+} // namespace quovalis
