@@ -2,16 +2,13 @@
 
 #include "acquisition/decoder.h"
 #include "acquisition/demo_source.h"
-#include "app/program.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "acquisition/ports.h"
+#include "processing/runtime.h"
 #include "util/cp1252.h"
 #include "util/dialogs.h"
 #include "util/numparse.h"
 #include "util/textfields.h"
 #include "util/timing.h"
-
-#include <QCoreApplication>
 
 #include <cmath>
 
@@ -21,18 +18,14 @@ namespace {
 const QChar kMicroAsSent(0x00E6); // byte 230 as Windows-1252 decodes it
 const QChar kMicro(0x00B5);
 
-void dispatchAndRest() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+void dispatchAndRest(AcquisitionHost& host) {
+    host.DispatchEvents();
     SleepMs(10);
 }
 
-void handOver(Program& program, ReadingContext& context) {
-    if (program.readingHandler) program.readingHandler(context);
-}
-
-void applyDemoOverride(Program& program) {
-    InstrumentSettings& s = program.rt.settings;
-    program.Form1().ShowInstrumentName(QStringLiteral("DEMO"));
+void applyDemoOverride(AcquisitionHost& host) {
+    InstrumentSettings& s = host.State().settings;
+    host.ShowInstrumentName(QStringLiteral("DEMO"));
     s.Name1 = QStringLiteral("conductivit\u00E9");
     s.Marker = QStringLiteral("Cond");
     s.MarkerExclusion.clear();
@@ -42,58 +35,54 @@ void applyDemoOverride(Program& program) {
     s.Occurrence2 = 4;
 }
 
-void updateCountdown(Program& program) {
-    Runtime& rt = program.rt;
-    TForm1& f1 = program.Form1();
+void updateCountdown(AcquisitionHost& host) {
+    Runtime& rt = host.State();
     rt.acquisition.CurrentTime = TimeOfDay();
     // In whole milliseconds, so that exactly 5 s still counts as "at most 5 s".
     const long long elapsedMs =
         std::llround((rt.acquisition.CurrentTime - rt.acquisition.StartTime) * kSecondsPerDay * 1000.0);
     if (elapsedMs <= 5000) {
         const long long left = (6000 - elapsedMs) / 1000;
-        f1.ShowGoCaption(TimeText(static_cast<double>(left) * OneSecond));
+        host.ShowGoCaption(TimeText(static_cast<double>(left) * OneSecond));
     } else if (rt.status.goCaption != rt.options.startText) {
-        f1.ShowGoCaption(rt.options.startText);
+        host.ShowGoCaption(rt.options.startText);
     }
 }
 
 // One character pass; false when the loop must end at once (CSV text met).
-bool characterPass(Program& program, ReadingContext& ctx) {
-    Runtime& rt = program.rt;
-    TForm2& f2 = program.Form2();
-    dispatchAndRest();
+bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
+    Runtime& rt = host.State();
+    dispatchAndRest(host);
 
     if (rt.options.demo) {
         ctx.RawText = MakeDemoLine(rt.acquisition, rt.store.TracingStartIndex, rt.options.decimalsText,
                                    rt.processing.InitialPrefix);
         if (!rt.options.demoFast) {
-            WaitDispatching(program, 960);
+            WaitDispatching(host, 960);
             if (rt.acquisition.StopRequested) return true;
         }
     } else {
-        const Burst burst = ReadBurst(program.charPort());
-        if (const auto fault = program.charPort().TakeFault()) program.LogStatus(*fault);
+        const Burst burst = ReadBurst(host.Chars());
+        if (const auto fault = host.Chars().TakeFault()) host.LogStatus(*fault);
         ctx.RawText = burst.text;
         if (burst.count > 0) {
             ++rt.LinesRead;
             if (rt.store.SampleCount > 0 && rt.store.SampleCount % 100 == 0) {
-                program.Form1().Memo1->clear();
-                f2.Memo1->clear();
-                f2.Memo1->appendPlainText(QStringLiteral(" lignes brutes r\u00E9cup\u00E9r\u00E9es sur la liaison RS232"));
+                host.RestartStatusLog(QStringLiteral(" lignes brutes r\u00E9cup\u00E9r\u00E9es sur la liaison RS232"));
             }
-            program.LogStatus(QString::number(burst.count) + QStringLiteral(" caract\u00E8res "));
+            host.LogStatus(QString::number(burst.count) + QStringLiteral(" caract\u00E8res "));
             ReplaceCharW(QChar(13), QLatin1Char('|'), ctx.RawText);
             ReplaceCharW(QChar(10), QLatin1Char(' '), ctx.RawText);
             ReplaceCharW(kMicroAsSent, kMicro, ctx.RawText);
             ctx.RawText = KeepCharsFromW(30, ctx.RawText);
-            program.LogStatus(ctx.RawText);
+            host.LogStatus(ctx.RawText);
         }
     }
 
-    updateCountdown(program);
+    updateCountdown(host);
 
     if (ctx.RawText.contains(QLatin1Char(';'))) {
-        program.LogStatus(QStringLiteral("CSV d\u00E9tect\u00E9, changer l'option vers <par cha\u00EEne de caract\u00E8res et CSV>"));
+        host.LogStatus(QStringLiteral("CSV d\u00E9tect\u00E9, changer l'option vers <par cha\u00EEne de caract\u00E8res et CSV>"));
         ShowMessage(QStringLiteral(
             "CSV d\u00E9tect\u00E9, changer l'option vers <par cha\u00EEne de caract\u00E8res et CSV> ET RTS activ\u00E9!"));
         return false;
@@ -103,140 +92,140 @@ bool characterPass(Program& program, ReadingContext& ctx) {
     FindValueField(ctx, rt.settings);
 
     if (!ctx.DecodedField.isEmpty() && !ctx.DecodedTime.isEmpty() && !rt.acquisition.StopRequested) {
-        program.LogStatus(QStringLiteral("_heure =<") + ctx.DecodedTime + QLatin1Char('>'));
-        program.LogStatus(QStringLiteral("_grand1=<") + ctx.DecodedField + QLatin1Char('>'));
+        host.LogStatus(QStringLiteral("_heure =<") + ctx.DecodedTime + QLatin1Char('>'));
+        host.LogStatus(QStringLiteral("_grand1=<") + ctx.DecodedField + QLatin1Char('>'));
         ctx.ReadingText = ctx.DecodedField;
         ctx.DecodedField.clear();
         ctx.ReadingTime = ctx.DecodedTime;
         ctx.DecodedTime.clear();
-        handOver(program, ctx);
+        host.HandOver(ctx);
     }
 
-    f2.Label_nlecture->setText(QString::number(rt.LinesRead));
+    host.ShowLinesRead(rt.LinesRead);
+    host.PassEnded();
     return true;
 }
 
-void linePass(Program& program, ReadingContext& ctx) {
-    Runtime& rt = program.rt;
-    dispatchAndRest();
+void linePass(AcquisitionHost& host, ReadingContext& ctx) {
+    Runtime& rt = host.State();
+    dispatchAndRest(host);
 
-    QString line = KeepCharsFrom(17, cp1252::decode(program.linePort().ReadLine()));
-    if (const auto fault = program.linePort().TakeFault()) program.LogStatus(*fault);
+    QString line = KeepCharsFrom(17, cp1252::decode(host.Lines().ReadLine()));
+    if (const auto fault = host.Lines().TakeFault()) host.LogStatus(*fault);
     ReplaceCharW(kMicroAsSent, kMicro, line);
     ctx.ReadingText = line;
     // Line passes count down too, or the tracing button would show its first second all test.
-    updateCountdown(program);
+    updateCountdown(host);
 
     if (ctx.ReadingText.contains(QLatin1Char(';'))) {
         ++rt.LinesRead;
-        program.LogStatus(ctx.ReadingText);
+        host.LogStatus(ctx.ReadingText);
         const auto fields = SplitCsvReading(ctx.ReadingText);
         ctx.ReadingText = fields[0];
-        program.LogStatus(QStringLiteral(" CSV heure=<") + ctx.ReadingText + QLatin1Char('>'));
-        handOver(program, ctx);
+        host.LogStatus(QStringLiteral(" CSV heure=<") + ctx.ReadingText + QLatin1Char('>'));
+        host.HandOver(ctx);
         ctx.ReadingText = CsvValueText(fields);
-        program.LogStatus(QStringLiteral(" CSV val =<") + ctx.ReadingText + QLatin1Char('>'));
-        handOver(program, ctx);
+        host.LogStatus(QStringLiteral(" CSV val =<") + ctx.ReadingText + QLatin1Char('>'));
+        host.HandOver(ctx);
     } else if (!ctx.ReadingText.isEmpty() && !rt.acquisition.StopRequested) {
         ++rt.LinesRead;
-        program.LogStatus(ctx.ReadingText);
-        handOver(program, ctx);
+        host.LogStatus(ctx.ReadingText);
+        host.HandOver(ctx);
     }
 
-    program.Form2().Label_nlecture->setText(QString::number(rt.LinesRead));
+    host.ShowLinesRead(rt.LinesRead);
+    host.PassEnded();
 }
 
 } // namespace
 
-void WaitDispatching(Program& program, int ms) {
+void WaitDispatching(AcquisitionHost& host, int ms) {
     // Short slices, so that a click or a key is handled at once and a stop ends the wait.
-    for (int left = ms; left > 0 && !program.rt.acquisition.StopRequested; left -= 10) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int left = ms; left > 0 && !host.State().acquisition.StopRequested; left -= 10) {
+        host.DispatchEvents();
         SleepMs(std::min(10, left));
     }
 }
 
-void RunAcquisition(Program& program) {
-    Runtime& rt = program.rt;
+void RunAcquisition(AcquisitionHost& host) {
+    Runtime& rt = host.State();
     rt.acquisition.StopRequested = false;
     ReadingContext ctx;
-    program.ApplyActiveInstrument();
+    host.ApplyActiveInstrument();
     rt.LinesRead = 0;
-    if (rt.options.demo) applyDemoOverride(program);
+    if (rt.options.demo) applyDemoOverride(host);
 
     const bool characterPasses = rt.options.readMode == ReadMode::CharByChar || rt.options.demo;
     while (!rt.acquisition.StopRequested) {
         if (characterPasses) {
-            if (!characterPass(program, ctx)) break;
+            if (!characterPass(host, ctx)) break;
         } else {
-            linePass(program, ctx);
+            linePass(host, ctx);
         }
     }
 }
 
-void OpenAndRun(Program& program) {
-    Runtime& rt = program.rt;
-    TForm1& f1 = program.Form1();
-    f1.SpeedButton_annuler_couleur->hide();
-    f1.SetShowHints(false);
-    program.ApplyActiveInstrument();
-    program.BuildPortConfig();
+void OpenAndRun(AcquisitionHost& host) {
+    Runtime& rt = host.State();
+    host.PrepareRun();
+    host.ApplyActiveInstrument();
+    host.BuildPortConfig();
     const QString& config = rt.PortConfigString;
 
     if (rt.options.readMode == ReadMode::CharByChar) {
         bool opened = true;
         if (!rt.options.demo) {
-            opened = program.charPort().Open(config);
+            opened = host.Chars().Open(config);
             SleepMs(1000);
         }
         if (opened) {
-            program.LogStatus(QStringLiteral(" _Open ") + config);
-            RunAcquisition(program);
+            host.LogStatus(QStringLiteral(" _Open ") + config);
+            RunAcquisition(host);
         } else {
-            program.LogStatus(QStringLiteral(" _Open ") + config + QStringLiteral("  erreur"));
+            host.LogStatus(QStringLiteral(" _Open ") + config + QStringLiteral("  erreur"));
         }
-        program.charPort().SetDtr(rt.options.dtr);
-        program.charPort().SetRts(rt.options.rts);
+        host.Chars().SetDtr(rt.options.dtr);
+        host.Chars().SetRts(rt.options.rts);
     } else {
         if (!rt.options.demo) {
-            program.linePort().Open(config);
+            host.Lines().Open(config);
             SleepMs(1000);
-            program.linePort().SetQueues(2535);
-            program.linePort().Purge();
+            host.Lines().SetQueues(2535);
+            host.Lines().Purge();
         }
         const int timeout = TextToInteger(rt.options.timeoutText);
-        program.linePort().SetDtr(rt.options.dtr);
-        program.linePort().SetRts(rt.options.rts);
-        program.LogStatus(QStringLiteral(" Open ") + config + QStringLiteral(" timeouts = ") + QString::number(timeout));
-        program.linePort().SetTimeouts(timeout);
-        RunAcquisition(program);
+        host.Lines().SetDtr(rt.options.dtr);
+        host.Lines().SetRts(rt.options.rts);
+        host.LogStatus(QStringLiteral(" Open ") + config + QStringLiteral(" timeouts = ") + QString::number(timeout));
+        host.Lines().SetTimeouts(timeout);
+        RunAcquisition(host);
     }
 }
 
-void ListPorts(Program& program) {
-    Runtime& rt = program.rt;
-    program.LogStatus(QString());
-    program.LogStatus(QStringLiteral("--------------------------"));
+void ListPorts(AcquisitionHost& host) {
+    Runtime& rt = host.State();
+    host.LogStatus(QString());
+    host.LogStatus(QStringLiteral("--------------------------"));
     const QString speed = rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("vitesse"), 1);
     for (int n = 1; n <= 10; ++n) {
         const QString c = QStringLiteral("COM%1: bauds=").arg(n) + speed + QStringLiteral(" parity=N data=8 stop=1");
         bool available = false;
         if (!rt.options.demo)
-            available = rt.options.readMode == ReadMode::CharByChar ? program.charPort().Open(c) : program.linePort().Open(c);
-        program.LogStatus(QStringLiteral("TEST Open ") + c +
+            available = rt.options.readMode == ReadMode::CharByChar ? host.Chars().Open(c) : host.Lines().Open(c);
+        host.LogStatus(QStringLiteral("TEST Open ") + c +
                           (available ? QStringLiteral(" disponible") : QStringLiteral(" non disponible")));
     }
 }
 
-void ClosePort(Program& program) {
-    program.LogStatus(QStringLiteral(" Close"));
-    program.LogStatus(QString());
-    program.rt.acquisition.StopRequested = true;
-    if (program.rt.options.readMode == ReadMode::CharByChar) {
-        program.charPort().Close();
+void ClosePort(AcquisitionHost& host) {
+    host.LogStatus(QStringLiteral(" Close"));
+    host.LogStatus(QString());
+    host.State().acquisition.StopRequested = true;
+    if (host.State().options.readMode == ReadMode::CharByChar) {
+        host.Chars().Close();
     } else {
-        program.linePort().SetDtr(false);
-        program.linePort().Close();
+        host.Lines().SetDtr(false);
+        host.Lines().Close();
     }
 }
 

@@ -1,19 +1,50 @@
 #pragma once
 
+#include <QString>
+
 namespace quovalis {
 
-class Program;
+class CharPort;
+class LinePort;
+struct ReadingContext;
+struct Runtime;
+
+// What the acquisition loop needs from the program around it: the shared state, the ports,
+// and the few things the windows show while it runs.
+class AcquisitionHost {
+  public:
+    virtual ~AcquisitionHost() = default;
+    virtual Runtime& State() = 0;
+    virtual LinePort& Lines() = 0;
+    virtual CharPort& Chars() = 0;
+    // Lets the windows react (buttons, keys, timer, painting) between passes.
+    virtual void DispatchEvents() = 0;
+    virtual void LogStatus(const QString& text) = 0;
+    // Empties the status log, then writes its first line (every 100 readings).
+    virtual void RestartStatusLog(const QString& firstLine) = 0;
+    virtual void ShowGoCaption(const QString& caption) = 0;
+    virtual void ShowLinesRead(int count) = 0;
+    virtual void ShowInstrumentName(const QString& name) = 0;
+    virtual void ApplyActiveInstrument() = 0;
+    virtual void BuildPortConfig() = 0;
+    // Before a run: the colour cancel button and the main window's hints go.
+    virtual void PrepareRun() = 0;
+    // A decoded reading.
+    virtual void HandOver(ReadingContext& context) = 0;
+    // A pass of the loop has ended (tests step the loop here).
+    virtual void PassEnded() {}
+};
 
 // Opens the active instrument's port in the chosen read mode (no port in demo mode) and
 // runs the acquisition loop until the stop flag is set. Returns when the loop ends.
-void OpenAndRun(Program& program);
-void RunAcquisition(Program& program);
-void ClosePort(Program& program);
+void OpenAndRun(AcquisitionHost& host);
+void RunAcquisition(AcquisitionHost& host);
+void ClosePort(AcquisitionHost& host);
 // "liste COMx": tries COM1 to COM10 with the port layer of the read mode (none in demo mode).
-void ListPorts(Program& program);
+void ListPorts(AcquisitionHost& host);
 
 // Waits ms milliseconds while the windows keep reacting; returns early once a stop is
 // requested.
-void WaitDispatching(Program& program, int ms);
+void WaitDispatching(AcquisitionHost& host, int ms);
 
 } // namespace quovalis

@@ -10,6 +10,8 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 
+#include <QCoreApplication>
+
 namespace quovalis {
 
 Program::Program() : linePort_(std::make_unique<PosixLinePort>()), charPort_(std::make_unique<PosixCharPort>()) {
@@ -30,6 +32,31 @@ void Program::SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort>
 void Program::LogStatus(const QString& text) {
     f1_->Memo1->appendPlainText(text);
     if (f2_) f2_->Memo1->appendPlainText(text);
+}
+
+void Program::DispatchEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void Program::RestartStatusLog(const QString& firstLine) {
+    f1_->Memo1->clear();
+    f2_->Memo1->clear();
+    f2_->Memo1->appendPlainText(firstLine);
+}
+
+void Program::ShowGoCaption(const QString& caption) { f1_->ShowGoCaption(caption); }
+void Program::ShowLinesRead(int count) { f2_->Label_nlecture->setText(QString::number(count)); }
+void Program::ShowInstrumentName(const QString& name) { f1_->ShowInstrumentName(name); }
+
+void Program::PrepareRun() {
+    f1_->SpeedButton_annuler_couleur->hide();
+    f1_->SetShowHints(false);
+}
+
+void Program::HandOver(ReadingContext& context) {
+    if (readingHandler) readingHandler(context);
+}
+
+void Program::PassEnded() {
+    if (passEnded) passEnded();
 }
 
 void Program::SetDemo(bool on, bool fromMainWindow) {

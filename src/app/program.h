@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/acquisition_loop.h"
 #include "acquisition/ports.h"
 #include "processing/runtime.h"
 
@@ -14,10 +15,10 @@ class TForm1;
 class TForm2;
 
 // The running program: its shared state, its two windows and its ports.
-class Program {
+class Program : public AcquisitionHost {
   public:
     Program();
-    ~Program();
+    ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -30,21 +31,34 @@ class Program {
     // one window reach the other.
     void Register(TForm1* form) { f1_ = form; }
     void Register(TForm2* form) { f2_ = form; }
-    LinePort& linePort() { return *linePort_; }
-    CharPort& charPort() { return *charPort_; }
     void SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars);
 
     // What becomes of a decoded reading: the reading processing (tests may listen instead).
     std::function<void(ReadingContext&)> readingHandler;
+    // Told at the end of every pass of the acquisition loop (tests step the loop here).
+    std::function<void()> passEnded;
     // Writes the program parameter file, and its working-folder line alone; empty while the
     // program has none.
     std::function<void()> writeProgramParameters;
     std::function<void()> saveWorkingFolder;
 
-    void LogStatus(const QString& text);
+    // AcquisitionHost
+    Runtime& State() override { return rt; }
+    LinePort& Lines() override { return *linePort_; }
+    CharPort& Chars() override { return *charPort_; }
+    void DispatchEvents() override;
+    void LogStatus(const QString& text) override;
+    void RestartStatusLog(const QString& firstLine) override;
+    void ShowGoCaption(const QString& caption) override;
+    void ShowLinesRead(int count) override;
+    void ShowInstrumentName(const QString& name) override;
+    void PrepareRun() override;
+    void HandOver(ReadingContext& context) override;
+    void PassEnded() override;
+
     void SetDemo(bool on, bool fromMainWindow);
-    void ApplyActiveInstrument();
-    void BuildPortConfig();
+    void ApplyActiveInstrument() override;
+    void BuildPortConfig() override;
     LoadResult LoadInstrumentsAtStart();
     // The end of a normal run: the instrument table, the settings and the parameter file
     // are saved.

@@ -52,7 +52,7 @@ void Button_test_comClick(Program& program) {
         program.rt.acquisition.StopRequested = false;
         ClearMeasurementLines(program);
         TestReset(program);
-        program.linePort().Purge();
+        program.Lines().Purge();
         OpenAndRun(program);
     } else {
         status.testComOn = false;
@@ -71,7 +71,7 @@ void Button_STARTClick(Program& program) {
     program.rt.acquisition.StopRequested = false;
     ClearMeasurementLines(program);
     TestReset(program);
-    program.linePort().Purge();
+    program.Lines().Purge();
     program.rt.status.started = true;
     program.rt.status.run = RunState::Baseline;
     f1.ShowRunStatus();
@@ -173,7 +173,7 @@ void SpeedButton_questionClick(Program& program) {
         f1.SpeedButton_annuler->hide();
         f1.Panel_question->repaint();
         rt.acquisition.StopRequested = true;
-        program.linePort().Close();
+        program.Lines().Close();
         if (program.writeProgramParameters) program.writeProgramParameters();
         if (rt.table.TableModified) {
             SaveInstrumentTable(rt.table, InstrumentFilePath());
