@@ -2,11 +2,9 @@
 #include "config/config_paths.h"
 #include "ui/outside_tools.h"
 #include "ui/form1.h"
-#include "util/dialogs.h"
 #include "util/numparse.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
@@ -57,13 +55,6 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Quovalis"));
     app.setApplicationVersion(QStringLiteral(QUOVALIS_VERSION));
     quovalis::SetPcDecimalSign(quovalis::SystemDecimalSign());
-    quovalis::SetMessageHook([](const QString& text) {
-        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Quovalis"), text);
-    });
-    quovalis::SetQuestionHook([](const QString& text) {
-        return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Quovalis"), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    });
     quovalis::Program program;
     program.Form1().show();
     const int code = app.exec();

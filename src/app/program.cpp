@@ -5,6 +5,7 @@
 #include "config/parameter_file.h"
 #include "ui/program_parameters.h"
 #include "ui/controls.h"
+#include "ui/desktop_platform.h"
 #include "ui/folder_panel.h"
 #include "ui/reading_presenter.h"
 #include "ui/form1.h"
@@ -14,7 +15,10 @@
 
 namespace quovalis {
 
-Program::Program() : linePort_(std::make_unique<PosixLinePort>()), charPort_(std::make_unique<PosixCharPort>()) {
+Program::Program(Platform* platform)
+    : ownPlatform_(platform ? nullptr : std::make_unique<DesktopPlatform>()),
+      platformScope_(std::make_unique<PlatformScope>(platform ? *platform : *ownPlatform_)),
+      linePort_(std::make_unique<PosixLinePort>()), charPort_(std::make_unique<PosixCharPort>()) {
     readingHandler = [this](ReadingContext& context) { ProcessReading(*this, context); };
     writeProgramParameters = [this] { WriteProgramParameters(*this); };
     saveWorkingFolder = [this] { SaveWorkingFolder(*this); };

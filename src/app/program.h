@@ -4,6 +4,8 @@
 #include "acquisition/ports.h"
 #include "processing/runtime.h"
 
+#include "util/platform.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +19,9 @@ class TForm2;
 // The running program: its shared state, its two windows and its ports.
 class Program : public AcquisitionHost {
   public:
-    Program();
+    // The program answers through `platform` (the desktop's when none is given); tests give a
+    // fake. A given platform must outlive the program.
+    explicit Program(Platform* platform = nullptr);
     ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -70,6 +74,8 @@ class Program : public AcquisitionHost {
     void ValidateFolderPanel();
 
   private:
+    std::unique_ptr<Platform> ownPlatform_;
+    std::unique_ptr<PlatformScope> platformScope_;
     std::unique_ptr<LinePort> linePort_;
     std::unique_ptr<CharPort> charPort_;
     TForm1* f1_ = nullptr;

@@ -26,13 +26,17 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetPcDecimalSign(QLatin1Char(','));
-    SetMessageHook([](const QString&) {});
+    // A quiet platform whose clock stands still between readings.
+    struct ShotPlatform : Platform {
+        QDateTime now{QDate(2024, 6, 1), QTime(14, 0, 0)};
+        void ShowMessage(const QString&) override {}
+        QDateTime CurrentDateTime() override { return now; }
+    } platform;
+    QDateTime& now = platform.now;
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
 
-    QDateTime now(QDate(2024, 6, 1), QTime(14, 0, 0));
-    SetClock([&] { return now; });
-    Program program;
+    Program program(&platform);
     TForm1& f1 = program.Form1();
     f1.show();
     f1.resize(TForm1::DesignWidth, TForm1::DesignHeight);

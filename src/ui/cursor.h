@@ -2,22 +2,13 @@
 
 #include <QPoint>
 
-#include <functional>
-
-// The mouse cursor goes through hooks so that tests follow its moves without a screen.
+// The mouse cursor and the end of the program go through the platform, so that tests follow
+// the cursor's moves and record the end without a screen.
 namespace quovalis {
 
-struct CursorHooks {
-    std::function<QPoint()> position;
-    std::function<void(QPoint)> move;
-};
-void SetCursorHooks(CursorHooks hooks); // empty hooks restore the real cursor
 QPoint CursorPosition();
 void MoveCursor(QPoint p);
-
-// Ends the program with an exit code; tests record the call instead.
-using ExitHook = std::function<void(int code)>;
-void SetExitHook(ExitHook hook);
+// Ends the program with an exit code.
 void EndProgram(int code);
 
 } // namespace quovalis

@@ -1,16 +1,13 @@
 #include "util/datetime.h"
 
+#include "util/platform.h"
+
 #include <cmath>
 
 namespace quovalis {
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
-
-ClockFunction& clock() {
-    static ClockFunction c;
-    return c;
-}
 
 } // namespace
 
@@ -39,9 +36,8 @@ QString TimeText(DateTime value) {
         .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
-void SetClock(ClockFunction c) { clock() = std::move(c); }
 
-QDateTime CurrentDateTime() { return clock() ? clock()() : QDateTime::currentDateTime(); }
+QDateTime CurrentDateTime() { return CurrentPlatform().CurrentDateTime(); }
 
 DateTime Now() { return ToDateTime(CurrentDateTime()); }
 

@@ -19,9 +19,7 @@ QDateTime FromDateTime(DateTime value);
 // "hh:mm:ss" of the time of day held in the value's fraction.
 QString TimeText(DateTime value);
 
-// The current local date-time. Tests replace the clock to move time without sleeping.
-using ClockFunction = std::function<QDateTime()>;
-void SetClock(ClockFunction clock); // an empty function restores the system clock
+// The current local date-time, from the platform (tests move time without sleeping).
 QDateTime CurrentDateTime();
 DateTime Now();
 DateTime TimeOfDay(); // Now() without its date

@@ -2,17 +2,9 @@
 
 #include <QString>
 
-#include <functional>
-
-// Questions and messages go through hooks: the windows install real message boxes, tests
-// answer them. Without a hook a message goes to stderr and a question is answered No.
+// Questions and messages go to the platform in force (util/platform.h): message boxes in the
+// program, a fake that answers in tests.
 namespace quovalis {
-
-using MessageHook = std::function<void(const QString&)>;
-using QuestionHook = std::function<bool(const QString&)>;
-
-void SetMessageHook(MessageHook hook);
-void SetQuestionHook(QuestionHook hook);
 
 void ShowMessage(const QString& text);
 // Yes/No question; true only for Yes.

@@ -1,30 +1,12 @@
 #include "util/timing.h"
 
-#include <cerrno>
+#include "util/platform.h"
+
 #include <ctime>
 
 namespace quovalis {
-namespace {
 
-SleepHook& hook() {
-    static SleepHook h;
-    return h;
-}
-
-} // namespace
-
-void SetSleepHook(SleepHook h) { hook() = std::move(h); }
-
-void SleepMs(int ms) {
-    if (hook()) {
-        hook()(ms);
-        return;
-    }
-    if (ms <= 0) return;
-    timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
-    }
-}
+void SleepMs(int ms) { CurrentPlatform().Sleep(ms); }
 
 long long MonotonicMs() {
     timespec ts{};

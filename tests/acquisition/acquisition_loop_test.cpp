@@ -22,7 +22,7 @@ class LoopTest : public ProgramTest {
         ProgramTest::SetUp();
         program->readingHandler = [this](ReadingContext& ctx) { handed.push_back({ctx.ReadingText, ctx.ReadingTime}); };
         // Every pass of the loop rests 10 ms once: that is where the test steps in.
-        SetSleepHook([this](int ms) {
+        platform.SetSleep([this](int ms) {
             sleeps.push_back(ms);
             if (ms == 10) {
                 ++passes;
@@ -96,7 +96,7 @@ TEST_F(LoopTest, SlowDemoWaitsInShortSlicesAndAStopDropsTheLine) {
     ASSERT_FALSE(f2().CheckBox_demo_rapide->isChecked());
     int slices = 0;
     bool clickHandledInWait = false;
-    SetSleepHook([&](int ms) {
+    platform.SetSleep([&](int ms) {
         sleeps.push_back(ms);
         if (sleeps.size() == 1) return; // the first pass's rest
         ++slices;
@@ -136,7 +136,7 @@ TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
         }
         const QDateTime t0(QDate(2026, 12, 15), QTime(10, 0, 0));
         QDateTime now = t0;
-        SetClock([&] { return now; });
+        platform.SetClock([&] { return now; });
         program->rt.acquisition.StartTime = TimeOfDay();
         f1().ShowGoCaption(u8("?"));
         QStringList captions;
@@ -151,7 +151,7 @@ TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
                   (QStringList{u8("00:00:05"), u8("00:00:05"), u8("00:00:04"), u8("00:00:04"), u8("00:00:03"),
                                u8("00:00:03"), u8("00:00:02"), u8("00:00:02"), u8("00:00:01"), u8("00:00:01"),
                                u8("traçage => t0"), u8("traçage => t0")}));
-        SetClock({});
+        platform.SetClock({});
     }
 }
 

@@ -35,10 +35,6 @@ class ParametersTest : public ProgramTest {
         QStringList all = fileLines(prm());
         return all.mid(0, count);
     }
-    void TearDown() override {
-        SetColourHook({});
-        ProgramTest::TearDown();
-    }
 };
 
 TEST_F(ParametersTest, ShortFilesGainTheirLastLines) {
@@ -133,7 +129,7 @@ TEST_F(ParametersTest, EmptyFolderLineAsksAtStart) {
     lines[0].clear();
     writeLines(lines);
     program.reset();
-    program = std::make_unique<Program>();
+    program = std::make_unique<Program>(&dialogs);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0],
               u8("\nrépertoire <> inexistant\n\n proposition modifiable <") + QDir::currentPath() + u8(">"));
@@ -179,7 +175,7 @@ TEST_F(ParametersTest, FolderOutsideWindows1252ComesBackExactly) {
     program->Shutdown();
     EXPECT_FALSE(fileLines(prm())[0].contains(QLatin1Char('?')));
     program.reset();
-    program = std::make_unique<Program>();
+    program = std::make_unique<Program>(&dialogs);
     EXPECT_EQ(program->rt.WorkingFolder, folder);
     EXPECT_EQ(f1().Edit_repertoire->text(), folder);
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -221,7 +217,7 @@ TEST_F(ParametersTest, ARestartKeepsOptionsFolderAndColours) {
     program->Shutdown();
     program.reset();
 
-    program = std::make_unique<Program>();
+    program = std::make_unique<Program>(&dialogs);
     EXPECT_EQ(program->rt.WorkingFolder, folder);
     EXPECT_EQ(f1().Edit_repertoire->text(), folder);
     EXPECT_EQ(f2().RadioGroup_souris->ItemIndex(), 2);
@@ -244,7 +240,7 @@ TEST_F(ParametersTest, LostInstrumentFileKeepsTheSavedOptions) {
     writeLines(lines);
     program.reset();
     QFile::remove(home.filePath(u8("Quovalis.ini")));
-    program = std::make_unique<Program>();
+    program = std::make_unique<Program>(&dialogs);
     EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Puits-3"));
     EXPECT_EQ(fileLines(prm())[11], u8("Puits-3"));
 }
@@ -269,11 +265,11 @@ TEST_F(ParametersTest, ActiveMarkMovesWithItsHighlight) {
 }
 
 TEST_F(ParametersTest, ColourCellRewrittenOnCancel) {
-    SetColourHook([](Colour) { return std::nullopt; });
+    platform.SetColour([](Colour) { return std::nullopt; });
     program->rt.table.SetCell(10, 1, u8("0,100"));
     stringgrid1DblClick(*program, 1, 10);
     EXPECT_EQ(program->rt.table.Cell(10, 1), u8("0,100,0"));
-    SetColourHook([](Colour) { return std::optional<Colour>(Rgb(9, 8, 7)); });
+    platform.SetColour([](Colour) { return std::optional<Colour>(Rgb(9, 8, 7)); });
     stringgrid1DblClick(*program, 2, 10);
     EXPECT_EQ(program->rt.table.Cell(10, 2), u8("9,8,7"));
 }

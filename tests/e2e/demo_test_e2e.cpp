@@ -22,15 +22,11 @@ class DemoTestE2E : public ProgramTest {
         folder = home.path() + u8("/terrain/");
         QDir().mkdir(folder);
         program->rt.WorkingFolder = folder;
-        SetClock([this] { return now; });
-        SetLaunchHook([this](const QString&, const QStringList& args) {
+        platform.SetClock([this] { return now; });
+        platform.SetLaunch([this](const QString&, const QStringList& args) {
             opened << args;
             return true;
         });
-    }
-    void TearDown() override {
-        SetLaunchHook({});
-        ProgramTest::TearDown();
     }
 
     DecimalSignScope sign{QLatin1Char(',')};
@@ -46,7 +42,7 @@ TEST_F(DemoTestE2E, StartMarkStopAndTheSavedFile) {
     ASSERT_TRUE(program->rt.options.demo);
     int passes = 0;
     // One demo reading per pass in fast mode; the clock moves one second per reading.
-    SetSleepHook([&](int ms) {
+    platform.SetSleep([&](int ms) {
         if (ms != 10) return;
         ++passes;
         now = now.addSecs(1);

@@ -32,9 +32,9 @@ TEST_F(LongRunE2E, DemoPastTheStoreLimit) {
     QDir().mkdir(folder);
     program->rt.WorkingFolder = folder;
     QDateTime now(QDate(2026, 12, 15), QTime(8, 0, 0));
-    SetClock([&] { return now; });
+    platform.SetClock([&] { return now; });
     int editorOpens = 0;
-    SetLaunchHook([&](const QString&, const QStringList&) { return ++editorOpens, true; });
+    platform.SetLaunch([&](const QString&, const QStringList&) { return ++editorOpens, true; });
 
     constexpr int kExtra = 200;
     constexpr int kWindow = 300;
@@ -44,7 +44,7 @@ TEST_F(LongRunE2E, DemoPastTheStoreLimit) {
     qint64 startMs = 0, endMs = 0;
     int limitMessages = 0;
     QString lastMess;
-    SetSleepHook([&](int ms) {
+    platform.SetSleep([&](int ms) {
         if (ms != 10) return;
         ++passes;
         now = now.addSecs(1);
@@ -92,7 +92,7 @@ TEST_F(LongRunE2E, DemoPastTheStoreLimit) {
     std::printf("time for %d readings: %lld ms at 1000, %lld ms past the limit\n", kWindow,
                 static_cast<long long>(startMs), static_cast<long long>(endMs));
     EXPECT_LT(endMs, startMs * 3 / 2 + 50);
-    SetLaunchHook({});
+    platform.SetLaunch({});
 }
 
 } // namespace

@@ -31,9 +31,9 @@ class SerialMeterE2E : public ProgramTest {
         program->rt.WorkingFolder = folder;
         program->rt.table.SetCell(15, 1, u8("::"));
         f1().CheckBox_demo->click(); // a real instrument
-        SetLaunchHook([](const QString&, const QStringList&) { return true; });
+        platform.SetLaunch([](const QString&, const QStringList&) { return true; });
         // The settling pause after the open is skipped; the loop's own rests are real.
-        SetSleepHook([this](int ms) {
+        platform.SetSleep([this](int ms) {
             if (ms == 10) {
                 ::usleep(10000);
                 if (meterDone && ++idlePasses == 10) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
@@ -43,7 +43,6 @@ class SerialMeterE2E : public ProgramTest {
     }
     void TearDown() override {
         if (meterThread.joinable()) meterThread.join();
-        SetLaunchHook({});
         ProgramTest::TearDown();
         qunsetenv("QUOVALIS_COM7");
         ::close(master);

@@ -1,34 +1,15 @@
 #pragma once
 
-#include "qt_printers.h"
-#include "util/dialogs.h"
+#include "fake_platform.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <deque>
-
-// Records messages and answers questions from a queue (No when the queue is empty).
-class DialogRecorder {
+// A fake platform in force for its own lifetime, for tests that run the core without a
+// program (the program installs the platform it is given).
+class DialogRecorder : public FakePlatform {
   public:
-    DialogRecorder() {
-        quovalis::SetMessageHook([this](const QString& t) { messages << t; });
-        quovalis::SetQuestionHook([this](const QString& t) {
-            questions << t;
-            if (answers.empty()) return false;
-            const bool a = answers.front();
-            answers.pop_front();
-            return a;
-        });
-    }
-    ~DialogRecorder() {
-        quovalis::SetMessageHook({});
-        quovalis::SetQuestionHook({});
-    }
+    DialogRecorder() = default;
     DialogRecorder(const DialogRecorder&) = delete;
     DialogRecorder& operator=(const DialogRecorder&) = delete;
 
-    QStringList messages;
-    QStringList questions;
-    std::deque<bool> answers;
+  private:
+    quovalis::PlatformScope scope_{*this};
 };

@@ -27,11 +27,9 @@ class ProgramTest : public ::testing::Test {
             ASSERT_TRUE(QFile::copy(TestDataPath("config/data/example.ini"), home.filePath(QStringLiteral("Quovalis.ini"))));
             writeDesignParameters();
         }
-        program = std::make_unique<quovalis::Program>();
+        program = std::make_unique<quovalis::Program>(&dialogs);
     }
     void TearDown() override {
-        quovalis::SetSleepHook({});
-        quovalis::SetClock({});
         program.reset();
         qunsetenv("QUOVALIS_HOME");
     }
@@ -55,5 +53,6 @@ class ProgramTest : public ::testing::Test {
     bool withInstrumentFile = true;
     QTemporaryDir home;
     DialogRecorder dialogs;
+    FakePlatform& platform = dialogs;
     std::unique_ptr<quovalis::Program> program;
 };

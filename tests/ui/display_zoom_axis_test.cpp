@@ -21,10 +21,6 @@ class GraphControlsTest : public ProgramTest {
         ProgramTest::SetUp();
         f1().show();
     }
-    void TearDown() override {
-        SetColourHook({});
-        ProgramTest::TearDown();
-    }
     void enter(QLineEdit* box) { QTest::keyRelease(box, Qt::Key_Return); }
     // Typed characters, accents included, as the keyboard delivers them.
     static void type(QWidget* w, const QString& text) {
@@ -183,7 +179,7 @@ TEST_F(GraphControlsTest, ProposalList) {
 }
 
 TEST_F(GraphControlsTest, ColourDoubleClicksBeforeTheFirstReading) {
-    SetColourHook([](Colour) { return std::optional<Colour>(Rgb(10, 20, 30)); });
+    platform.SetColour([](Colour) { return std::optional<Colour>(Rgb(10, 20, 30)); });
     QTest::mouseDClick(&f1(), Qt::LeftButton, {}, QPoint(600, 20));
     EXPECT_EQ(ui::Background(&f1()), Rgb(10, 20, 30));
     EXPECT_FALSE(f1().SpeedButton_annuler_couleur->isHidden());
@@ -198,7 +194,7 @@ TEST_F(GraphControlsTest, ColourDoubleClicksBeforeTheFirstReading) {
     EXPECT_EQ(program->rt.options.plotBackground, Rgb(255, 255, 255));
 
     program->rt.store.SampleCount = 1;
-    SetColourHook([](Colour) { return std::optional<Colour>(Rgb(1, 1, 1)); });
+    platform.SetColour([](Colour) { return std::optional<Colour>(Rgb(1, 1, 1)); });
     QTest::mouseDClick(&f1(), Qt::LeftButton, {}, QPoint(600, 20));
     EXPECT_EQ(ui::Background(&f1()), Rgb(0, 255, 0)); // readings stored: the window keeps its colour
 }

@@ -88,11 +88,11 @@ TEST_F(FolderPanelTest, ValidateTakesTheDoubleClickedFolder) {
     EXPECT_EQ(program->ParameterLine(1), chosen); // found again after a restart
 
     // The next measurement file goes there.
-    SetLaunchHook([](const QString&, const QStringList&) { return true; });
+    platform.SetLaunch([](const QString&, const QStringList&) { return true; });
     AppendMeasurementLine(*program, u8("h"));
     AppendMeasurementLine(*program, u8("1"));
     EXPECT_TRUE(SaveMeasurements(*program).startsWith(chosen));
-    SetLaunchHook({});
+    platform.SetLaunch({});
 }
 
 TEST_F(FolderPanelTest, CancelRestoresTheEarlierTextAndASecondClickCancels) {
@@ -121,14 +121,14 @@ TEST_F(FolderPanelTest, FileListAndItsEditorOffer) {
     choose()->click();
     EXPECT_GE(f1().Label45->text().toInt(), 2); // Quovalis.ini, Quovalis.prm, the measurement
     QList<QStringList> launched;
-    SetLaunchHook([&](const QString& p, const QStringList& a) { return launched << (QStringList{p} + a), true; });
+    platform.SetLaunch([&](const QString& p, const QStringList& a) { return launched << (QStringList{p} + a), true; });
     f1().FileListBox1->setCurrentItem(f1().FileListBox1->findItems(u8("mesure 1.txt"), Qt::MatchExactly).value(0));
     dialogs.answers = {true};
     FileListBox1DblClick(*program);
     EXPECT_EQ(dialogs.questions.last(), u8(" Editer le fichier <mesure 1.txt>  ?  \n\n"));
     ASSERT_EQ(launched.size(), 1);
     EXPECT_EQ(launched[0], (QStringList{u8("xdg-open"), home.path() + u8("/mesure 1.txt")}));
-    SetLaunchHook({});
+    platform.SetLaunch({});
     DirectoryListBox1RightClick(*program);
     EXPECT_EQ(dialogs.messages.last(), u8("0  nouveau dossier => saisir le nom et [Entrée]..."));
 }

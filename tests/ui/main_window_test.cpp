@@ -16,13 +16,9 @@ class MainWindowTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        SetExitHook([](int) {});
+        platform.SetExit([](int) {});
         f1().ScreenOverride = QRect(0, 0, 1366, 768);
         f1().show();
-    }
-    void TearDown() override {
-        SetExitHook({});
-        ProgramTest::TearDown();
     }
     void keyUp(QWidget* w, Qt::Key key) { QTest::keyRelease(w, key); }
 };
@@ -119,7 +115,7 @@ TEST_F(MainWindowTest, EnterValidatesAnOpenFolderPanel) {
 
 TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
     std::vector<int> exits;
-    SetExitHook([&](int code) { exits.push_back(code); });
+    platform.SetExit([&](int code) { exits.push_back(code); });
     f1().close();
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_TRUE(program->rt.acquisition.StopRequested);

@@ -19,8 +19,8 @@ class SaverTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        SetClock([this] { return now; });
-        SetLaunchHook([this](const QString& p, const QStringList& a) {
+        platform.SetClock([this] { return now; });
+        platform.SetLaunch([this](const QString& p, const QStringList& a) {
             launched << (QStringList{p} + a);
             return true;
         });
@@ -30,10 +30,6 @@ class SaverTest : public ProgramTest {
         program->rt.options.demo = false;
         f1().Label_y1_max_lu->setText(u8("1234,5"));
         f1().Label_y1_min_lu->setText(u8("  523,4"));
-    }
-    void TearDown() override {
-        SetLaunchHook({});
-        ProgramTest::TearDown();
     }
     void addLines(int count) {
         if (program->rt.MeasurementLines.isEmpty()) AppendMeasurementLine(*program, u8("header"));

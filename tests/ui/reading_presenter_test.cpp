@@ -19,12 +19,8 @@ class ProcessingTest : public ProgramTest {
         program->rt.table.SetCell(15, 1, u8("::"));
         program->ApplyActiveInstrument();
         program->rt.options.demo = false;
-        SetClock([this] { return now; });
-        SetLaunchHook([this](const QString&, const QStringList&) { return ++launches, true; });
-    }
-    void TearDown() override {
-        SetLaunchHook({});
-        ProgramTest::TearDown();
+        platform.SetClock([this] { return now; });
+        platform.SetLaunch([this](const QString&, const QStringList&) { return ++launches, true; });
     }
     void feed(const QString& text) {
         ctx.ReadingText = text;

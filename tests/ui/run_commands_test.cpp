@@ -22,17 +22,17 @@ class ControlTest : public ProgramTest {
         folder = home.path() + u8("/mesures/");
         QDir().mkdir(folder);
         program->rt.WorkingFolder = folder;
-        SetClock([this] { return now; });
-        SetLaunchHook([](const QString&, const QStringList&) { return true; });
-        SetCursorHooks({[this] { return cursor; },
+        platform.SetClock([this] { return now; });
+        platform.SetLaunch([](const QString&, const QStringList&) { return true; });
+        platform.SetCursor({[this] { return cursor; },
                         [this](QPoint p) {
                             cursor = p;
                             moves.push_back(p);
                         }});
-        SetExitHook([this](int code) { exits.push_back(code); });
+        platform.SetExit([this](int code) { exits.push_back(code); });
         program->writeProgramParameters = [this] { ++parameterWrites; };
         // Each pass of a run: the clock moves a second, and the test acts.
-        SetSleepHook([this](int ms) {
+        platform.SetSleep([this](int ms) {
             if (ms == 1) ++glideSteps;
             if (ms != 10) return;
             ++passes;
@@ -40,12 +40,6 @@ class ControlTest : public ProgramTest {
             if (onPass) onPass(passes);
             if (passes >= 500) program->rt.acquisition.StopRequested = true;
         });
-    }
-    void TearDown() override {
-        SetLaunchHook({});
-        SetCursorHooks({});
-        SetExitHook({});
-        ProgramTest::TearDown();
     }
     void post(QPushButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); }
     QStringList savedFiles() { return QDir(folder).entryList(QDir::Files); }
@@ -138,7 +132,7 @@ TEST_F(ControlTest, ExitAfterASaveWritesNoSecondFileExitWithNewReadingsDoes) {
     AppendMeasurementLine(*program, u8("2"));
     program->rt.status.question = PanelQuestion::Exit;
     std::vector<int> sleeps;
-    SetSleepHook([&](int ms) { sleeps.push_back(ms); });
+    platform.SetSleep([&](int ms) { sleeps.push_back(ms); });
     program->rt.options.demo = false;
     SpeedButton_questionClick(*program);
     EXPECT_EQ(savedFiles().size(), 2);

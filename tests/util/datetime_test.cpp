@@ -1,3 +1,4 @@
+#include "dialog_recorder.h"
 #include "util/datetime.h"
 
 #include "qt_printers.h"
@@ -23,12 +24,14 @@ TEST(DateTime, TimeTextOfTimeOfDayValues) {
     EXPECT_EQ(TimeText(1.0 - 0.0001 * OneSecond), QStringLiteral("00:00:00")); // rounds to the ms
 }
 
-TEST(DateTime, ReplaceableClock) {
-    SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30, 15)); });
-    EXPECT_EQ(TimeText(TimeOfDay()), QStringLiteral("10:30:15"));
-    EXPECT_LT(TimeOfDay(), 1.0);
-    EXPECT_DOUBLE_EQ(Now() - TimeOfDay(), ToDateTime(QDateTime(QDate(2026, 12, 15), QTime(0, 0))));
-    SetClock({});
+TEST(DateTime, ClockOfThePlatformInForce) {
+    {
+        DialogRecorder platform;
+        platform.SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30, 15)); });
+        EXPECT_EQ(TimeText(TimeOfDay()), QStringLiteral("10:30:15"));
+        EXPECT_LT(TimeOfDay(), 1.0);
+        EXPECT_DOUBLE_EQ(Now() - TimeOfDay(), ToDateTime(QDateTime(QDate(2026, 12, 15), QTime(0, 0))));
+    }
     EXPECT_GT(Now(), 40000.0); // the system clock again: some day after 2009
 }
 

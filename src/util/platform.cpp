@@ -1,0 +1,53 @@
+#include "util/platform.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace quovalis {
+namespace {
+
+Platform*& installed() {
+    static Platform* p = nullptr;
+    return p;
+}
+
+} // namespace
+
+void Platform::ShowMessage(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+bool Platform::AskYesNo(const QString& text) {
+    std::fprintf(stderr, "%s [non]\n", text.toLocal8Bit().constData());
+    return false;
+}
+
+QDateTime Platform::CurrentDateTime() { return QDateTime::currentDateTime(); }
+
+void Platform::Sleep(int ms) {
+    if (ms <= 0) return;
+    timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+    }
+}
+
+bool Platform::StartDetached(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+QPoint Platform::CursorPosition() { return {}; }
+void Platform::MoveCursor(QPoint) {}
+std::optional<Colour> Platform::ChooseColour(Colour) { return std::nullopt; }
+void Platform::Exit(int code) { QCoreApplication::exit(code); }
+
+Platform& CurrentPlatform() {
+    static Platform plain;
+    return installed() ? *installed() : plain;
+}
+
+PlatformScope::PlatformScope(Platform& platform) : previous_(installed()) { installed() = &platform; }
+PlatformScope::~PlatformScope() { installed() = previous_; }
+
+} // namespace quovalis

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "util/colour.h"
+
+#include <QDateTime>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quovalis {
+
+// Everything the program asks of the machine and the person in front of it: dialogs, the
+// clock, sleeps, outside programs, the mouse cursor, the colour dialog and the end of the
+// program. The program owns one; tests hand it a fake that answers and records.
+class Platform {
+  public:
+    virtual ~Platform() = default;
+    virtual void ShowMessage(const QString& text);
+    // Yes/No question; true only for Yes.
+    virtual bool AskYesNo(const QString& text);
+    virtual QDateTime CurrentDateTime();
+    virtual void Sleep(int ms);
+    // Started detached with an argument list, never through a shell.
+    virtual bool StartDetached(const QString& program, const QStringList& arguments);
+    virtual QPoint CursorPosition();
+    virtual void MoveCursor(QPoint p);
+    // The chosen colour, or nothing when the user cancelled.
+    virtual std::optional<Colour> ChooseColour(Colour initial);
+    virtual void Exit(int code);
+};
+// The base class is the platform without windows: messages to standard error, every question
+// answered No, the system clock and real sleeps, no cursor and no colour dialog.
+
+// The platform in force: the one installed last, or the base platform.
+Platform& CurrentPlatform();
+
+// Installs a platform for its own lifetime.
+class PlatformScope {
+  public:
+    explicit PlatformScope(Platform& platform);
+    ~PlatformScope();
+    PlatformScope(const PlatformScope&) = delete;
+    PlatformScope& operator=(const PlatformScope&) = delete;
+
+  private:
+    Platform* previous_;
+};
+
+} // namespace quovalis
