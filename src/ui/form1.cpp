@@ -9,6 +9,7 @@
 #include "ui/run_commands.h"
 #include "ui/cursor.h"
 #include "ui/form2.h"
+#include "ui/line_models.h"
 #include "ui/outside_tools.h"
 #include "ui/run_reset.h"
 #include "util/dialogs.h"
@@ -236,7 +237,8 @@ void TForm1::buildAxes() {
 
 void TForm1::buildLogAndGraph() {
     Label20 = MakeLabel(this, "Label20", at(1349, 15), u("n   heurePC  durée traçage  G1  G2   multimètre          "));
-    Memo2 = MakeMemo(this, "Memo2", at(1351, 42, 315, 231), u("lignes décodées du multimètre"));
+    Memo2 = MakeLineList(this, "Memo2", at(1351, 42, 315, 231), u("lignes décodées du multimètre"),
+                         new MeasurementLinesModel(program_.rt.MeasurementLines, this));
     SetPixelFont(Memo2, 7);
     Memo1 = MakeMemo(this, "Memo1", at(1351, 42, 315, 231));
     Memo1->setMaximumBlockCount(2000); // a flooding meter must not fill the memory

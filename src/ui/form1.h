@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -105,7 +106,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
     // Log
     QLabel* Label20;
-    QPlainTextEdit* Memo2;
+    QListView* Memo2; // the measurement lines of the test
     QPlainTextEdit* Memo1;
 
     // Graph

@@ -6,6 +6,7 @@
 #include "ui/program_parameters.h"
 #include "ui/plot_view.h"
 #include "ui/instrument_grid.h"
+#include "ui/line_models.h"
 #include "ui/outside_tools.h"
 #include "util/dialogs.h"
 #include "ui/run_commands.h"
@@ -178,7 +179,8 @@ void TForm2::buildPortColumn() {
     Label5 = MakeLabel(this, "Label5", at(242, 230), u("lignes"));
     Memo1 = MakeMemo(this, "Memo1", at(10, 252, 400, 96));
     Memo1->setMaximumBlockCount(2000);
-    Memo2 = MakeMemo(this, "Memo2", at(10, 352, 400, 92), u("lignes décodées du multimètre"));
+    Memo2 = MakeLineList(this, "Memo2", at(10, 352, 400, 92), u("lignes décodées du multimètre"),
+                         new LineHistoryModel(this));
 
     const auto readMode = [this] { Guarded([this] { ReadModeClick(); }); };
     connect(RadioButton_car_par_car, &QRadioButton::clicked, this, readMode);
@@ -398,7 +400,7 @@ void TForm2::FormCreate() {
     RefreshGrid();
     program_.SetDemo(program_.Form1().CheckBox_demo->isChecked(), /*fromMainWindow=*/false);
     Memo1->setPlainText(u(" lignes brutes récupérées sur la liaison RS232"));
-    Memo2->setPlainText(u(" listes d'enregistrements OK"));
+    static_cast<LineHistoryModel*>(Memo2->model())->SetHeading(u(" listes d'enregistrements OK"));
     // A malformed cell or option is reported and the window is still made whole.
     Guarded([this] { program_.ApplyActiveInstrument(); });
     program_.Form1().SavedColour1 = program_.rt.plot.style1.colour;

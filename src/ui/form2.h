@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,7 +82,7 @@ class TForm2 : public QWidget {
     QLabel* Label_nlecture;
     QLabel* Label5;
     QPlainTextEdit* Memo1;
-    QPlainTextEdit* Memo2;
+    QListView* Memo2; // every measurement line since start
     QLabel* Label_ecran;
 
     // Table and its aids

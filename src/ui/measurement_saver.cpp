@@ -5,6 +5,7 @@
 #include "processing/message_panel.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/line_models.h"
 #include "util/datetime.h"
 #include "util/launcher.h"
 #include "util/textfields.h"
@@ -22,13 +23,13 @@ void AppendMeasurementLine(Program& program, const QString& line) {
 }
 
 void ShowMeasurementLine(Program& program, const QString& line) {
-    program.Form1().Memo2->appendPlainText(line);
-    program.Form2().Memo2->appendPlainText(line);
+    static_cast<MeasurementLinesModel*>(program.Form1().Memo2->model())->Sync();
+    static_cast<LineHistoryModel*>(program.Form2().Memo2->model())->Append(line);
 }
 
 void ClearMeasurementLines(Program& program) {
     program.rt.MeasurementLines.clear();
-    program.Form1().Memo2->clear();
+    static_cast<MeasurementLinesModel*>(program.Form1().Memo2->model())->Sync();
 }
 
 QString SaveMeasurements(Program& program) {

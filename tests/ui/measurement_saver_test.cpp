@@ -2,6 +2,7 @@
 #include "output/measurement_file.h"
 #include "ui/measurement_saver.h"
 #include "program_fixture.h"
+#include "ui/line_models.h"
 #include "util/errors.h"
 #include "util/launcher.h"
 
@@ -54,7 +55,7 @@ TEST_F(SaverTest, ManualSaveNamesTheFileOpensItAndFillsTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), MeasurementText(program->rt.MeasurementLines));
     EXPECT_EQ(f1().Label11->text(), u8(" sauvegardé à 14H05"));
     EXPECT_EQ(f1().Label11->toolTip(), name);
-    EXPECT_EQ(f2().Memo2->toPlainText().count(u8("line")), 150);
+    EXPECT_EQ(LineListText(f2().Memo2).count(u8("line")), 150);
 }
 
 TEST_F(SaverTest, NothingNewMeansNoSecondFile) {

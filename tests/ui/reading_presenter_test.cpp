@@ -2,6 +2,7 @@
 #include "ui/measurement_saver.h"
 #include "ui/reading_presenter.h"
 #include "program_fixture.h"
+#include "ui/line_models.h"
 #include "util/launcher.h"
 #include "util/numformat.h"
 
@@ -60,7 +61,7 @@ TEST_F(ProcessingTest, FirstReadingWritesHeaderLineLabelsAndRecord) {
     EXPECT_EQ(f1().Label_tracage->text(), u8("---"));
     EXPECT_EQ(f1().Label_zero->text(), u8("base =   618    Hmax =     0 "));
     EXPECT_EQ(f1().Label_y1_max_lu->text(), u8("618,0"));
-    EXPECT_EQ(f1().Memo2->toPlainText().split(u8("\n")).size(), 2);
+    EXPECT_EQ(LineListText(f1().Memo2).split(u8("\n")).size(), 2);
 }
 
 TEST_F(ProcessingTest, ValueLinesBeforeAnyTimeLineAreIgnored) {

@@ -1,6 +1,7 @@
 #include "config/instrument_table.h"
 #include "decimal_sign.h"
 #include "program_fixture.h"
+#include "ui/line_models.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -146,7 +147,7 @@ TEST_F(WindowsTest, ParametersWindowCreation) {
     EXPECT_EQ(f2().windowTitle(), u8("P A R A M E T R E S"));
     EXPECT_EQ(ui::Background(&f2()), Rgb(205, 211, 235));
     EXPECT_EQ(f2().Memo1->toPlainText(), u8(" lignes brutes récupérées sur la liaison RS232"));
-    EXPECT_EQ(f2().Memo2->toPlainText(), u8(" listes d'enregistrements OK"));
+    EXPECT_EQ(LineListText(f2().Memo2), u8(" listes d'enregistrements OK"));
     EXPECT_EQ(f2().Label_config->text(), u8("COM7: bauds=9600 parity=N data=8 stop=1"));
     EXPECT_TRUE(f2().Label_ecran->text().startsWith(u8("Résolution ")));
     EXPECT_EQ(f2().stringgrid1->rowCount(), 11);

@@ -1,0 +1,70 @@
+#include "ui/line_models.h"
+
+namespace quovalis {
+
+MeasurementLinesModel::MeasurementLinesModel(const QStringList& lines, QObject* parent)
+    : QAbstractListModel(parent), lines_(lines), shown_(static_cast<int>(lines.size())) {}
+
+int MeasurementLinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
+
+QVariant MeasurementLinesModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= lines_.size()) return {};
+    return lines_.at(index.row());
+}
+
+void MeasurementLinesModel::Sync() {
+    const int size = static_cast<int>(lines_.size());
+    if (size > shown_) {
+        beginInsertRows({}, shown_, size - 1);
+        shown_ = size;
+        endInsertRows();
+    } else if (size < shown_) {
+        beginResetModel();
+        shown_ = size;
+        endResetModel();
+    }
+}
+
+int LineHistoryModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+QVariant LineHistoryModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= lines_.size()) return {};
+    return lines_.at(index.row());
+}
+
+void LineHistoryModel::SetHeading(const QString& heading) {
+    beginResetModel();
+    lines_ = QStringList{heading};
+    endResetModel();
+}
+
+void LineHistoryModel::Append(const QString& line) {
+    const int row = static_cast<int>(lines_.size());
+    beginInsertRows({}, row, row);
+    lines_ << line;
+    endInsertRows();
+}
+
+QListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model) {
+    auto* list = new QListView(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) list->setToolTip(hint);
+    list->setGeometry(at);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setUniformItemSizes(true); // 31 800 rows are laid out without measuring each
+    list->setModel(model);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, [list] { list->scrollToBottom(); });
+    return list;
+}
+
+QString LineListText(const QListView* list) {
+    QStringList lines;
+    const QAbstractItemModel* m = list->model();
+    for (int r = 0; r < m->rowCount(); ++r) lines << m->data(m->index(r, 0)).toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace quovalis

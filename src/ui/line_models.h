@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStringList>
+
+namespace quovalis {
+
+// The measurement lines of the current test as a list shows them: a view over the one list the
+// program keeps, never a copy of it.
+class MeasurementLinesModel : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    MeasurementLinesModel(const QStringList& lines, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // Tells the views what changed in the list since they last looked (lines added, or the
+    // list emptied).
+    void Sync();
+
+  private:
+    const QStringList& lines_;
+    int shown_ = 0;
+};
+
+// A heading, then every line shown since: the parameters window's list, which keeps the lines
+// of earlier tests too. Its texts are shared with the measurement lines, not copied.
+class LineHistoryModel : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void SetHeading(const QString& heading);
+    void Append(const QString& line);
+
+  private:
+    QStringList lines_;
+};
+
+// A read-only list of text lines that follows its last line as lines arrive.
+QListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model);
+// Its lines, joined by line feeds, as a text box would give them.
+QString LineListText(const QListView* list);
+
+} // namespace quovalis
