@@ -10,6 +10,7 @@
 #include "ui/reading_presenter.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/state_views.h"
 
 #include <QCoreApplication>
 
@@ -46,7 +47,7 @@ void Program::RestartStatusLog(const QString& firstLine) {
     f2_->Memo1->appendPlainText(firstLine);
 }
 
-void Program::ShowGoCaption(const QString& caption) { f1_->ShowGoCaption(caption); }
+void Program::ShowGoCaption(const QString& caption) { quovalis::ShowGoCaption(*f1_, rt.status, caption); }
 void Program::ShowLinesRead(int count) { f2_->Label_nlecture->setText(QString::number(count)); }
 void Program::ShowInstrumentName(const QString& name) { f1_->ShowInstrumentName(name); }
 

@@ -5,6 +5,7 @@
 #include "util/numparse.h"
 
 #include <QMouseEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 
 namespace quovalis::ui {
@@ -126,3 +127,33 @@ void Guarded(const std::function<void()>& handler) {
 }
 
 } // namespace quovalis::ui
+
+namespace quovalis {
+
+RadioGroup::RadioGroup(const QString& title, const QStringList& items, int selected, QWidget* parent)
+    : QGroupBox(title, parent), group_(new QButtonGroup(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items.at(i), this);
+        group_->addButton(b, i);
+        layout->addWidget(b);
+        buttons_ << b;
+    }
+    SetItemIndex(selected);
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) emit itemIndexChanged(id);
+    });
+}
+
+int RadioGroup::ItemIndex() const { return group_->checkedId(); }
+
+void RadioGroup::SetItemIndex(int index) {
+    if (index >= 0 && index < buttons_.size()) buttons_.at(index)->setChecked(true);
+}
+
+QString RadioGroup::ItemText(int index) const {
+    return index >= 0 && index < buttons_.size() ? buttons_.at(index)->text() : QString();
+}
+
+} // namespace quovalis

@@ -2,7 +2,10 @@
 
 #include "util/colour.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QColor>
 #include <QFrame>
 #include <QImage>
@@ -74,3 +77,25 @@ class ClickLabel : public QLabel {
 void Guarded(const std::function<void()>& handler);
 
 } // namespace quovalis::ui
+
+namespace quovalis {
+
+// A titled group of exclusive choices, addressed by index.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+  public:
+    RadioGroup(const QString& title, const QStringList& items, int selected, QWidget* parent);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    QString ItemText(int index) const;
+    QRadioButton* Button(int index) const { return buttons_.at(index); }
+
+  signals:
+    void itemIndexChanged(int index);
+
+  private:
+    QList<QRadioButton*> buttons_;
+    QButtonGroup* group_;
+};
+
+} // namespace quovalis

@@ -4,6 +4,7 @@
 #include "output/folder_paths.h"
 #include "ui/measurement_saver.h"
 #include "ui/form1.h"
+#include "ui/state_views.h"
 #include "util/dialogs.h"
 #include "util/errors.h"
 
@@ -60,7 +61,7 @@ namespace {
 
 void setFolderPanelOpen(Program& program, bool open) {
     program.rt.status.folderPanelOpen = open;
-    program.Form1().ShowRunStatus();
+    ShowRunStatus(program.Form1(), program.rt.status);
 }
 
 } // namespace

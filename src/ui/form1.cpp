@@ -10,6 +10,7 @@
 #include "ui/cursor.h"
 #include "ui/form2.h"
 #include "ui/line_models.h"
+#include "ui/state_views.h"
 #include "ui/outside_tools.h"
 #include "ui/run_reset.h"
 #include "util/dialogs.h"
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QStyledItemDelegate>
 
 using namespace quovalis::ui;
 
@@ -33,18 +33,6 @@ QRect at(int x, int y, int w = 0, int h = 0) { return {x, y, w, h}; }
 constexpr Colour kTeal = Rgb(0, 128, 128);
 constexpr Colour kRed = Rgb(255, 0, 0);
 constexpr Colour kLime = Rgb(0, 255, 0);
-
-// Rows of a fixed height, whatever the font.
-class FixedRowHeight : public QStyledItemDelegate {
-  public:
-    FixedRowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-    }
-
-  private:
-    int height_;
-};
 
 } // namespace
 
@@ -78,9 +66,7 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     });
     connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(program_); }); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(program_); }); });
-    mirrorOptions();
-    program_.rt.instrumentLabel = Label_multimetre->text();
-    program_.rt.status.goCaption = Button_go->text();
+    MirrorMainWindowState(*this, program_.rt);
     FormCreate();
 }
 
@@ -230,7 +216,7 @@ void TForm1::buildAxes() {
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(352, 144, 41, 97);
     ListBox1->setToolTip(u("double clik pour  valider"));
-    ListBox1->setItemDelegate(new FixedRowHeight(20, ListBox1));
+    SetRowHeight(ListBox1, 20);
     ListBox1->addItem(QStringLiteral("123456"));
     ListBox1->hide();
 }
@@ -324,40 +310,6 @@ void TForm1::buildFolderPanel() {
     connect(DirectoryListBox1, &QWidget::customContextMenuRequested, this,
             [this] { Guarded([this] { DirectoryListBox1RightClick(program_); }); });
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { FileListBox1DblClick(program_); }); });
-}
-
-// The main window's option controls write their fields as soon as they change.
-void TForm1::mirrorOptions() {
-    Options& o = program_.rt.options;
-    o.measurementName = Edit_Prefixe->text();
-    o.dateInName = CheckBox_date_heure->isChecked();
-    o.showQuantity2 = CheckBox_y2->isChecked();
-    o.integralBars = CheckBox_af_integrale->isChecked();
-    connect(Edit_Prefixe, &QLineEdit::textChanged, this, [&o](const QString& t) { o.measurementName = t; });
-    connect(CheckBox_date_heure, &QCheckBox::toggled, this, [&o](bool on) { o.dateInName = on; });
-    connect(CheckBox_y2, &QCheckBox::toggled, this, [&o](bool on) { o.showQuantity2 = on; });
-    connect(CheckBox_af_integrale, &QCheckBox::toggled, this, [&o](bool on) { o.integralBars = on; });
-}
-
-void TForm1::ShowOptions() {
-    const Options o = program_.rt.options;
-    Edit_Prefixe->setText(o.measurementName);
-    CheckBox_date_heure->setChecked(o.dateInName);
-    CheckBox_demo->setChecked(o.demo);
-    SetWindowColour(o.windowColour);
-}
-
-void TForm1::ShowRunStatus() {
-    const RunStatus& s = program_.rt.status;
-    Button_test_com->setText(TestComCaption(s));
-    Button_START->setText(StartCaption(s));
-    SpeedButton_question->setText(QuestionCaption(s.question));
-    SpeedButton_choix_rep->setFlat(s.folderPanelOpen);
-}
-
-void TForm1::ShowGoCaption(const QString& caption) {
-    program_.rt.status.goCaption = caption;
-    Button_go->setText(caption);
 }
 
 void TForm1::FormCreate() {
@@ -518,10 +470,7 @@ void TForm1::FormResize() {
     if (program_.HasForm2()) RedrawPlot(program_);
 }
 
-void TForm1::ShowInstrumentName(const QString& name) {
-    program_.rt.instrumentLabel = name;
-    Label_multimetre->setText(name);
-}
+void TForm1::ShowInstrumentName(const QString& name) { Label_multimetre->setText(program_.rt.instrumentLabel = name); }
 
 void TForm1::ShowQuantityNames(const QString& name1, const QString& name2) {
     Label_grandeur1->setText(name1);
@@ -558,10 +507,7 @@ void TForm1::ShowQuantity2Box(Colour colour2, const QString& name2) {
     CheckBox_y2->setText(name2);
 }
 
-void TForm1::SetWindowColour(Colour c) {
-    program_.rt.options.windowColour = c;
-    SetBackground(this, c);
-}
+void TForm1::SetWindowColour(Colour c) { SetBackground(this, program_.rt.options.windowColour = c); }
 
 void TForm1::SetMessagePanelWidth(int width) {
     Panel_question->resize(width, Panel_question->height());

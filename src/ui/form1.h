@@ -169,12 +169,6 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void ShowAxisValue(AxisField field, const QString& text) override;
     void ShowExtreme(ExtremeLabel label, const QString& text) override;
 
-    // The controls show the options.
-    void ShowOptions();
-    // Captions and the folder button drawn from the run status.
-    void ShowRunStatus();
-    // The tracing button's caption, kept in the run status.
-    void ShowGoCaption(const QString& caption);
     // The window's colour: the option, and the window showing it.
     void SetWindowColour(Colour c);
 
@@ -212,7 +206,6 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void buildMessagePanel();
     void buildFolderPanel();
     void FormCreate();
-    void mirrorOptions();
 
     bool filterAxisBox(QLineEdit* box, QEvent* event);
     // Connects a button to a handler that runs as the top-level event loop would run it.

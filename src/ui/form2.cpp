@@ -7,6 +7,7 @@
 #include "ui/plot_view.h"
 #include "ui/instrument_grid.h"
 #include "ui/line_models.h"
+#include "ui/state_views.h"
 #include "ui/outside_tools.h"
 #include "util/dialogs.h"
 #include "ui/run_commands.h"
@@ -34,32 +35,6 @@ QRect at(int x, int y, int w = 0, int h = 0) { return {x, y, w, h}; }
 
 } // namespace
 
-RadioGroup::RadioGroup(const QString& title, const QStringList& items, int selected, QWidget* parent)
-    : QGroupBox(title, parent), group_(new QButtonGroup(this)) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items.at(i), this);
-        group_->addButton(b, i);
-        layout->addWidget(b);
-        buttons_ << b;
-    }
-    SetItemIndex(selected);
-    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) emit itemIndexChanged(id);
-    });
-}
-
-int RadioGroup::ItemIndex() const { return group_->checkedId(); }
-
-void RadioGroup::SetItemIndex(int index) {
-    if (index >= 0 && index < buttons_.size()) buttons_.at(index)->setChecked(true);
-}
-
-QString RadioGroup::ItemText(int index) const {
-    return index >= 0 && index < buttons_.size() ? buttons_.at(index)->text() : QString();
-}
-
 TForm2::TForm2(Program& program) : QWidget(nullptr), program_(program) {
     program_.Register(this);
     setObjectName(QStringLiteral("Form2"));
@@ -68,79 +43,9 @@ TForm2::TForm2(Program& program) : QWidget(nullptr), program_(program) {
     buildPortColumn();
     buildOptions();
     buildCommandsAndTable();
-    collectOptions();
-    mirrorOptions();
+    CollectParametersOptions(*this, program_.rt.options);
+    MirrorParametersOptions(*this, program_.rt.options);
     FormCreate();
-}
-
-// Every option control writes its field as soon as it changes, whoever changed it.
-void TForm2::mirrorOptions() {
-    Options& o = program_.rt.options;
-    const auto text = [this](QLineEdit* e, QString Options::*field) {
-        connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) { program_.rt.options.*field = t; });
-    };
-    const auto flag = [this](QCheckBox* c, bool Options::*field) {
-        connect(c, &QCheckBox::toggled, this, [this, field](bool on) { program_.rt.options.*field = on; });
-    };
-    text(Edit_sos_mn, &Options::autoSaveMinutes);
-    text(Edit_nom_blocnote, &Options::editor);
-    text(Edit_nb_decimale_1, &Options::decimalsText);
-    text(Edit_start_inject, &Options::startText);
-    text(Edit_facteur, &Options::areaFactorText);
-    text(Edit_timeouts, &Options::timeoutText);
-    flag(CheckBox_sauve_auto, &Options::autoSave);
-    flag(CheckBox_save_sans_confirmation, &Options::saveWithoutConfirmation);
-    flag(CheckBox_DTR, &Options::dtr);
-    flag(CheckBox_RTS, &Options::rts);
-    flag(CheckBox_lecture_sans_traitement, &Options::readWithoutProcessing);
-    flag(CheckBox_demo_rapide, &Options::demoFast);
-    connect(RadioGroup_signe_decimal, &RadioGroup::itemIndexChanged, this, [&o](int i) { o.decimalSign = i; });
-    connect(RadioGroup_souris, &RadioGroup::itemIndexChanged, this,
-            [&o](int i) { o.mouseMode = static_cast<MouseMode>(i); });
-}
-
-void TForm2::collectOptions() {
-    Options& o = program_.rt.options;
-    o.decimalSign = RadioGroup_signe_decimal->ItemIndex();
-    o.mouseMode = static_cast<MouseMode>(RadioGroup_souris->ItemIndex());
-    o.autoSave = CheckBox_sauve_auto->isChecked();
-    o.autoSaveMinutes = Edit_sos_mn->text();
-    o.editor = Edit_nom_blocnote->text();
-    o.decimalsText = Edit_nb_decimale_1->text();
-    o.startText = Edit_start_inject->text();
-    o.areaFactorText = Edit_facteur->text();
-    o.saveWithoutConfirmation = CheckBox_save_sans_confirmation->isChecked();
-    o.timeoutText = Edit_timeouts->text();
-    o.dtr = CheckBox_DTR->isChecked();
-    o.rts = CheckBox_RTS->isChecked();
-    o.readWithoutProcessing = CheckBox_lecture_sans_traitement->isChecked();
-    o.readMode = RadioButton_car_par_car->isChecked() ? ReadMode::CharByChar : ReadMode::LineAndCsv;
-    o.demoFast = CheckBox_demo_rapide->isChecked();
-}
-
-void TForm2::ShowOptions() {
-    const Options o = program_.rt.options;
-    RadioGroup_signe_decimal->SetItemIndex(o.decimalSign);
-    RadioGroup_souris->SetItemIndex(static_cast<int>(o.mouseMode));
-    CheckBox_sauve_auto->setChecked(o.autoSave);
-    Edit_sos_mn->setText(o.autoSaveMinutes);
-    Edit_nom_blocnote->setText(o.editor);
-    Edit_nb_decimale_1->setText(o.decimalsText);
-    Edit_start_inject->setText(o.startText);
-    Edit_facteur->setText(o.areaFactorText);
-    CheckBox_save_sans_confirmation->setChecked(o.saveWithoutConfirmation);
-    Edit_timeouts->setText(o.timeoutText);
-    CheckBox_DTR->setChecked(o.dtr);
-    CheckBox_RTS->setChecked(o.rts);
-    CheckBox_lecture_sans_traitement->setChecked(o.readWithoutProcessing);
-    CheckBox_demo_rapide->setChecked(o.demoFast);
-    CheckBox_demo->setChecked(o.demo);
-    if (o.readMode == ReadMode::CharByChar) RadioButton_car_par_car->setChecked(true);
-    else RadioButton_par_chaine_CSV->setChecked(true);
-    // A radio group keeps its choice for an index it does not have.
-    program_.rt.options.decimalSign = RadioGroup_signe_decimal->ItemIndex();
-    program_.rt.options.mouseMode = static_cast<MouseMode>(RadioGroup_souris->ItemIndex());
-    ReadModeClick();
 }
 
 void TForm2::buildPortColumn() {

@@ -19,24 +19,6 @@ namespace quovalis {
 
 class Program;
 
-// A titled group of exclusive choices, addressed by index.
-class RadioGroup : public QGroupBox {
-    Q_OBJECT
-  public:
-    RadioGroup(const QString& title, const QStringList& items, int selected, QWidget* parent);
-    int ItemIndex() const;
-    void SetItemIndex(int index);
-    QString ItemText(int index) const;
-    QRadioButton* Button(int index) const { return buttons_.at(index); }
-
-  signals:
-    void itemIndexChanged(int index);
-
-  private:
-    QList<QRadioButton*> buttons_;
-    QButtonGroup* group_;
-};
-
 // The parameters window: the instrument table, the options and the port controls.
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -105,8 +87,6 @@ class TForm2 : public QWidget {
 
     // Copies the instrument table into the grid.
     void RefreshGrid();
-    // The controls show the options (and the options keep what the controls could take).
-    void ShowOptions();
 
     // Handlers
     void ReadModeClick();
@@ -129,8 +109,7 @@ class TForm2 : public QWidget {
     void buildCommandsAndTable();
     void FormCreate();
     void wireGrid();
-    void mirrorOptions();
-    void collectOptions();
+
     void wireHelpLine();
     void gridFocusChanged(QWidget* old, QWidget* now);
 

@@ -1,6 +1,24 @@
 #include "ui/line_models.h"
 
+#include <QStyledItemDelegate>
+
 namespace quovalis {
+namespace {
+
+class FixedRowHeight : public QStyledItemDelegate {
+  public:
+    FixedRowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+  private:
+    int height_;
+};
+
+} // namespace
+
+void SetRowHeight(QAbstractItemView* view, int height) { view->setItemDelegate(new FixedRowHeight(height, view)); }
 
 MeasurementLinesModel::MeasurementLinesModel(const QStringList& lines, QObject* parent)
     : QAbstractListModel(parent), lines_(lines), shown_(static_cast<int>(lines.size())) {}

@@ -40,6 +40,8 @@ class LineHistoryModel : public QAbstractListModel {
 
 // A read-only list of text lines that follows its last line as lines arrive.
 QListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model);
+// Rows of a fixed height, whatever the font.
+void SetRowHeight(QAbstractItemView* view, int height);
 // Its lines, joined by line feeds, as a text box would give them.
 QString LineListText(const QListView* list);
 

@@ -10,6 +10,7 @@
 #include "ui/run_commands.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/state_views.h"
 #include "util/numparse.h"
 
 #include <QFileInfo>
@@ -45,9 +46,9 @@ void ReadProgramParameters(Program& program) {
     const QStringList lines = file().ReadAllLines();
     RestoreWorkingFolder(program);
     const auto show = [&] {
-        f1.ShowOptions();
+        ShowMainWindowOptions(f1, o);
         f1.CheckBox_demoClick();
-        f2.ShowOptions();
+        ShowParametersOptions(f2, o);
     };
     try {
         ReadOptionLines(lines, o, f1.ButtonFaceColour());

@@ -9,6 +9,7 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/run_reset.h"
+#include "ui/state_views.h"
 #include "util/datetime.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
@@ -46,7 +47,7 @@ void Button_test_comClick(Program& program) {
     if (!status.testComOn) {
         status.testComOn = true;
         status.run = RunState::TestCom;
-        f1.ShowRunStatus();
+        ShowRunStatus(f1, program.rt.status);
         program.rt.LinesRead = 0;
         f1.Panel_question->hide();
         program.rt.acquisition.StopRequested = false;
@@ -57,7 +58,7 @@ void Button_test_comClick(Program& program) {
     } else {
         status.testComOn = false;
         status.run = RunState::Idle;
-        f1.ShowRunStatus();
+        ShowRunStatus(f1, program.rt.status);
         ClosePort(program);
     }
     program.rt.acquisition.StartTime = TimeOfDay();
@@ -74,7 +75,7 @@ void Button_STARTClick(Program& program) {
     program.Lines().Purge();
     program.rt.status.started = true;
     program.rt.status.run = RunState::Baseline;
-    f1.ShowRunStatus();
+    ShowRunStatus(f1, program.rt.status);
     // An interval of 0 minutes means no automatic save, not a save at every turn of the loop.
     if (program.rt.options.autoSave && f1.Timer1->interval() > 0) f1.Timer1->start();
     else f1.Timer1->stop();
@@ -83,7 +84,7 @@ void Button_STARTClick(Program& program) {
     f1.Button_stop->setEnabled(true);
     program.rt.LastAutoSaveFile.clear();
     program.rt.acquisition.StartTime = TimeOfDay();
-    f1.ShowGoCaption(QStringLiteral("00:00:05"));
+    ShowGoCaption(f1, program.rt.status, QStringLiteral("00:00:05"));
     _Button_go_tracage_Click_simule(program);
     OpenAndRun(program);
 }
@@ -123,7 +124,7 @@ void Button_stopClick(Program& program) {
     TForm1& f1 = program.Form1();
     if (program.rt.options.saveWithoutConfirmation) {
         stopAndSave(program);
-        f1.ShowRunStatus();
+        ShowRunStatus(f1, program.rt.status);
         f1.Button_START->setEnabled(true);
         f1.Button_stop->setEnabled(false);
         f1.Timer1->stop();
@@ -134,7 +135,7 @@ void Button_stopClick(Program& program) {
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
     program.rt.status.question = PanelQuestion::StopSave;
-    f1.ShowRunStatus();
+    ShowRunStatus(f1, program.rt.status);
     f1.Label_mess->setText(QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en m\u00E9moire puis les enregistrer\n"));
     setPanelWidth(program, f1.Label_mess->text());
     f1.Panel_question->repaint();
@@ -147,7 +148,7 @@ void Button_exit_Click(Program& program) {
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
     program.rt.status.question = PanelQuestion::Exit;
-    f1.ShowRunStatus();
+    ShowRunStatus(f1, program.rt.status);
     ui::SetBackground(f1.Panel_question, kSilver);
     f1.Label_mess->clear();
     setPanelWidth(program, QString());
@@ -168,7 +169,7 @@ void SpeedButton_questionClick(Program& program) {
         f1.Panel_question->hide();
     } else if (question == PanelQuestion::Exit) {
         rt.status.question = PanelQuestion::Exiting;
-        f1.ShowRunStatus();
+        ShowRunStatus(f1, program.rt.status);
         f1.SpeedButton_question->setFlat(true);
         f1.SpeedButton_annuler->hide();
         f1.Panel_question->repaint();

@@ -2,6 +2,7 @@
 #include "decimal_sign.h"
 #include "fake_ports.h"
 #include "program_fixture.h"
+#include "ui/state_views.h"
 
 #include <QMetaObject>
 
@@ -138,7 +139,7 @@ TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
         QDateTime now = t0;
         platform.SetClock([&] { return now; });
         program->rt.acquisition.StartTime = TimeOfDay();
-        f1().ShowGoCaption(u8("?"));
+        ShowGoCaption(f1(), program->rt.status, u8("?"));
         QStringList captions;
         passes = 0;
         onPass = [&](int n) {
