@@ -47,9 +47,9 @@ QString FileNameSafe(const QString& name) {
     return safe;
 }
 
-long long Amplitude(const QString& maxLabel, const QString& minLabel) {
-    if (!IsNumberText(maxLabel) || !IsNumberText(minLabel)) return 0;
-    return RoundHalfEven(TextToReal(maxLabel) - TextToReal(minLabel));
+long long Amplitude(std::optional<double> highest, std::optional<double> lowest) {
+    if (!highest || !lowest) return 0;
+    return RoundHalfEven(*highest - *lowest);
 }
 
 QString MeasurementFileName(const QString& base, int count, long long amplitude) {

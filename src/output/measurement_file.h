@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quovalis {
 
 enum class FileDecimalSign { Comma = 0, Point = 1 };
@@ -25,8 +27,9 @@ QString MeasurementText(const QStringList& lines);
 QString SaveStamp(const QDateTime& when);
 // The measurement name as it may stand in a file name: "/" and control characters become "-".
 QString FileNameSafe(const QString& name);
-// Highest minus lowest of quantity 1, from the two extremes labels; 0 until both are numbers.
-long long Amplitude(const QString& maxLabel, const QString& minLabel);
+// Highest minus lowest of quantity 1 as shown (one decimal), to the nearest whole number; 0
+// until both have been shown.
+long long Amplitude(std::optional<double> highest, std::optional<double> lowest);
 // "<base> <count>_enreg_<amplitude>µS.txt"
 QString MeasurementFileName(const QString& base, int count, long long amplitude);
 

@@ -140,6 +140,10 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
 
     RecordedAxes axes(result);
     AxisAutoRange(ctx.Value1, ctx.Value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);
+    for (const auto& [label, text] : result.extremeTexts) {
+        if (label == ExtremeLabel::Max1) rt.shownHighest1 = TextToReal(text);
+        if (label == ExtremeLabel::Min1) rt.shownLowest1 = TextToReal(text);
+    }
 
     result.value1Label = TrimBoth(ctx.Value1Text + QLatin1Char(' ') + rt.processing.InitialPrefix + s.Unit1);
     result.value2Label = FormatFixed(ctx.Value2, 5, 1) + QLatin1Char(' ') + s.Unit2;

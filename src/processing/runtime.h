@@ -38,6 +38,10 @@ struct Runtime {
     InstrumentSettings settings;
     PlotSettings plot;
     ReadExtremes extremes;
+    // The extremes of quantity 1 as the main window last showed them (one decimal), kept from
+    // test to test as its labels are; the file name's amplitude and the zoom read them.
+    std::optional<double> shownHighest1;
+    std::optional<double> shownLowest1;
     int displayFirst = 0;
     int displayLast = 0;
 

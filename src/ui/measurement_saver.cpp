@@ -47,7 +47,7 @@ QString SaveMeasurements(Program& program) {
     const bool automatic = rt.AutoSaveInProgress;
     const QString folder = automatic ? rt.WorkingFolder + QStringLiteral("sauvegarde_auto") : rt.WorkingFolder;
     EnsureFolder(folder);
-    const long long amplitude = Amplitude(f1.Label_y1_max_lu->text(), f1.Label_y1_min_lu->text());
+    const long long amplitude = Amplitude(rt.shownHighest1, rt.shownLowest1);
     const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
     const QString name = folder + separator + MeasurementFileName(base, count, amplitude);
 

@@ -13,7 +13,8 @@ namespace quovalis {
 void ZoomStep(Program& program) {
     TForm1& f1 = program.Form1();
     f1.ZoomState = (f1.ZoomState + 1) % 3;
-    if (!IsNumberText(f1.Label_y1_max_lu->text()) || !IsNumberText(f1.Label_y1_min_lu->text())) return;
+    // Only once a reading has shown its extremes.
+    if (!program.rt.shownHighest1 || !program.rt.shownLowest1) return;
     const double H = program.rt.extremes.highest1;
     const double L = program.rt.extremes.lowest1;
     const double span = std::fabs(H - L);

@@ -318,8 +318,8 @@ TEST_F(ParametersTest, GridShowsAxisEditsAndZooms) {
     EXPECT_EQ(gridCell(7, 1), u8("900"));
     program->rt.extremes.highest1 = 620;
     program->rt.extremes.lowest1 = 600;
-    f1().Label_y1_max_lu->setText(u8("620,0"));
-    f1().Label_y1_min_lu->setText(u8("600,0"));
+    program->rt.shownHighest1 = 620;
+    program->rt.shownLowest1 = 600;
     f1().Button_zoom->click();
     EXPECT_NE(program->rt.table.Cell(7, 1), u8("900"));
     EXPECT_EQ(gridCell(7, 1), program->rt.table.Cell(7, 1));

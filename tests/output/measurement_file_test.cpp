@@ -49,9 +49,11 @@ TEST(MeasurementFile, NamePieces) {
     EXPECT_EQ(FileNameSafe(u8("Forage/1\t;x")), u8("Forage-1-;x"));
     EXPECT_EQ(MeasurementFileName(u8("Forage1"), 150, 711), u8("Forage1 150_enreg_711µS.txt"));
     DecimalSignScope sign{QLatin1Char(',')};
-    EXPECT_EQ(Amplitude(u8("1234,5"), u8("  523,4")), 711);
-    EXPECT_EQ(Amplitude(u8("max lu"), u8("min lu")), 0);
-    EXPECT_EQ(Amplitude(u8("  2,5"), u8("  2,0")), 0); // half to even
+    EXPECT_EQ(Amplitude(1234.5, 523.4), 711);
+    EXPECT_EQ(Amplitude(std::nullopt, 523.4), 0); // nothing shown yet
+    EXPECT_EQ(Amplitude(1234.5, std::nullopt), 0);
+    EXPECT_EQ(Amplitude(2.5, 2.0), 0); // half to even
+    EXPECT_EQ(Amplitude(3.5, 2.0), 2);
 }
 
 TEST(MeasurementFile, FolderAndWriteFailuresAreReported) {

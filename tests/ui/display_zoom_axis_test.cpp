@@ -74,8 +74,8 @@ TEST_F(GraphControlsTest, ZoomThroughItsThreeStates) {
     program->rt.processing.InitialPrefix = u8("m");
     program->rt.extremes.highest1 = 1200;
     program->rt.extremes.lowest1 = 400;
-    f1().Label_y1_max_lu->setText(u8("1200,0"));
-    f1().Label_y1_min_lu->setText(u8("  400,0"));
+    program->rt.shownHighest1 = 1200;
+    program->rt.shownLowest1 = 400;
     const struct {
         double max, min;
         const char* maxText;

@@ -29,8 +29,8 @@ class SaverTest : public ProgramTest {
         QDir().mkdir(folder);
         program->rt.WorkingFolder = folder;
         program->rt.options.demo = false;
-        f1().Label_y1_max_lu->setText(u8("1234,5"));
-        f1().Label_y1_min_lu->setText(u8("  523,4"));
+        program->rt.shownHighest1 = 1234.5;
+        program->rt.shownLowest1 = 523.4;
     }
     void addLines(int count) {
         if (program->rt.MeasurementLines.isEmpty()) AppendMeasurementLine(*program, u8("header"));
@@ -76,8 +76,8 @@ TEST_F(SaverTest, NoLinesNoFile) {
 }
 
 TEST_F(SaverTest, AmplitudeIsZeroBeforeTheExtremesAndDemoIsTheBase) {
-    f1().Label_y1_max_lu->setText(u8("max lu"));
-    f1().Label_y1_min_lu->setText(u8("min lu"));
+    program->rt.shownHighest1.reset();
+    program->rt.shownLowest1.reset();
     program->rt.options.demo = true;
     f1().CheckBox_date_heure->setChecked(false);
     addLines(2);
