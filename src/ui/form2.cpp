@@ -85,7 +85,7 @@ void TForm2::buildPortColumn() {
     Memo1 = MakeMemo(this, "Memo1", at(10, 252, 400, 96));
     Memo1->setMaximumBlockCount(2000);
     Memo2 = MakeLineList(this, "Memo2", at(10, 352, 400, 92), u("lignes décodées du multimètre"),
-                         new LineHistoryModel(this));
+                         new LineHistoryModel(program_.rt.MeasurementLines, this));
 
     const auto readMode = [this] { Guarded([this] { ReadModeClick(); }); };
     connect(RadioButton_car_par_car, &QRadioButton::clicked, this, readMode);

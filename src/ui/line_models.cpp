@@ -43,26 +43,56 @@ void MeasurementLinesModel::Sync() {
     }
 }
 
+LineHistoryModel::LineHistoryModel(const QStringList& lines, QObject* parent)
+    : QAbstractListModel(parent), lines_(lines) {}
+
+int LineHistoryModel::keptRows() const {
+    int n = 0;
+    for (const QStringList& l : kept_) n += static_cast<int>(l.size());
+    return n;
+}
+
 int LineHistoryModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    if (parent.isValid() || heading_.isNull()) return 0;
+    return 1 + keptRows() + shown_;
 }
 
 QVariant LineHistoryModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= lines_.size()) return {};
-    return lines_.at(index.row());
+    if (role != Qt::DisplayRole || !index.isValid() || heading_.isNull()) return {};
+    qsizetype row = index.row();
+    if (row == 0) return heading_;
+    --row;
+    for (const QStringList& l : kept_) {
+        if (row < l.size()) return l.at(row);
+        row -= l.size();
+    }
+    row += from_;
+    return row < lines_.size() ? QVariant(lines_.at(row)) : QVariant();
 }
 
 void LineHistoryModel::SetHeading(const QString& heading) {
     beginResetModel();
-    lines_ = QStringList{heading};
+    heading_ = heading;
+    kept_.clear();
+    from_ = lines_.size();
+    shown_ = 0;
     endResetModel();
 }
 
-void LineHistoryModel::Append(const QString& line) {
-    const int row = static_cast<int>(lines_.size());
-    beginInsertRows({}, row, row);
-    lines_ << line;
+void LineHistoryModel::Sync() {
+    const int live = static_cast<int>(lines_.size() - from_);
+    if (live <= shown_) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + live - shown_ - 1);
+    shown_ = live;
     endInsertRows();
+}
+
+void LineHistoryModel::KeepCurrentLines() {
+    Sync();
+    if (shown_ > 0) kept_ << (from_ == 0 ? lines_ : lines_.mid(from_, shown_));
+    from_ = 0;
+    shown_ = 0;
 }
 
 QListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model) {

@@ -23,19 +23,28 @@ class MeasurementLinesModel : public QAbstractListModel {
     int shown_ = 0;
 };
 
-// A heading, then every line shown since: the parameters window's list, which keeps the lines
-// of earlier tests too. Its texts are shared with the measurement lines, not copied.
+// A heading, then every measurement line since: the parameters window's list, which keeps the
+// lines of earlier tests too. It views the current test's lines and keeps the lists of earlier
+// tests as they were handed over when a test started (shared, not copied).
 class LineHistoryModel : public QAbstractListModel {
     Q_OBJECT
   public:
-    using QAbstractListModel::QAbstractListModel;
+    LineHistoryModel(const QStringList& lines, QObject* parent);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void SetHeading(const QString& heading);
-    void Append(const QString& line);
+    // Lines were added to the current test's lines.
+    void Sync();
+    // The current test's lines are about to be emptied: keep them.
+    void KeepCurrentLines();
 
   private:
-    QStringList lines_;
+    int keptRows() const;
+    const QStringList& lines_;
+    QString heading_;
+    QList<QStringList> kept_;
+    qsizetype from_ = 0; // lines of the current list that came before the heading
+    int shown_ = 0;
 };
 
 // A read-only list of text lines that follows its last line as lines arrive.

@@ -19,15 +19,16 @@ namespace quovalis {
 
 void AppendMeasurementLine(Program& program, const QString& line) {
     program.rt.MeasurementLines << line;
-    ShowMeasurementLine(program, line);
+    ShowNewMeasurementLines(program);
 }
 
-void ShowMeasurementLine(Program& program, const QString& line) {
+void ShowNewMeasurementLines(Program& program) {
     static_cast<MeasurementLinesModel*>(program.Form1().Memo2->model())->Sync();
-    static_cast<LineHistoryModel*>(program.Form2().Memo2->model())->Append(line);
+    static_cast<LineHistoryModel*>(program.Form2().Memo2->model())->Sync();
 }
 
 void ClearMeasurementLines(Program& program) {
+    if (program.HasForm2()) static_cast<LineHistoryModel*>(program.Form2().Memo2->model())->KeepCurrentLines();
     program.rt.MeasurementLines.clear();
     static_cast<MeasurementLinesModel*>(program.Form1().Memo2->model())->Sync();
 }

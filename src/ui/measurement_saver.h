@@ -8,8 +8,8 @@ class Program;
 
 // Adds one line to the measurement lines and to both of their memos.
 void AppendMeasurementLine(Program& program, const QString& line);
-// Shows a line already added to the measurement lines in both memos.
-void ShowMeasurementLine(Program& program, const QString& line);
+// Both lists show the lines added to the measurement lines since they last looked.
+void ShowNewMeasurementLines(Program& program);
 void ClearMeasurementLines(Program& program);
 
 // Saves the measurement lines into a new file (the "sauvegarde_auto" sub-folder while an

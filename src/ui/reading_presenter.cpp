@@ -37,7 +37,7 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
         f1.Label7->show();
         f1.Label7->setText(*r.intervalWarning);
     }
-    for (const QString& line : r.newLines) ShowMeasurementLine(program, line);
+    if (!r.newLines.isEmpty()) ShowNewMeasurementLines(program);
 
     f1.Label_zero->setText(r.zeroLabel);
     f1.Label_surface->setText(r.surfaceLabel);

@@ -58,6 +58,22 @@ TEST_F(SaverTest, ManualSaveNamesTheFileOpensItAndFillsTheClipboard) {
     EXPECT_EQ(LineListText(f2().Memo2).count(u8("line")), 150);
 }
 
+// The main window lists the lines of the test; the parameters window every line since start,
+// under its heading, across tests.
+TEST_F(SaverTest, BothListsViewTheLinesAcrossTests) {
+    AppendMeasurementLine(*program, u8("h"));
+    AppendMeasurementLine(*program, u8("a1"));
+    ClearMeasurementLines(*program);
+    AppendMeasurementLine(*program, u8("h"));
+    AppendMeasurementLine(*program, u8("b1"));
+    AppendMeasurementLine(*program, u8("b2"));
+    EXPECT_EQ(LineListText(f1().Memo2), u8("h\nb1\nb2"));
+    EXPECT_EQ(LineListText(f2().Memo2), u8(" listes d'enregistrements OK\nh\na1\nh\nb1\nb2"));
+    ClearMeasurementLines(*program);
+    EXPECT_EQ(LineListText(f1().Memo2), QString());
+    EXPECT_EQ(f2().Memo2->model()->rowCount(), 6);
+}
+
 TEST_F(SaverTest, NothingNewMeansNoSecondFile) {
     addLines(3);
     EXPECT_FALSE(SaveMeasurements(*program).isEmpty());
