@@ -33,13 +33,14 @@ class SerialMeterE2E : public ProgramTest {
         f1().CheckBox_demo->click(); // a real instrument
         platform.SetLaunch([](const QString&, const QStringList&) { return true; });
         // The settling pause after the open is skipped; the loop's own rests are real.
-        platform.SetSleep([this](int ms) {
-            if (ms == 10) {
-                ::usleep(10000);
-                if (meterDone && ++idlePasses == 10) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
-                if (idlePasses > 100) program->rt.acquisition.StopRequested = true;
-            }
+        platform.SetSleep([](int ms) {
+            if (ms == 10) ::usleep(10000);
         });
+        // Once the meter has said all, ten more passes, then Stop + save.
+        program->passEnded = [this] {
+            if (meterDone && ++idlePasses == 10) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+            if (idlePasses > 100) program->rt.acquisition.StopRequested = true;
+        };
     }
     void TearDown() override {
         if (meterThread.joinable()) meterThread.join();
