@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
 
     Program program(&platform);
     TForm1& f1 = program.Form1();
+    f1.ScreenOverride = QRect(0, 0, 1920, 1080); // the pictures show the window at its design size
     f1.show();
     f1.resize(TForm1::DesignWidth, TForm1::DesignHeight);
     app.processEvents(); // the first activation opens the folder panel: close it for the picture

@@ -4,9 +4,14 @@
 #include "util/errors.h"
 #include "util/numparse.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
+
+#include <algorithm>
 
 namespace quovalis::ui {
 
@@ -18,6 +23,53 @@ bool FilterNumberKeyPress(QLineEdit* box, const QKeyEvent* event) {
     if (*allowed == text.front()) return false;
     box->insert(QString(*allowed));
     return true;
+}
+
+QPoint PlaceWindow(QRect screen, QRect available, QSize size, QSize frame) {
+    const auto place = [](int centred, int length, int first, int room) {
+        if (length >= room) return first;
+        return std::clamp(centred, first, first + room - length);
+    };
+    const QSize outer = size + frame;
+    return {place(screen.x() + (screen.width() - size.width()) / 2, outer.width(), available.x(), available.width()),
+            place(screen.y() + (screen.height() - size.height()) / 2, outer.height(), available.y(), available.height())};
+}
+
+QScrollArea* PutInScrollArea(QWidget* window) {
+    auto* area = new QScrollArea(window);
+    area->setObjectName(QStringLiteral("ScrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(false);
+    area->viewport()->setAutoFillBackground(false); // the window's own colour shows through
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("Content"));
+    const QObjectList children = window->children();
+    for (QObject* child : children) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == area || w->isWindow()) continue;
+        const QRect at = w->geometry();
+        const bool hidden = w->isHidden();
+        w->setParent(content);
+        w->setGeometry(at);
+        w->setVisible(!hidden);
+    }
+    area->setWidget(content);
+    FitScrollArea(area);
+    return area;
+}
+
+void FitScrollArea(QScrollArea* area) {
+    QWidget* window = area->parentWidget();
+    QWidget* content = area->widget();
+    area->setGeometry(window->rect());
+    QRect extent;
+    for (QObject* child : content->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden()) extent |= w->geometry();
+    content->resize(std::max(window->width(), extent.right() + 1), std::max(window->height(), extent.bottom() + 1));
+    // A window not shown yet lays out its children only when shown; handlers and tests place
+    // things before that.
+    QResizeEvent resized(area->size(), area->size());
+    QCoreApplication::sendEvent(area, &resized);
 }
 
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }

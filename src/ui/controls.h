@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QColor>
 #include <QFrame>
 #include <QImage>
@@ -37,6 +38,17 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect at, const QStr
 // A key typed into a number box: true when the filter dealt with it (swallowed it, or put in
 // the digit an unshifted French key stands for); false lets the box take it as typed.
 bool FilterNumberKeyPress(QLineEdit* box, const QKeyEvent* event);
+
+// Where a window of `size` goes: centred on the screen, but never outside the available area
+// with its frame (`frame`: what the frame adds to the size); a window larger than that area
+// stands at its left or top edge.
+QPoint PlaceWindow(QRect screen, QRect available, QSize size, QSize frame = QSize(0, 0));
+
+// Puts a window's controls into a scrolling area that fills it, so that every control stays
+// reachable on a screen smaller than the window's design; FitScrollArea follows the window's
+// size (the content is the window's size, or its controls' extent when larger).
+QScrollArea* PutInScrollArea(QWidget* window);
+void FitScrollArea(QScrollArea* area);
 
 void SetFontColour(QWidget* w, Colour c);
 Colour FontColour(const QWidget* w);

@@ -66,6 +66,7 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     });
     connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(program_); }); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(program_); }); });
+    ScrollArea = PutInScrollArea(this);
     MirrorMainWindowState(*this, program_.rt);
     FormCreate();
 }
@@ -397,12 +398,25 @@ QRect TForm1::ScreenRect() const {
     return s ? s->geometry() : QRect(0, 0, DesignWidth, DesignHeight);
 }
 
+QRect TForm1::AvailableRect() const {
+    if (AvailableOverride) return *AvailableOverride;
+    if (ScreenOverride) return *ScreenOverride;
+    const QScreen* s = screen();
+    if (!s) s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : ScreenRect();
+}
+
 void TForm1::FormActivate() {
     const QRect screenRect = ScreenRect();
+    const QRect available = AvailableRect();
     if (FirstActivation && program_.rt.options.fullWidth) showMaximized();
+    // A screen smaller than the design: the window opens at the size the screen offers.
+    const QSize frame = frameGeometry().size() - size();
+    if (FirstActivation)
+        resize(std::min(width(), available.width() - frame.width()), std::min(height(), available.height() - frame.height()));
     CheckBox_demo->show();
     if (width() < screenRect.width() - 300) resize(screenRect.width() - 300, height());
-    move(screenRect.x() + (screenRect.width() - width()) / 2, screenRect.y() + (screenRect.height() - height()) / 2);
+    move(PlaceWindow(screenRect, available, size(), frame));
     if (!FirstActivation) return;
     // Already open when the saved folder was missing: a second press would close it.
     if (!FolderPanelOpen(program_)) SpeedButton_choix_repClick(program_);
@@ -468,6 +482,7 @@ void TForm1::FormResize() {
     Label_grandeur1->move(ImageA->width() / 2 - 100, Label_grandeur1->y());
     Label_grandeur2->move(ImageA->width() / 2 - 100, ImageA->height() / 2);
     if (program_.HasForm2()) RedrawPlot(program_);
+    if (ScrollArea) FitScrollArea(ScrollArea);
 }
 
 void TForm1::ShowInstrumentName(const QString& name) { Label_multimetre->setText(program_.rt.instrumentLabel = name); }

@@ -138,6 +138,9 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
     QTimer* Timer1;
 
+    // Every control sits in it, so that all stay reachable on a small screen.
+    QScrollArea* ScrollArea = nullptr;
+
     Colour MessagePanelNormalColour = Rgb(85, 240, 182);
     Colour SavedWindowColour = 0;
     Colour SavedBackground = Rgb(255, 255, 255);
@@ -189,6 +192,9 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     // The screen the window stands on; tests may stand it on a screen of their own.
     QRect ScreenRect() const;
     std::optional<QRect> ScreenOverride;
+    // The part of the screen windows may use (without panels and task bars).
+    QRect AvailableRect() const;
+    std::optional<QRect> AvailableOverride;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -294,10 +294,8 @@ void TForm2::RefreshGrid() {
 }
 
 void TForm2::FormCreate() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->availableGeometry();
-        move(s.center() - rect().center());
-    }
+    ScrollArea = PutInScrollArea(this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) FitToScreen(screen->availableGeometry());
     SetBackground(this, Rgb(205, 211, 235));
     const LoadResult loaded = program_.LoadInstrumentsAtStart();
     // A lost instrument file must not take the saved options with it.
@@ -350,9 +348,29 @@ void TForm2::Button_exempleClick() {
     ReadProgramParameters(program_);
 }
 
+void TForm2::FitToScreen(QRect s) {
+    const QSize frame = frameGeometry().size() - size();
+    if (width() + frame.width() <= s.width() && height() + frame.height() <= s.height()) {
+        move(s.center() - rect().center());
+        return;
+    }
+    // A screen smaller than the window: it takes what the screen offers and its controls scroll.
+    resize(std::min(width(), s.width() - frame.width()), std::min(height(), s.height() - frame.height()));
+    move(PlaceWindow(s, s, size(), frame));
+    if (ScrollArea) FitScrollArea(ScrollArea); // a hidden window hears of its new size only when shown
+}
+
+void TForm2::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (ScrollArea) FitScrollArea(ScrollArea);
+}
+
 void TForm2::showEvent(QShowEvent* e) {
     CheckBox_demo->setChecked(program_.Form1().CheckBox_demo->isChecked());
     QWidget::showEvent(e);
+    // Its frame is known once shown: a window sticking out of the screen comes back inside.
+    if (const QScreen* s = screen(); s && !s->availableGeometry().contains(frameGeometry()))
+        FitToScreen(s->availableGeometry());
 }
 
 void TForm2::ReadModeClick() {

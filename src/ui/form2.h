@@ -85,6 +85,11 @@ class TForm2 : public QWidget {
     QPushButton* SpeedButton_question_close;
     QPushButton* SpeedButton_aide;
 
+    // Every control sits in it, so that all stay reachable on a small screen.
+    QScrollArea* ScrollArea = nullptr;
+    // Centred on the available area `s`, and within it: smaller than its design if need be.
+    void FitToScreen(QRect s);
+
     // Copies the instrument table into the grid.
     void RefreshGrid();
 
@@ -100,6 +105,7 @@ class TForm2 : public QWidget {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

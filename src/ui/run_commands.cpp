@@ -22,8 +22,8 @@ namespace {
 
 constexpr Colour kSilver = Rgb(192, 192, 192);
 
-// Screen position of a point of the main window's client area.
-QPoint onScreen(Program& program, QPoint inWindow) { return program.Form1().mapToGlobal(inWindow); }
+// Screen position of a point of the main window's client area (scrolled with its controls).
+QPoint onScreen(Program& program, QPoint inWindow) { return program.Form1().Button_stop->parentWidget()->mapToGlobal(inWindow); }
 
 QPoint centreOf(const QWidget* w) { return w->pos() + QPoint(w->width() / 2, w->height() / 2); }
 

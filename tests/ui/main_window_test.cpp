@@ -4,6 +4,7 @@
 #include "ui/cursor.h"
 #include "program_fixture.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 using namespace quovalis;
@@ -44,6 +45,63 @@ TEST_F(MainWindowTest, FirstActivationOnALaptopScreen) {
     f1().FormActivate();
     EXPECT_EQ(f1().pos(), QPoint(150, 22));
     EXPECT_FALSE(f1().Panel_dir->isHidden());
+}
+
+// Field laptops: the window never stands outside the screen's available area, opens at the
+// size the screen offers, and every command stays reachable through the scrolling area.
+TEST_F(MainWindowTest, SmallScreensKeepEveryCommandReachable) {
+    DecimalSignScope sign{QLatin1Char(',')};
+    const struct {
+        QRect screen;
+        QRect available;
+    } cases[] = {
+        {{0, 0, 1366, 768}, {0, 0, 1366, 740}},
+        {{0, 0, 1280, 720}, {0, 27, 1280, 693}}, // a panel at the top
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height());
+        f1().ScreenOverride = c.screen;
+        f1().AvailableOverride = c.available;
+        f1().resize(TForm1::DesignWidth, TForm1::DesignHeight);
+        f1().FirstActivation = true;
+        f1().FormActivate();
+        EXPECT_TRUE(c.available.contains(f1().frameGeometry()));
+        const QSize frame = f1().frameGeometry().size() - f1().size();
+        EXPECT_EQ(f1().size(), QSize(std::min(TForm1::DesignWidth, c.available.width() - frame.width()),
+                                     std::min(TForm1::DesignHeight, c.available.height() - frame.height())));
+        // The graph follows the window's width and height as the resize rules say.
+        EXPECT_EQ(f1().Panel1->width(), f1().width() - 2 * f1().Panel1->x() - 15);
+        EXPECT_EQ(f1().Panel1->height(), f1().height() - f1().Panel1->y() - 35);
+        for (QWidget* b : std::initializer_list<QWidget*>{f1().Button_parametres, f1().Button_enreg_param, f1().SpeedButton_aide,
+                                                          f1().CheckBox_demo, f1().Button_test_com, f1().Button_START,
+                                                          f1().Button_stop, f1().Button_exit_, f1().Memo2, f1().Edit_y2_graduation}) {
+            f1().ScrollArea->ensureWidgetVisible(b, 0, 0);
+            const QRect inWindow(b->mapTo(&f1(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(f1().rect().contains(inWindow)) << b->objectName().toStdString();
+        }
+        // The folder panel opened at the first activation ends within the window.
+        ASSERT_FALSE(f1().Panel_dir->isHidden());
+        f1().ScrollArea->ensureWidgetVisible(f1().Edit_repertoire, 0, 0);
+        EXPECT_TRUE(f1().rect().contains(QRect(f1().Panel_dir->mapTo(&f1(), QPoint(0, 0)), f1().Panel_dir->size())));
+        // A later activation, after the window was dragged half off the screen.
+        f1().move(c.available.x() - 165, c.available.y() - 40);
+        f1().FormActivate();
+        EXPECT_TRUE(c.available.contains(f1().frameGeometry()));
+    }
+}
+
+// On a screen at least as large as the design nothing changes: size, place, no scroll bars.
+TEST_F(MainWindowTest, LargeScreenKeepsTheDesignGeometry) {
+    DecimalSignScope sign{QLatin1Char(',')};
+    f1().ScreenOverride = QRect(0, 0, 1920, 1080);
+    f1().resize(TForm1::DesignWidth, TForm1::DesignHeight);
+    f1().FormActivate();
+    EXPECT_EQ(QRect(f1().pos(), f1().size()), QRect((1920 - 1696) / 2, (1080 - 724) / 2, 1696, 724));
+    EXPECT_FALSE(f1().ScrollArea->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(f1().ScrollArea->verticalScrollBar()->isVisible());
+    EXPECT_EQ(f1().Button_START->mapTo(&f1(), QPoint(0, 0)), f1().Button_START->pos());
+    EXPECT_EQ(ui::PlaceWindow({0, 0, 1366, 768}, {0, 0, 1366, 740}, {1696, 724}), QPoint(0, 16));
+    EXPECT_EQ(ui::PlaceWindow({0, 0, 1366, 768}, {0, 30, 1366, 738}, {1066, 724}), QPoint(150, 30));
 }
 
 TEST_F(MainWindowTest, ResizeRules) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace quovalis;
 
@@ -178,14 +179,31 @@ TEST_F(WindowsTest, ParametersWindowFitsASmallLaptopScreenWithoutOverlaps) {
     EXPECT_LE(f2().width(), 1366);
     EXPECT_LE(f2().height(), 768 - 40);
     QList<QWidget*> shown;
-    for (QWidget* w : f2().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    const QWidget* content = f2().ScrollArea->widget();
+    EXPECT_TRUE(f2().rect().contains(f2().ScrollArea->geometry()));
+    for (QWidget* w : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (!w->isHidden() || w == f2().Edit_timeouts) shown << w;
+    ASSERT_GT(shown.size(), 20);
     for (qsizetype i = 0; i < shown.size(); ++i) {
-        EXPECT_TRUE(f2().rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
+        EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
         for (qsizetype j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
                 << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
     }
+}
+
+// On a 1280 x 720 screen the parameters window takes what the screen offers, within it, and
+// its controls keep their places in the scrolling area that fills it.
+TEST_F(WindowsTest, ParametersWindowOnA1280By720Screen) {
+    const QRect available(0, 0, 1280, 690);
+    f2().resize(1280, 720); // its design size (the offscreen test screen made it smaller)
+    f2().FitToScreen(available);
+    EXPECT_TRUE(available.contains(QRect(f2().pos(), f2().size())));
+    EXPECT_EQ(f2().size(), QSize(1280, 690));
+    EXPECT_EQ(f2().ScrollArea->geometry(), f2().rect());
+    EXPECT_EQ(f2().stringgrid1->parentWidget(), f2().ScrollArea->widget());
+    EXPECT_EQ(f2().stringgrid1->geometry(), QRect(10, 450, 1260, 246));
+    EXPECT_GE(f2().ScrollArea->widget()->height(), f2().Panel_aide->geometry().bottom() + 1);
 }
 
 TEST_F(WindowsTest, DecimalSignOfThePcIsNamed) {
