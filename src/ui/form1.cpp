@@ -411,7 +411,7 @@ void TForm1::FormActivate() {
     const QRect available = AvailableRect();
     if (FirstActivation && program_.rt.options.fullWidth) showMaximized();
     // A screen smaller than the design: the window opens at the size the screen offers.
-    const QSize frame = frameGeometry().size() - size();
+    const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
     if (FirstActivation)
         resize(std::min(width(), available.width() - frame.width()), std::min(height(), available.height() - frame.height()));
     CheckBox_demo->show();

@@ -349,7 +349,7 @@ void TForm2::Button_exempleClick() {
 }
 
 void TForm2::FitToScreen(QRect s) {
-    const QSize frame = frameGeometry().size() - size();
+    const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
     if (width() + frame.width() <= s.width() && height() + frame.height() <= s.height()) {
         move(s.center() - rect().center());
         return;
