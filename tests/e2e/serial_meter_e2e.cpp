@@ -232,39 +232,46 @@ TEST_F(SerialMeterE2E, RecordedSlugAsPrintouts) {
     EXPECT_TRUE(saved[0].contains(QString::fromLatin1("[\xB5S/cm]")));
 }
 
-// The recorded slug at the speed of the wire, with the default time-out of 500 ms: no line is
-// cut, however its first byte falls in a read wait.
-TEST_F(SerialMeterE2E, RecordedSlugPacedAt1200BaudInLineMode) {
-    program->rt.table.SetCell(4, 1, u8("1200"));
-    const auto sent = recordedLines(12); // 1.1 s on the wire each
-    playPaced(sent, 1200, 0);
-    f1().Button_START->click();
-    expectRecordedLines(sent);
+// The recorded slugs at the speed of the wire (line mode with the default time-out of 500 ms,
+// and the long printouts in character mode): no line or printout is cut, however its first
+// byte falls in a read wait. At 1200 baud a ";" line takes 1.1 s and a printout 1.6 s, so fewer
+// readings are played.
+struct PacedCase {
+    bool printouts;
+    int baud;
+    int readings;
+};
+
+void PrintTo(const PacedCase& c, std::ostream* os) {
+    *os << (c.printouts ? "printouts" : "lines") << " at " << c.baud << " baud";
 }
 
-TEST_F(SerialMeterE2E, RecordedSlugPacedAt9600BaudInLineMode) {
-    const auto sent = recordedLines(60);
-    playPaced(sent, 9600, 0);
-    f1().Button_START->click();
-    expectRecordedLines(sent);
+class PacedSlugE2E : public SerialMeterE2E, public ::testing::WithParamInterface<PacedCase> {};
+
+TEST_P(PacedSlugE2E, EveryReadingArrivesWhole) {
+    const PacedCase c = GetParam();
+    if (c.printouts) f2().RadioButton_car_par_car->click();
+    program->rt.table.SetCell(4, 1, QString::number(c.baud));
+    if (c.printouts) {
+        const auto expected = recordedReadings(c.readings);
+        playPaced(printouts, c.baud, 300);
+        f1().Button_START->click();
+        expectReadings(expected);
+    } else {
+        const auto sent = recordedLines(c.readings);
+        playPaced(sent, c.baud, 0);
+        f1().Button_START->click();
+        expectRecordedLines(sent);
+    }
 }
 
-TEST_F(SerialMeterE2E, RecordedSlugPacedAt1200BaudAsPrintouts) {
-    f2().RadioButton_car_par_car->click();
-    program->rt.table.SetCell(4, 1, u8("1200"));
-    const auto expected = recordedReadings(10);
-    playPaced(printouts, 1200, 300);
-    f1().Button_START->click();
-    expectReadings(expected);
-}
-
-TEST_F(SerialMeterE2E, RecordedSlugPacedAt9600BaudAsPrintouts) {
-    f2().RadioButton_car_par_car->click();
-    const auto expected = recordedReadings(30);
-    playPaced(printouts, 9600, 300);
-    f1().Button_START->click();
-    expectReadings(expected);
-}
+INSTANTIATE_TEST_SUITE_P(LinesAndPrintouts, PacedSlugE2E,
+                         ::testing::Values(PacedCase{false, 1200, 12}, PacedCase{false, 9600, 60},
+                                           PacedCase{true, 1200, 10}, PacedCase{true, 9600, 30}),
+                         [](const ::testing::TestParamInfo<PacedCase>& info) {
+                             return std::string(info.param.printouts ? "Printouts" : "Lines") + "At" +
+                                    std::to_string(info.param.baud);
+                         });
 
 TEST_F(SerialMeterE2E, UnpluggedMeterIsReportedAndTheProgramStaysCalm) {
     f2().RadioButton_car_par_car->click();
