@@ -72,6 +72,18 @@ void FitScrollArea(QScrollArea* area) {
     QCoreApplication::sendEvent(area, &resized);
 }
 
+void FitWindowToArea(QWidget* window, QRect s, QScrollArea* area) {
+    const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+    if (window->width() + frame.width() <= s.width() && window->height() + frame.height() <= s.height()) {
+        window->move(s.center() - window->rect().center());
+        return;
+    }
+    window->resize(std::min(window->width(), s.width() - frame.width()),
+                   std::min(window->height(), s.height() - frame.height()));
+    window->move(PlaceWindow(s, s, window->size(), frame));
+    if (area) FitScrollArea(area); // a hidden window hears of its new size only when shown
+}
+
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 Colour FromQColor(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
 

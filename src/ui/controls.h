@@ -49,6 +49,9 @@ QPoint PlaceWindow(QRect screen, QRect available, QSize size, QSize frame = QSiz
 // size (the content is the window's size, or its controls' extent when larger).
 QScrollArea* PutInScrollArea(QWidget* window);
 void FitScrollArea(QScrollArea* area);
+// Centres a window on the available area `s`; a window larger than `s` takes what it offers
+// and its controls scroll.
+void FitWindowToArea(QWidget* window, QRect s, QScrollArea* area);
 
 void SetFontColour(QWidget* w, Colour c);
 Colour FontColour(const QWidget* w);

@@ -348,17 +348,7 @@ void TForm2::Button_exempleClick() {
     ReadProgramParameters(program_);
 }
 
-void TForm2::FitToScreen(QRect s) {
-    const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
-    if (width() + frame.width() <= s.width() && height() + frame.height() <= s.height()) {
-        move(s.center() - rect().center());
-        return;
-    }
-    // A screen smaller than the window: it takes what the screen offers and its controls scroll.
-    resize(std::min(width(), s.width() - frame.width()), std::min(height(), s.height() - frame.height()));
-    move(PlaceWindow(s, s, size(), frame));
-    if (ScrollArea) FitScrollArea(ScrollArea); // a hidden window hears of its new size only when shown
-}
+void TForm2::FitToScreen(QRect s) { FitWindowToArea(this, s, ScrollArea); }
 
 void TForm2::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
