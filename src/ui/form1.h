@@ -3,6 +3,7 @@
 #include "config/instrument_settings.h"
 #include "graph/axis_autorange.h"
 #include "ui/controls.h"
+#include "ui/line_models.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +107,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
     // Log
     QLabel* Label20;
-    QListView* Memo2; // the measurement lines of the test
+    LineListView* Memo2; // the measurement lines of the test
     QPlainTextEdit* Memo1;
 
     // Graph

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls.h"
+#include "ui/line_models.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,7 +65,7 @@ class TForm2 : public QWidget {
     QLabel* Label_nlecture;
     QLabel* Label5;
     QPlainTextEdit* Memo1;
-    QListView* Memo2; // every measurement line since start
+    LineListView* Memo2; // every measurement line since start
     QLabel* Label_ecran;
 
     // Table and its aids

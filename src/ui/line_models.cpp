@@ -1,6 +1,10 @@
 #include "ui/line_models.h"
 
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace quovalis {
 namespace {
@@ -95,20 +99,58 @@ void LineHistoryModel::KeepCurrentLines() {
     shown_ = 0;
 }
 
-QListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model) {
-    auto* list = new QListView(parent);
+LineListView::LineListView(QWidget* parent) : QAbstractScrollArea(parent) {
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+}
+
+void LineListView::setModel(QAbstractItemModel* model) {
+    model_ = model;
+    connect(model, &QAbstractItemModel::rowsInserted, this, &LineListView::rowsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &LineListView::rowsChanged);
+    rowsChanged();
+}
+
+int LineListView::rowHeight() const { return std::max(1, fontMetrics().height()); }
+
+void LineListView::rowsChanged() {
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    const int rows = model_ ? model_->rowCount() : 0;
+    const int inSight = std::max(1, viewport()->height() / rowHeight());
+    bar->setRange(0, std::max(0, rows - inSight));
+    bar->setPageStep(inSight);
+    if (atEnd) bar->setValue(bar->maximum()); // follows the last line unless the user scrolled up
+    viewport()->update();
+}
+
+void LineListView::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    rowsChanged();
+}
+
+void LineListView::paintEvent(QPaintEvent*) {
+    if (!model_) return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::Text));
+    const int h = rowHeight();
+    const int first = verticalScrollBar()->value();
+    const int last = std::min(model_->rowCount(), first + viewport()->height() / h + 1);
+    for (int r = first; r < last; ++r)
+        p.drawText(QRect(2, (r - first) * h, viewport()->width() - 2, h), Qt::AlignLeft | Qt::AlignVCenter,
+                   model_->data(model_->index(r, 0)).toString());
+}
+
+LineListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model) {
+    auto* list = new LineListView(parent);
     list->setObjectName(QString::fromLatin1(name));
     if (!hint.isEmpty()) list->setToolTip(hint);
     list->setGeometry(at);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setUniformItemSizes(true); // 31 800 rows are laid out without measuring each
     list->setModel(model);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, [list] { list->scrollToBottom(); });
     return list;
 }
 
-QString LineListText(const QListView* list) {
+QString LineListText(const LineListView* list) {
     QStringList lines;
     const QAbstractItemModel* m = list->model();
     for (int r = 0; r < m->rowCount(); ++r) lines << m->data(m->index(r, 0)).toString();

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QAbstractScrollArea>
 #include <QStringList>
 
 namespace quovalis {
@@ -47,11 +48,30 @@ class LineHistoryModel : public QAbstractListModel {
     int shown_ = 0;
 };
 
-// A read-only list of text lines that follows its last line as lines arrive.
-QListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model);
+// A read-only list of text lines that follows its last line as lines arrive. It paints only the
+// rows in sight and takes a new row in constant time (the item views lay out every row again at
+// each insertion, which at 31 800 lines costs more than the reading itself).
+class LineListView : public QAbstractScrollArea {
+    Q_OBJECT
+  public:
+    explicit LineListView(QWidget* parent);
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return model_; }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    void rowsChanged();
+    int rowHeight() const;
+    QAbstractItemModel* model_ = nullptr;
+};
+
+LineListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model);
 // Rows of a fixed height, whatever the font.
 void SetRowHeight(QAbstractItemView* view, int height);
 // Its lines, joined by line feeds, as a text box would give them.
-QString LineListText(const QListView* list);
+QString LineListText(const LineListView* list);
 
 } // namespace quovalis
