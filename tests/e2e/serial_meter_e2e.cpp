@@ -175,24 +175,11 @@ TEST_F(SerialMeterE2E, LineModeCsvLines) {
 // A recorded salt slug, line by line, checked reading by reading in the saved file.
 TEST_F(SerialMeterE2E, RecordedSlugInLineMode) {
     f2().Edit_timeouts->setText(u8("100"));
-    const QByteArray recorded = ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt"));
-    const QList<QByteArray> lines = recorded.split('\n');
-    std::vector<QByteArray> sent;
-    for (const QByteArray& l : lines)
-        if (!l.isEmpty()) sent.push_back(l + '\n');
+    const auto sent = recordedLines(1000);
     ASSERT_EQ(sent.size(), 60u);
     play(sent, 30);
     f1().Button_START->click();
-    const QStringList saved = savedLines();
-    ASSERT_EQ(saved.size(), 61);
-    for (int i = 0; i < 60; ++i) {
-        const QList<QByteArray> f = sent[static_cast<std::size_t>(i)].split(';');
-        const QStringList got = saved[i + 1].split(QLatin1Char('\t'));
-        ASSERT_EQ(got.size(), 6) << i;
-        EXPECT_EQ(got[0], QString::fromLatin1(f[3])) << i;
-        EXPECT_EQ(got[4], FormatFixed(QString::fromLatin1(f[4]).toDouble(), 8, 3)) << i;
-        EXPECT_EQ(got[5], QString::fromLatin1(f[7]).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
-    }
+    expectRecordedLines(sent);
 }
 
 // Recorded readings printed as a meter prints them: some printouts arrive in two bursts,
@@ -221,14 +208,9 @@ TEST_F(SerialMeterE2E, RecordedSlugAsPrintouts) {
     }
     play(bursts, 200);
     f1().Button_START->click();
+    expectReadings(expected);
     const QStringList saved = savedLines();
-    ASSERT_EQ(saved.size(), static_cast<int>(expected.size()) + 1);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const QStringList got = saved[static_cast<int>(i) + 1].split(QLatin1Char('\t'));
-        ASSERT_EQ(got.size(), 6) << i;
-        EXPECT_EQ(got[4], FormatFixed(QString::fromLatin1(expected[i].first).toDouble(), 8, 3)) << i;
-        EXPECT_EQ(got[5], QString::fromLatin1(expected[i].second).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
-    }
+    ASSERT_FALSE(saved.isEmpty());
     EXPECT_TRUE(saved[0].contains(QString::fromLatin1("[\xB5S/cm]")));
 }
 
