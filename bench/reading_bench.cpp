@@ -30,7 +30,7 @@ static void BM_ProcessReading(benchmark::State& state) {
     for (int i = 1; i <= n; ++i) {
         store.Record(i).Value1 = DemoValue(i, true);
         store.Record(i).Value2 = 22.9;
-        store.Record(i).SetTimeText(QStringLiteral("10:00:00"));
+        store.Time(i).Set(QStringLiteral("10:00:00"));
     }
     store.TracingStartIndex = 1;
     rt->MeasurementLines = QStringList{QStringLiteral("header")};

@@ -23,8 +23,10 @@ bool DrawAxes(PlotCanvas& canvas, PlotLayout layout, AxisRange& axis, Colour lab
     canvas.FillRect(0, band.y0, W, band.y0 + band.h, background);
 
     const int step = TimeGridStep(last);
-    for (int i = first; i <= last; ++i) {
-        if ((i - 1) % step != 0) continue;
+    // The grid's indices recur every step; the first is found, the others stepped to.
+    int i = first;
+    while (i <= last && (i - 1) % step != 0) ++i;
+    for (; i <= last; i += step) {
         const int x = XOfIndex(i, first, last, W);
         const int top = band.y0 + PlotMargin;
         const int bottom = band.y0 + band.h - PlotMargin;
@@ -66,11 +68,15 @@ void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layou
     double peak = 0;
     int px = 0;
     int py = 0;
+    // Counts down to the next drawn index, i.e. one where (i - 1) % e == 0; a division per
+    // reading would cost more than the rest of this walk.
+    int untilDrawn = ((1 - first) % e + e) % e;
     for (int i = first; i <= last; ++i) {
         const SampleRecord& rec = in.store->Record(i);
         const double v = quantity == 2 ? rec.Value2 : rec.Value1;
         if (v > peak) peak = v;
-        if ((i - 1) % e != 0) continue;
+        if (untilDrawn-- != 0) continue;
+        untilDrawn = e - 1;
         const int x = XOfIndex(i, first, last, W);
         int y = 0;
         if (i >= 1) {

@@ -5,11 +5,16 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
+
+#include <vector>
 
 namespace quovalis {
 
 // The plot surface over a QImage; antialiasing stays off so that pixels land where the
-// geometry puts them.
+// geometry puts them. A redraw makes thousands of calls, so straight lines become filled
+// rectangles, dots are drawn once and stamped, and the pen is set only when it changes; the
+// pixels are those of the plain QPainter calls.
 class QImageCanvas : public PlotCanvas {
   public:
     explicit QImageCanvas(QImage& image);
@@ -23,9 +28,21 @@ class QImageCanvas : public PlotCanvas {
     void Text(int x, int y, const QString& text, Colour colour) override;
 
   private:
+    struct Dot {
+        int width, height;
+        Colour outline, fill;
+        QImage image;
+    };
+    void usePen(Colour colour, int width);
+    const QImage& dot(int width, int height, Colour outline, Colour fill);
+
     QImage& image_;
     QPainter painter_;
     QFontMetrics metrics_;
+    QPen pen_;
+    Colour penColour_ = 0;
+    int penWidth_ = -1;
+    std::vector<Dot> dots_;
 };
 
 } // namespace quovalis

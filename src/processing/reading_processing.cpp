@@ -115,9 +115,9 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
 
     ctx.PcTimeText = TimeText(ctx.ReadingNow);
     // The reading before this one is record n0, also past the limit, where it is replaced now.
-    const QString previousTime = rt.store.Record(n0).TimeText();
+    const QString previousTime = rt.store.Time(n0).Text();
+    rt.store.Time(n).Set(ctx.PcTimeText);
     SampleRecord& record = rt.store.Record(n);
-    record.SetTimeText(ctx.PcTimeText);
     record.Value1 = ctx.Value1;
     record.Value2 = ctx.Value2;
 

@@ -2,17 +2,14 @@
 
 namespace quovalis {
 
-void SampleRecord::SetTimeText(const QString& text) {
-    const auto n = std::min<qsizetype>(text.size(), TimeCapacity);
-    for (qsizetype i = 0; i < n; ++i) time[static_cast<std::size_t>(i)] = text.at(i).unicode();
-    timeLength = static_cast<unsigned char>(n);
+void StoredTime::Set(const QString& text) {
+    const auto n = std::min<qsizetype>(text.size(), Capacity);
+    for (qsizetype i = 0; i < n; ++i) chars[static_cast<std::size_t>(i)] = text.at(i).unicode();
+    length = static_cast<unsigned char>(n);
 }
 
-QString SampleRecord::TimeText() const {
-    return QString(reinterpret_cast<const QChar*>(time.data()), timeLength);
-}
+QString StoredTime::Text() const { return QString(reinterpret_cast<const QChar*>(chars.data()), length); }
 
-SampleStore::SampleStore()
-    : storage_(std::make_unique<std::array<SampleRecord, SampleLimit + 1>>()), records_(*storage_) {}
+SampleStore::SampleStore() : storage_(std::make_unique<Storage>()) {}
 
 } // namespace quovalis

@@ -63,7 +63,7 @@ QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, d
         return QStringLiteral("base = ") + B(static_cast<double>(tracer.Baseline), d) + QStringLiteral("   Hmax = ") +
                B(highest, d);
     }
-    const long double dt = StepSeconds(previousTime, store.Record(n).TimeText());
+    const long double dt = StepSeconds(previousTime, store.Time(n).Text());
     tracer.Area += (static_cast<long double>(value) - tracer.Baseline) * dt * static_cast<long double>(tracer.AreaFactor);
     const double base = static_cast<double>(tracer.Baseline);
     return QStringLiteral("base = ") + B(base, d) + QStringLiteral("   dhMAX = ") + B(highest - base, d) +

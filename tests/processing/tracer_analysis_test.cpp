@@ -22,9 +22,9 @@ class Tracer : public ::testing::Test {
     // Stores a reading and runs the analysis as the processing does.
     QString add(double v, int clockSeconds) {
         const int n = ++store.SampleCount;
-        const QString previous = store.Record(n - 1).TimeText();
+        const QString previous = store.Time(n - 1).Text();
         store.Record(n).Value1 = v;
-        store.Record(n).SetTimeText(clock(clockSeconds));
+        store.Time(n).Set(clock(clockSeconds));
         const QString label = UpdateTracerAnalysis(store, tracer, v, highest, previous, view);
         highest = std::max(highest, v);
         return label;

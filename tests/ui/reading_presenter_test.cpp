@@ -47,7 +47,7 @@ TEST_F(ProcessingTest, FirstReadingWritesHeaderLineLabelsAndRecord) {
     const SampleRecord& r = program->rt.store.Record(1);
     EXPECT_DOUBLE_EQ(r.Value1, 618);
     EXPECT_DOUBLE_EQ(r.Value2, 22.9);
-    EXPECT_EQ(r.TimeText(), u8("10:00:01"));
+    EXPECT_EQ(program->rt.store.Time(1).Text(), u8("10:00:01"));
     ASSERT_EQ(program->rt.MeasurementLines.size(), 2);
     EXPECT_EQ(program->rt.MeasurementLines[0],
               u8("Forage1-heure-WTW3430\tn\theure\theure-traçage\tconductivité[µS/cm]\ttempérature"));
