@@ -9,6 +9,23 @@ namespace {
 
 bool rowInImage(int y, int height) { return y >= 0 && y <= height; }
 
+// The highest of 0 and the readings from..to (a NaN never wins). Four running maxima, as one
+// waits on the comparison before it at every reading of a full store.
+double PeakOf(const SampleStore& store, int quantity, int from, int to) {
+    double m[4] = {0, 0, 0, 0};
+    int i = from;
+    const auto value = [&](int k) { return quantity == 2 ? store.Record(k).Value2 : store.Record(k).Value1; };
+    for (; i + 3 <= to; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            if (const double v = value(i + lane); v > m[lane]) m[lane] = v;
+    for (; i <= to; ++i)
+        if (const double v = value(i); v > m[0]) m[0] = v;
+    double peak = m[0];
+    for (int lane = 1; lane < 4; ++lane)
+        if (m[lane] > peak) peak = m[lane];
+    return peak;
+}
+
 } // namespace
 
 bool DrawAxes(PlotCanvas& canvas, PlotLayout layout, AxisRange& axis, Colour labelColour, int interval,
@@ -65,18 +82,13 @@ void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layou
     const int barWidth = IntegralBarWidth(W, first, last);
     const int yBaseline = YOfValue(static_cast<double>(in.baseline), axis.max, axis.min, band.y0, band.h);
 
-    double peak = 0;
     int px = 0;
     int py = 0;
-    // Counts down to the next drawn index, i.e. one where (i - 1) % e == 0; a division per
-    // reading would cost more than the rest of this walk.
-    int untilDrawn = ((1 - first) % e + e) % e;
-    for (int i = first; i <= last; ++i) {
-        const SampleRecord& rec = in.store->Record(i);
-        const double v = quantity == 2 ? rec.Value2 : rec.Value1;
-        if (v > peak) peak = v;
-        if (untilDrawn-- != 0) continue;
-        untilDrawn = e - 1;
+    // Drawn are the indices where (i - 1) % e == 0, each at the highest reading since the one
+    // drawn before.
+    int from = first;
+    for (int i = first + ((1 - first) % e + e) % e; i <= last; from = i + 1, i += e) {
+        const double peak = PeakOf(*in.store, quantity, from, i);
         const int x = XOfIndex(i, first, last, W);
         int y = 0;
         if (i >= 1) {
@@ -92,7 +104,6 @@ void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layou
         }
         px = x;
         py = y;
-        peak = 0;
     }
 }
 

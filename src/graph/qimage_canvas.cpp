@@ -21,6 +21,12 @@ QImageCanvas::QImageCanvas(QImage& image) : image_(image), painter_(&image), met
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
     pen_.setCapStyle(Qt::FlatCap);
+    // The painter has made the image its own; the raster engine writes at once, so direct
+    // writes and painted ones land in order.
+    const auto format = image_.format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+        format == QImage::Format_ARGB32_Premultiplied)
+        bits_ = image_.bits();
 }
 
 void QImageCanvas::FillRect(int left, int top, int right, int bottom, Colour colour) {
@@ -58,9 +64,9 @@ void QImageCanvas::Line(int x1, int y1, int x2, int y2, Colour colour, int penWi
 // Room on every side of a stamped dot for the outline pen reaching past its box.
 constexpr int kDotMargin = 2;
 
-const QImage& QImageCanvas::dot(int width, int height, Colour outline, Colour fill) {
+const QImageCanvas::Dot& QImageCanvas::dot(int width, int height, Colour outline, Colour fill) {
     for (const Dot& d : dots_)
-        if (d.width == width && d.height == height && d.outline == outline && d.fill == fill) return d.image;
+        if (d.width == width && d.height == height && d.outline == outline && d.fill == fill) return d;
     QImage image(width + 2 * kDotMargin, height + 2 * kDotMargin, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -70,8 +76,45 @@ const QImage& QImageCanvas::dot(int width, int height, Colour outline, Colour fi
         p.setBrush(qcolour(fill));
         p.drawEllipse(QRect(kDotMargin, kDotMargin, width - 1, height - 1));
     }
-    dots_.push_back({width, height, outline, fill, std::move(image)});
-    return dots_.back().image;
+    std::vector<Run> runs;
+    bool solid = true;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width();) {
+            const QRgb c = row[x];
+            if (qAlpha(c) == 0) {
+                ++x;
+                continue;
+            }
+            solid = solid && qAlpha(c) == 255;
+            int end = x + 1;
+            while (end < image.width() && row[end] == c) ++end;
+            runs.push_back({y - kDotMargin, x - kDotMargin, end - kDotMargin, c});
+            x = end;
+        }
+    }
+    // Only solid pixels can be copied as they are; anything else is blended by the painter.
+    if (!solid) runs.clear();
+    dots_.push_back({width, height, outline, fill, std::move(image), std::move(runs)});
+    return dots_.back();
+}
+
+void QImageCanvas::stamp(const Dot& d, int left, int top) {
+    if (!bits_ || d.runs.empty()) {
+        painter_.drawImage(left - kDotMargin, top - kDotMargin, d.image);
+        return;
+    }
+    const int w = image_.width();
+    const int h = image_.height();
+    const qsizetype stride = image_.bytesPerLine();
+    for (const Run& r : d.runs) {
+        const int y = top + r.dy;
+        if (y < 0 || y >= h) continue;
+        const int x0 = std::max(left + r.x0, 0);
+        const int x1 = std::min(left + r.x1, w);
+        auto* row = reinterpret_cast<QRgb*>(bits_ + y * stride);
+        for (int x = x0; x < x1; ++x) row[x] = r.colour;
+    }
 }
 
 void QImageCanvas::Ellipse(int left, int top, int right, int bottom, Colour outline, Colour fill) {
@@ -79,7 +122,7 @@ void QImageCanvas::Ellipse(int left, int top, int right, int bottom, Colour outl
     const int height = bottom - top;
     if (width >= 1 && height >= 1 && width <= 64 && height <= 64 && near(left) && near(top)) {
         // A dot is drawn with solid pixels only, so stamping a drawn one puts down the same.
-        painter_.drawImage(left - kDotMargin, top - kDotMargin, dot(width, height, outline, fill));
+        stamp(dot(width, height, outline, fill), left, top);
         return;
     }
     usePen(outline, 1);

@@ -28,13 +28,20 @@ class QImageCanvas : public PlotCanvas {
     void Text(int x, int y, const QString& text, Colour colour) override;
 
   private:
+    // A drawn dot as runs of solid pixels, relative to its box.
+    struct Run {
+        int dy, x0, x1; // x1 excluded
+        QRgb colour;
+    };
     struct Dot {
         int width, height;
         Colour outline, fill;
         QImage image;
+        std::vector<Run> runs;
     };
     void usePen(Colour colour, int width);
-    const QImage& dot(int width, int height, Colour outline, Colour fill);
+    const Dot& dot(int width, int height, Colour outline, Colour fill);
+    void stamp(const Dot& d, int left, int top);
 
     QImage& image_;
     QPainter painter_;
@@ -43,6 +50,8 @@ class QImageCanvas : public PlotCanvas {
     Colour penColour_ = 0;
     int penWidth_ = -1;
     std::vector<Dot> dots_;
+    // Rows written directly when the format keeps a pixel as one opaque 32-bit word.
+    uchar* bits_ = nullptr;
 };
 
 } // namespace quovalis

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,34 @@ TEST_F(PlotPixels, OnlyOddIndicesAreDrawnPastHalfTheWidth) {
         EXPECT_EQ(dots[k].a + 1, XOfIndex(i, 0, 1280, 1708)) << i;
         // Each drawn index carries the larger of its own value and its predecessor's.
         EXPECT_EQ(dots[k].b + 1, YOfValue(i == 1 ? 500 : 900, 1000, 400, 0, 428)) << i;
+    }
+}
+
+TEST_F(PlotPixels, EachDrawnDotCarriesTheHighestReadingSinceTheDotBefore) {
+    // Spikes, negative readings and a NaN anywhere in the groups a dot stands for.
+    for (const int n : {1300, 5003, SampleLimit}) {
+        SCOPED_TRACE(n);
+        store.SampleCount = n;
+        store.TracingStartIndex = NoTracingMark;
+        for (int i = 1; i <= n; ++i) {
+            const int k = (i * 7919) % 1000;
+            store.Record(i).Value1 = k < 5 ? 990 - k : k == 500 ? std::nan("") : 400 + (k % 300) - 150;
+        }
+        in.store = &store;
+        in.style1 = {kCurve, 1};
+        RecordingCanvas rec(1708, 428);
+        RedrawPlot(rec, in, axis1, axis2);
+        const auto dots = rec.of('E');
+        const int e = DecimationStep(1708, n, 0, n);
+        ASSERT_EQ(static_cast<int>(dots.size()), (n - 1) / e + 1);
+        int from = 0;
+        for (std::size_t k = 0; k < dots.size(); ++k) {
+            const int i = 1 + static_cast<int>(k) * e;
+            double peak = 0;
+            for (int j = from; j <= i; ++j) peak = std::max(peak, std::isnan(store.Record(j).Value1) ? 0.0 : store.Record(j).Value1);
+            from = i + 1;
+            ASSERT_EQ(dots[k].b + 1, YOfValue(peak, 1000, 400, 0, 428)) << "dot " << k << " at " << i;
+        }
     }
 }
 

@@ -106,17 +106,34 @@ TEST(QImageCanvas, DotsLeaveThePixelsQPainterLeavesAtEveryPlace) {
             SCOPED_TRACE(testing::Message() << "radius " << r << " at " << centre.x() << "," << centre.y());
             const int x = centre.x();
             const int y = centre.y();
-            QImage expected = patterned(QImage::Format_RGB32);
-            referenceEllipse(expected, x - r, y - r, x + r, y + r, outline, fill);
-            QImage drawn = patterned(QImage::Format_RGB32);
-            {
-                QImageCanvas canvas(drawn);
-                canvas.Ellipse(x - r, y - r, x + r, y + r, outline, fill);
+            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                                                QImage::Format_RGB888}) {
+                QImage expected = patterned(format);
+                referenceEllipse(expected, x - r, y - r, x + r, y + r, outline, fill);
+                QImage drawn = patterned(format);
+                {
+                    QImageCanvas canvas(drawn);
+                    canvas.Ellipse(x - r, y - r, x + r, y + r, outline, fill);
+                }
+                const Differences d = compare(expected, drawn);
+                EXPECT_EQ(d.count, 0) << "format " << format << " first at " << d.first.x() << "," << d.first.y();
             }
-            const Differences d = compare(expected, drawn);
-            EXPECT_EQ(d.count, 0) << "first at " << d.first.x() << "," << d.first.y();
         }
     }
+}
+
+TEST(QImageCanvas, ACopyTakenBeforeTheRedrawKeepsItsPixels) {
+    // Dots are written into the image's rows directly: they must go where the painter goes.
+    QImage drawn = patterned(QImage::Format_RGB32);
+    const QImage before = drawn;
+    {
+        QImageCanvas canvas(drawn);
+        canvas.Ellipse(20, 20, 26, 26, Rgb(1, 2, 3), Rgb(1, 2, 3));
+        canvas.Line(40, 5, 40, 30, Rgb(1, 2, 3), 3);
+    }
+    EXPECT_EQ(compare(before, patterned(QImage::Format_RGB32)).count, 0);
+    EXPECT_EQ(drawn.pixel(23, 23), qRgb(1, 2, 3));
+    EXPECT_EQ(drawn.pixel(40, 10), qRgb(1, 2, 3));
 }
 
 TEST(QImageCanvas, AMixedSceneInOrderMatchesQPainterCallForCall) {
