@@ -106,11 +106,9 @@ bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
     return true;
 }
 
-void linePass(AcquisitionHost& host, ReadingContext& ctx) {
+void takeLine(AcquisitionHost& host, ReadingContext& ctx, const QByteArray& bytes) {
     Runtime& rt = host.State();
-    dispatchAndRest(host);
-
-    QString line = KeepCharsFrom(17, cp1252::decode(host.Lines().ReadLine()));
+    QString line = KeepCharsFrom(17, cp1252::decode(bytes));
     if (const auto fault = host.Lines().TakeFault()) host.LogStatus(*fault);
     ReplaceCharW(kMicroAsSent, kMicro, line);
     ctx.ReadingText = line;
@@ -131,6 +129,30 @@ void linePass(AcquisitionHost& host, ReadingContext& ctx) {
         ++rt.LinesRead;
         host.LogStatus(ctx.ReadingText);
         host.HandOver(ctx);
+    }
+}
+
+// One line as before; then, while the pass has time, the lines that have already arrived
+// whole (a meter sending without pause), each taken as the first, with one redraw for all.
+void linePass(AcquisitionHost& host, ReadingContext& ctx) {
+    Runtime& rt = host.State();
+    dispatchAndRest(host);
+
+    const QByteArray first = host.Lines().ReadLine();
+    const long long start = MonotonicMs();
+    {
+        // Released however the pass ends (a reading may raise a conversion error).
+        struct Hold {
+            AcquisitionHost& host;
+            ~Hold() { host.ReleasePlot(); }
+        } hold{host};
+        host.HoldPlot();
+        takeLine(host, ctx, first);
+        while (!rt.acquisition.StopRequested && MonotonicMs() - start < MaxLinesPassMs) {
+            const auto next = host.Lines().ReadWaitingLine();
+            if (!next) break;
+            takeLine(host, ctx, *next);
+        }
     }
 
     host.ShowLinesRead(rt.LinesRead);

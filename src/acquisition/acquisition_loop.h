@@ -31,6 +31,10 @@ class AcquisitionHost {
     virtual void PrepareRun() = 0;
     // A decoded reading.
     virtual void HandOver(ReadingContext& context) = 0;
+    // Between the two, readings are shown but the graph waits: the lines of a fast meter
+    // taken in one pass are drawn once, at the release.
+    virtual void HoldPlot() {}
+    virtual void ReleasePlot() {}
     // A pass of the loop has ended (tests step the loop here).
     virtual void PassEnded() {}
 };
@@ -38,6 +42,9 @@ class AcquisitionHost {
 // Opens the active instrument's port in the chosen read mode (no port in demo mode) and
 // runs the acquisition loop until the stop flag is set. Returns when the loop ends.
 void OpenAndRun(AcquisitionHost& host);
+// Longest a pass goes on taking lines that are already waiting before the windows have their
+// turn again.
+constexpr int MaxLinesPassMs = 50;
 void RunAcquisition(AcquisitionHost& host);
 void ClosePort(AcquisitionHost& host);
 // "liste COMx": tries COM1 to COM10 with the port layer of the read mode (none in demo mode).

@@ -28,16 +28,17 @@ bool CharPort::Open(const QString& config) {
     return false;
 }
 
+PacedCollector::Piece PacedCollector::handOn(End end) {
+    if (end != End::Overflow) flooding_ = floodNoted_ = false;
+    else flooding_ = true;
+    Piece p{pending_, end};
+    pending_.clear();
+    return p;
+}
+
 PacedCollector::Piece PacedCollector::Collect(const ReadFn& read, int silenceMs, int terminator) {
     const long long start = MonotonicMs();
     const long long passEnd = start + MaxPassMs;
-    auto handOn = [this](End end) {
-        if (end != End::Overflow) flooding_ = floodNoted_ = false;
-        else flooding_ = true;
-        Piece p{pending_, end};
-        pending_.clear();
-        return p;
-    };
     for (;;) {
         // Silence counts from the last byte, which may have come in an earlier pass.
         const long long silenceEnd = (pending_.isEmpty() ? start : lastByteMs_) + silenceMs;
@@ -50,6 +51,17 @@ PacedCollector::Piece PacedCollector::Collect(const ReadFn& read, int silenceMs,
         lastByteMs_ = MonotonicMs();
         if (pending_.size() >= MaxBytes) return handOn(End::Overflow);
         if (lastByteMs_ >= passEnd) return Piece{};
+    }
+}
+
+PacedCollector::Piece PacedCollector::CollectWaiting(const ReadFn& read, int terminator) {
+    for (;;) {
+        const int b = read(0);
+        if (b < 0) return Piece{};
+        if (b == terminator) return handOn(End::Terminator);
+        pending_.append(static_cast<char>(b));
+        lastByteMs_ = MonotonicMs();
+        if (pending_.size() >= MaxBytes) return handOn(End::Overflow);
     }
 }
 
@@ -66,6 +78,12 @@ QString LinePort::floodWhat() { return QStringLiteral("sans fin de ligne"); }
 QByteArray LinePort::ReadLine() {
     // A silence of the time-out still ends a line; its rest is then the next line.
     return collector_.Collect([this](int ms) { return ReadByteWithin(ms); }, timeoutMs_ + 1, 13).bytes;
+}
+
+std::optional<QByteArray> LinePort::ReadWaitingLine() {
+    PacedCollector::Piece piece = collector_.CollectWaiting([this](int ms) { return ReadByteWithin(ms); }, 13);
+    if (piece.end == PacedCollector::End::Carried) return std::nullopt;
+    return std::move(piece.bytes);
 }
 
 Burst ReadBurst(CharPort& port) {

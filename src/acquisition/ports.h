@@ -34,11 +34,15 @@ class PacedCollector {
     // until MaxBytes are held, or until the pass has lasted MaxPassMs (then nothing is handed
     // on yet and the bytes wait for the next call).
     Piece Collect(const ReadFn& read, int silenceMs, int terminator);
+    // Takes only the bytes already there (read is asked with no wait): the text when its
+    // terminator is among them (or MaxBytes are held), otherwise nothing yet, the bytes kept.
+    Piece CollectWaiting(const ReadFn& read, int terminator);
     void Clear() { pending_.clear(); }
     // The status line of a flood, once until a text ends normally again.
     std::optional<QString> TakeFloodNote(const QString& what);
 
   private:
+    Piece handOn(End end);
     QByteArray pending_;
     long long lastByteMs_ = 0;
     bool flooding_ = false;
@@ -58,6 +62,8 @@ class LinePort {
     // The line, or an empty text when the pass ended with nothing complete (see
     // PacedCollector: a line still arriving is kept for the next call).
     QByteArray ReadLine();
+    // The next line if it has already arrived whole, without waiting; nothing otherwise.
+    std::optional<QByteArray> ReadWaitingLine();
     virtual void SetDtr(bool) {}
     virtual void SetRts(bool) {}
     virtual void Close() {}

@@ -164,6 +164,7 @@ int SerialDevice::ReadBackBaud() const {
 }
 
 std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
+    if (bufferAt_ < bufferEnd_) return buffer_[static_cast<std::size_t>(bufferAt_++)];
     const long long deadline = MonotonicMs() + std::max(timeoutMs, 0);
     if (fd_ < 0) {
         sleepUntil(deadline);
@@ -176,9 +177,12 @@ std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return std::nullopt; // time-out, or a poll failure treated as silence
         if (p.revents & POLLIN) {
-            unsigned char byte = 0;
-            const ssize_t got = ::read(fd_, &byte, 1);
-            if (got == 1) return byte;
+            const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+            if (got > 0) {
+                bufferAt_ = 1;
+                bufferEnd_ = static_cast<int>(got);
+                return buffer_[0];
+            }
             if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (!readFaultReported_) pendingReadFault_ = FaultFromErrno("lecture", got == 0 ? EIO : errno);
         } else if (!readFaultReported_) {
@@ -207,12 +211,14 @@ void SerialDevice::SetDtr(bool on) { setModemLine(TIOCM_DTR, on); }
 void SerialDevice::SetRts(bool on) { setModemLine(TIOCM_RTS, on); }
 
 void SerialDevice::Flush() {
+    bufferAt_ = bufferEnd_ = 0;
     if (fd_ < 0) return;
     tcflush(fd_, TCOFLUSH);
     tcflush(fd_, TCIFLUSH);
 }
 
 void SerialDevice::Close() {
+    bufferAt_ = bufferEnd_ = 0;
     if (fd_ < 0) return;
     flock(fd_, LOCK_UN);
     ::close(fd_);

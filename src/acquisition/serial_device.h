@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace quovalis {
@@ -17,7 +18,9 @@ struct SerialFault {
 SerialFault FaultFromErrno(const char* operation, int error);
 
 // The one owner of a serial device's file descriptor: opened exclusively, in raw mode,
-// without flow control; reads one byte against a monotonic deadline.
+// without flow control; reads one byte against a monotonic deadline. What the device holds is
+// taken in one read and served from a small buffer, so that a fast meter costs one system
+// call per chunk, not two per byte.
 class SerialDevice {
   public:
     SerialDevice() = default;
@@ -51,6 +54,9 @@ class SerialDevice {
     std::optional<SerialFault> fault_;
     bool readFaultReported_ = false;
     std::optional<SerialFault> pendingReadFault_;
+    std::array<unsigned char, 256> buffer_{};
+    int bufferAt_ = 0;
+    int bufferEnd_ = 0;
 };
 
 // Baud rates without a B constant (14400, 56000) go through termios2; in a file of its own

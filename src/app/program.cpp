@@ -10,6 +10,7 @@
 #include "ui/reading_presenter.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/plot_view.h"
 #include "ui/state_views.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,19 @@ void Program::PrepareRun() {
 
 void Program::HandOver(ReadingContext& context) {
     if (readingHandler) readingHandler(context);
+}
+
+void Program::RedrawAfterReading() {
+    if (plotHeld_) plotStale_ = true;
+    else RedrawPlot(*this);
+}
+
+void Program::ReleasePlot() {
+    plotHeld_ = false;
+    if (plotStale_) {
+        plotStale_ = false;
+        RedrawPlot(*this);
+    }
 }
 
 void Program::PassEnded() {

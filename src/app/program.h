@@ -58,7 +58,11 @@ class Program : public AcquisitionHost {
     void ShowInstrumentName(const QString& name) override;
     void PrepareRun() override;
     void HandOver(ReadingContext& context) override;
+    void HoldPlot() override { plotHeld_ = true; }
+    void ReleasePlot() override;
     void PassEnded() override;
+    // The graph after a reading: at once, or at the release when held.
+    void RedrawAfterReading();
 
     void SetDemo(bool on, bool fromMainWindow);
     void ApplyActiveInstrument() override;
@@ -82,6 +86,8 @@ class Program : public AcquisitionHost {
     TForm2* f2_ = nullptr;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
+    bool plotHeld_ = false;
+    bool plotStale_ = false;
 };
 
 } // namespace quovalis

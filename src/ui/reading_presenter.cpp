@@ -5,7 +5,6 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/measurement_saver.h"
-#include "ui/plot_view.h"
 #include "util/numformat.h"
 
 namespace quovalis {
@@ -53,7 +52,7 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
     ui::SetFontColour(f1.Label_tracage, rt.plot.style1.colour);
     ui::SetFontColour(f1.Label15, rt.plot.style1.colour);
 
-    RedrawPlot(program);
+    program.RedrawAfterReading();
     if (r.limitReached) showLimitReached(program);
 }
 

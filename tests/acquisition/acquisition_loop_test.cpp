@@ -6,6 +6,9 @@
 
 #include <QMetaObject>
 
+#include <chrono>
+#include <thread>
+
 using namespace quovalis;
 
 namespace {
@@ -216,6 +219,45 @@ TEST_F(LoopTest, LineModeHandsOverCsvFieldsAndPlainLines) {
     EXPECT_TRUE(lines.contains(u8(" Open COM7: bauds=9600 parity=N data=8 stop=1 timeouts = 250")));
     EXPECT_TRUE(lines.contains(u8(" CSV heure=<12:00:01>")));
     EXPECT_TRUE(lines.contains(u8(" CSV val =<3 1 2 4 5>")));
+}
+
+TEST_F(LoopTest, LinesAlreadyWaitingAreTakenInTheSamePassInOrder) {
+    useFakePorts();
+    demoOff();
+    for (int i = 1; i <= 6; ++i) linePort->input += "Cond " + QByteArray::number(600 + i) + " \xE6S\r\n";
+    std::vector<std::size_t> handedAtPassEnd;
+    program->passEnded = [&] { handedAtPassEnd.push_back(handed.size()); };
+    stopAfter = 3;
+    openCom();
+    ASSERT_EQ(handed.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(handed[static_cast<std::size_t>(i)].text, QStringLiteral("Cond %1 \u00B5S").arg(601 + i));
+    ASSERT_FALSE(handedAtPassEnd.empty());
+    EXPECT_EQ(handedAtPassEnd[0], 6u); // all in the first pass
+    EXPECT_EQ(program->rt.LinesRead, 6);
+    EXPECT_EQ(f2().Label_nlecture->text(), u8("6"));
+}
+
+TEST_F(LoopTest, APassTakingWaitingLinesStillLeavesTheWindowsTheirTurn) {
+    // Readings that take 30 ms each: a pass stops taking lines once it has spent its share.
+    useFakePorts();
+    demoOff();
+    for (int i = 1; i <= 6; ++i) linePort->input += "Cond " + QByteArray::number(600 + i) + "\r\n";
+    program->readingHandler = [this](ReadingContext& ctx) {
+        handed.push_back({ctx.ReadingText, ctx.ReadingTime});
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    };
+    std::vector<std::size_t> handedAtPassEnd;
+    program->passEnded = [&] { handedAtPassEnd.push_back(handed.size()); };
+    stopAfter = 6;
+    openCom();
+    ASSERT_EQ(handed.size(), 6u);
+    EXPECT_EQ(handed.back().text, u8("Cond 606"));
+    std::size_t before = 0;
+    for (const std::size_t atEnd : handedAtPassEnd) {
+        EXPECT_LE(atEnd - before, static_cast<std::size_t>(MaxLinesPassMs / 30 + 1));
+        before = atEnd;
+    }
+    EXPECT_GE(handedAtPassEnd.size(), 3u);
 }
 
 TEST_F(LoopTest, RealPortThatCannotOpenIsReportedWithoutARun) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <future>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <thread>
 #include <unistd.h>
@@ -119,6 +120,33 @@ TEST_F(PseudoTerminal, LinesEndAtCarriageReturnOrTimeOut) {
     EXPECT_EQ(port.ReadLine(), QByteArray());
     EXPECT_GE(t.elapsed(), 100);
     EXPECT_LT(t.elapsed(), 1000);
+}
+
+TEST_F(PseudoTerminal, WaitingLinesAreTakenWithoutWaitingAndAPartLineStays) {
+    PosixLinePort port;
+    ASSERT_TRUE(port.Open(kConfig));
+    port.SetTimeouts(500);
+    // A pseudo-terminal hands a write on a moment later; wait until it is there, whole.
+    const auto written = [this](const QByteArray& bytes) {
+        meter(bytes);
+        pollfd p{slave, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 2000), 1);
+    };
+    written("one\rtwo\r\rthr");
+    EXPECT_EQ(port.ReadLine(), QByteArray("one"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(port.ReadWaitingLine(), std::optional<QByteArray>("two"));
+    EXPECT_EQ(port.ReadWaitingLine(), std::optional<QByteArray>("")); // an empty line is a line
+    EXPECT_EQ(port.ReadWaitingLine(), std::nullopt);                  // "thr" has no end yet
+    EXPECT_LT(t.elapsed(), 100);
+    written("ee\r");
+    EXPECT_EQ(port.ReadWaitingLine(), std::optional<QByteArray>("three"));
+    // Bytes taken from the device but not yet served go with a purge.
+    written("dropped\rkept\r");
+    EXPECT_EQ(port.ReadWaitingLine(), std::optional<QByteArray>("dropped"));
+    port.Purge();
+    EXPECT_EQ(port.ReadWaitingLine(), std::nullopt);
 }
 
 TEST_F(PseudoTerminal, SilentMeterGivesAnEmptyLineAfterTheTimeout) {

@@ -210,6 +210,7 @@ TEST_F(ProcessingTest, AreaPastTheStoreLimitGrowsOneStepPerReading) {
     reading("600");
     SampleStore& store = program->rt.store;
     store.Record(SampleLimit - 1) = store.Record(1);
+    store.Time(SampleLimit - 1) = store.Time(1);
     store.SampleCount = SampleLimit - 1;
     store.TracingStartIndex = SampleLimit - 1;
     program->rt.tracer.AreaFactor = 1;
@@ -219,6 +220,32 @@ TEST_F(ProcessingTest, AreaPastTheStoreLimitGrowsOneStepPerReading) {
     for (int i = 0; i < 10; ++i) reading("700");
     EXPECT_EQ(n(), SampleLimit);
     EXPECT_DOUBLE_EQ(static_cast<double>(program->rt.tracer.Area), 1100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProcessingTest, AHeldGraphIsDrawnOnceAtTheReleaseWithEveryReading) {
+    reading("600");
+    const QImage first = f1().ImageA->bitmap;
+    program->HoldPlot();
+    reading("900");
+    reading("1200");
+    EXPECT_EQ(n(), 3);
+    EXPECT_EQ(f1().Label_val_grand1->text(), u8("1200 µS/cm")); // the labels do not wait
+    EXPECT_EQ(f1().ImageA->bitmap, first);
+    program->ReleasePlot();
+    const QImage released = f1().ImageA->bitmap;
+    EXPECT_NE(released, first);
+    // The same graph as one drawn after the last reading without a hold.
+    program->RedrawAfterReading();
+    EXPECT_EQ(f1().ImageA->bitmap, released);
+    // Nothing held, nothing drawn again at a release.
+    f1().ImageA->bitmap.fill(Qt::black);
+    program->HoldPlot();
+    program->ReleasePlot();
+    EXPECT_EQ(f1().ImageA->bitmap.pixel(0, 0), qRgb(0, 0, 0));
 }
 
 } // namespace
