@@ -17,8 +17,9 @@ int PortNumberOf(const QString& config);
 // pass goes on with it, so that a text is handed on whole and once, however slow the line.
 class PacedCollector {
   public:
-    // Longest a pass waits for the rest of a text before it lets the windows have their turn.
-    static constexpr int MaxPassMs = 500;
+    // Longest a pass waits for the rest of a text before it lets the windows have their turn:
+    // with the loop's rest, a key is answered within 100 ms whatever the speed of the line.
+    static constexpr int MaxPassMs = 60;
     // A text this long is no printout: a meter that never pauses, or a line that never ends.
     static constexpr qsizetype MaxBytes = 4096;
 

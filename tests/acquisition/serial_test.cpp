@@ -49,6 +49,14 @@ class PseudoTerminal : public ::testing::Test {
         slave = ::open("/dev/null", O_RDONLY);
     }
 
+    // A burst as the loop gets it: a pass ends before a burst's closing silence, so a burst
+    // that came at once is handed on by a later pass.
+    static Burst nextBurst(CharPort& port) {
+        Burst b = ReadBurst(port);
+        for (int pass = 1; b.count == 0 && pass < 10; ++pass) b = ReadBurst(port);
+        return b;
+    }
+
     int master = -1;
     int slave = -1;
     QString slavePath;
@@ -66,7 +74,7 @@ TEST_F(PseudoTerminal, BurstsDropTheirClosingCrLf) {
                  {QByteArray("26.09.2009 04:19:39\r\nCond 618 \xE6S/cm\r\n"), 37, "26.09.2009 04:19:39\r\nCond 618 \xC3\xA6S/cm"}};
     for (const auto& c : cases) {
         meter(c.sent);
-        const Burst b = ReadBurst(port);
+        const Burst b = nextBurst(port);
         EXPECT_EQ(b.count, c.count) << c.text;
         EXPECT_EQ(b.text, u8(c.text));
     }
@@ -82,11 +90,11 @@ TEST_F(PseudoTerminal, BurstEndsAfterAPauseAndAPrintoutInTwoBurstsStillDecodes) 
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         meter("Cond 618 \xE6S/cm 22.9 \xB0" "C\r\n x\r\n");
     });
-    const Burst first = ReadBurst(port);
+    const Burst first = nextBurst(port);
     // Passes of the loop with nothing to read come between the two parts.
     int emptyPasses = 0;
     Burst second = ReadBurst(port);
-    for (; second.count == 0 && emptyPasses < 20; ++emptyPasses) second = ReadBurst(port);
+    for (; second.count == 0 && emptyPasses < 40; ++emptyPasses) second = ReadBurst(port);
     writer.join();
     EXPECT_GE(emptyPasses, 1);
     EXPECT_EQ(first.count, 34);
@@ -115,9 +123,14 @@ TEST_F(PseudoTerminal, LinesEndAtCarriageReturnOrTimeOut) {
     meter("12:00:01;1;2\r\nnext\r");
     EXPECT_EQ(port.ReadLine(), QByteArray("12:00:01;1;2"));
     EXPECT_EQ(port.ReadLine(), QByteArray("\nnext")); // the line feed begins the next line
+    // A text without its carriage return ends after the time-out of silence, counted from its
+    // last byte across the short passes of the loop.
+    meter("tail");
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(port.ReadLine(), QByteArray());
+    QByteArray line;
+    while (line.isEmpty() && t.elapsed() < 2000) line = port.ReadLine();
+    EXPECT_EQ(line, QByteArray("tail"));
     EXPECT_GE(t.elapsed(), 100);
     EXPECT_LT(t.elapsed(), 1000);
 }
@@ -149,15 +162,16 @@ TEST_F(PseudoTerminal, WaitingLinesAreTakenWithoutWaitingAndAPartLineStays) {
     EXPECT_EQ(port.ReadWaitingLine(), std::nullopt);
 }
 
-TEST_F(PseudoTerminal, SilentMeterGivesAnEmptyLineAfterTheTimeout) {
+TEST_F(PseudoTerminal, SilentMeterGivesNothingAndLetsTheLoopHaveItsTurn) {
+    // However long the time-out, a read returns soon enough for the windows to answer a key.
     PosixLinePort port;
     ASSERT_TRUE(port.Open(kConfig));
     port.SetTimeouts(500);
     QElapsedTimer t;
     t.start();
     EXPECT_TRUE(port.ReadLine().isEmpty());
-    EXPECT_GE(t.elapsed(), 500);
-    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_GE(t.elapsed(), PacedCollector::MaxPassMs - 1);
+    EXPECT_LT(t.elapsed(), 100);
 }
 
 // A ";" line of a multi-parameter meter and the printout of a meter read in bursts, the
@@ -268,7 +282,7 @@ TEST_F(PseudoTerminal, LostLinkIsReportedOnceAndDoesNotSpin) {
         EXPECT_EQ(ReadBurst(port).count, 0);
         ++bursts;
     }
-    EXPECT_LE(bursts, 6); // each read still waits out its 110 ms
+    EXPECT_LE(bursts, 500 / PacedCollector::MaxPassMs + 1); // each read still waits out its pass
     const auto fault = port.TakeFault();
     ASSERT_TRUE(fault.has_value());
     EXPECT_TRUE(fault->startsWith(slavePath + u8(" : lecture : "))) << fault->toStdString();
@@ -351,7 +365,7 @@ TEST_F(PseudoTerminal, UnpluggedDeviceIsReopenedWhenItComesBack) {
     EXPECT_EQ(*back, link + u8(" : liaison rétablie"));
     EXPECT_GE(t.elapsed(), 500); // no reopening storm: one try a second
     meter("AB\r\n");
-    EXPECT_EQ(ReadBurst(port).text, u8("AB"));
+    EXPECT_EQ(nextBurst(port).text, u8("AB"));
 }
 
 TEST(PortConfig, SettingsAndFallbacks) {
