@@ -144,9 +144,9 @@ void linePass(AcquisitionHost& host, ReadingContext& ctx) {
         // Released however the pass ends (a reading may raise a conversion error).
         struct Hold {
             AcquisitionHost& host;
-            ~Hold() { host.ReleasePlot(); }
+            ~Hold() { host.ReleaseDrawing(); }
         } hold{host};
-        host.HoldPlot();
+        host.HoldDrawing();
         takeLine(host, ctx, first);
         while (!rt.acquisition.StopRequested && MonotonicMs() - start < MaxLinesPassMs) {
             const auto next = host.Lines().ReadWaitingLine();

@@ -31,10 +31,10 @@ class AcquisitionHost {
     virtual void PrepareRun() = 0;
     // A decoded reading.
     virtual void HandOver(ReadingContext& context) = 0;
-    // Between the two, readings are shown but the graph waits: the lines of a fast meter
-    // taken in one pass are drawn once, at the release.
-    virtual void HoldPlot() {}
-    virtual void ReleasePlot() {}
+    // Between the two, readings are shown but the graph and the status lines wait: the lines
+    // of a fast meter taken in one pass are drawn once, at the release.
+    virtual void HoldDrawing() {}
+    virtual void ReleaseDrawing() {}
     // A pass of the loop has ended (tests step the loop here).
     virtual void PassEnded() {}
 };

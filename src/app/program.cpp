@@ -66,8 +66,16 @@ void Program::RedrawAfterReading() {
     else RedrawPlot(*this);
 }
 
-void Program::ReleasePlot() {
+void Program::HoldDrawing() {
+    plotHeld_ = true;
+    f1_->Memo1->Hold();
+    if (f2_) f2_->Memo1->Hold();
+}
+
+void Program::ReleaseDrawing() {
     plotHeld_ = false;
+    f1_->Memo1->Release();
+    if (f2_) f2_->Memo1->Release();
     if (plotStale_) {
         plotStale_ = false;
         RedrawPlot(*this);

@@ -58,8 +58,8 @@ class Program : public AcquisitionHost {
     void ShowInstrumentName(const QString& name) override;
     void PrepareRun() override;
     void HandOver(ReadingContext& context) override;
-    void HoldPlot() override { plotHeld_ = true; }
-    void ReleasePlot() override;
+    void HoldDrawing() override;
+    void ReleaseDrawing() override;
     void PassEnded() override;
     // The graph after a reading: at once, or at the release when held.
     void RedrawAfterReading();

@@ -132,8 +132,8 @@ QFrame* MakePanel(QWidget* parent, const char* name, QRect at) {
     return place(f, name, at, {});
 }
 
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect at, const QString& hint) {
-    auto* m = new QPlainTextEdit(parent);
+StatusMemo* MakeMemo(QWidget* parent, const char* name, QRect at, const QString& hint) {
+    auto* m = new StatusMemo(parent);
     m->setReadOnly(true);
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     return place(m, name, at, hint);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/status_memo.h"
 #include "util/colour.h"
 
 #include <QButtonGroup>
@@ -33,7 +34,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect at, const QStri
 QCheckBox* MakeCheck(QWidget* parent, const char* name, QRect at, const QString& text, bool checked,
                      const QString& hint = {});
 QFrame* MakePanel(QWidget* parent, const char* name, QRect at);
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect at, const QString& hint = {});
+StatusMemo* MakeMemo(QWidget* parent, const char* name, QRect at, const QString& hint = {});
 
 // A key typed into a number box: true when the filter dealt with it (swallowed it, or put in
 // the digit an unshifted French key stands for); false lets the box take it as typed.

@@ -108,7 +108,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     // Log
     QLabel* Label20;
     LineListView* Memo2; // the measurement lines of the test
-    QPlainTextEdit* Memo1;
+    StatusMemo* Memo1;
 
     // Graph
     QFrame* Panel1;

@@ -64,7 +64,7 @@ class TForm2 : public QWidget {
     QLabel* Label4;
     QLabel* Label_nlecture;
     QLabel* Label5;
-    QPlainTextEdit* Memo1;
+    StatusMemo* Memo1;
     LineListView* Memo2; // every measurement line since start
     QLabel* Label_ecran;
 

@@ -229,13 +229,13 @@ namespace {
 TEST_F(ProcessingTest, AHeldGraphIsDrawnOnceAtTheReleaseWithEveryReading) {
     reading("600");
     const QImage first = f1().ImageA->bitmap;
-    program->HoldPlot();
+    program->HoldDrawing();
     reading("900");
     reading("1200");
     EXPECT_EQ(n(), 3);
     EXPECT_EQ(f1().Label_val_grand1->text(), u8("1200 µS/cm")); // the labels do not wait
     EXPECT_EQ(f1().ImageA->bitmap, first);
-    program->ReleasePlot();
+    program->ReleaseDrawing();
     const QImage released = f1().ImageA->bitmap;
     EXPECT_NE(released, first);
     // The same graph as one drawn after the last reading without a hold.
@@ -243,8 +243,8 @@ TEST_F(ProcessingTest, AHeldGraphIsDrawnOnceAtTheReleaseWithEveryReading) {
     EXPECT_EQ(f1().ImageA->bitmap, released);
     // Nothing held, nothing drawn again at a release.
     f1().ImageA->bitmap.fill(Qt::black);
-    program->HoldPlot();
-    program->ReleasePlot();
+    program->HoldDrawing();
+    program->ReleaseDrawing();
     EXPECT_EQ(f1().ImageA->bitmap.pixel(0, 0), qRgb(0, 0, 0));
 }
 

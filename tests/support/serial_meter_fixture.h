@@ -1,0 +1,132 @@
+#pragma once
+
+// A meter on a pseudo-terminal (the test plays it on the master side) in front of the whole
+// program, read through the real port layers: the meter says all, ten passes later Stop + save.
+#include "decimal_sign.h"
+#include "paced_meter.h"
+#include "program_fixture.h"
+#include "util/numformat.h"
+
+#include <QDir>
+#include <QMetaObject>
+
+#include <atomic>
+#include <functional>
+#include <pty.h>
+#include <thread>
+#include <unistd.h>
+
+class SerialMeterE2E : public ProgramTest {
+  protected:
+    void SetUp() override {
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        qputenv("QUOVALIS_COM7", name);
+        ProgramTest::SetUp();
+        folder = home.path() + QString::fromUtf8("/terrain/");
+        QDir().mkdir(folder);
+        program->rt.WorkingFolder = folder;
+        program->rt.table.SetCell(15, 1, QString::fromUtf8("::"));
+        f1().CheckBox_demo->click(); // a real instrument
+        platform.SetLaunch([](const QString&, const QStringList&) { return true; });
+        // The settling pause after the open is skipped; the loop's own rests are real.
+        platform.SetSleep([](int ms) {
+            if (ms == 10) ::usleep(10000);
+        });
+        // Once the meter has said all, ten more passes, then Stop + save.
+        program->passEnded = [this] {
+            if (onPass) onPass();
+            if (meterDone && ++idlePasses == 10) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+            if (idlePasses > 100) program->rt.acquisition.StopRequested = true;
+        };
+    }
+    void TearDown() override {
+        if (meterThread.joinable()) meterThread.join();
+        ProgramTest::TearDown();
+        qunsetenv("QUOVALIS_COM7");
+        ::close(master);
+        ::close(slave);
+    }
+    void play(std::vector<QByteArray> messages, int pauseMs) {
+        meterThread = std::thread([this, messages = std::move(messages), pauseMs] {
+            ::usleep(300000); // the program opens the port first
+            for (const QByteArray& m : messages) {
+                if (::write(master, m.constData(), m.size()) != m.size()) break;
+                ::usleep(pauseMs * 1000);
+            }
+            meterDone = true;
+        });
+    }
+    // The meter at the speed of its wire: each text paced byte by byte, pauseMs between texts.
+    void playPaced(std::vector<QByteArray> texts, int baud, int pauseMs) {
+        meterThread = std::thread([this, texts = std::move(texts), baud, pauseMs] {
+            timespec at = paced::Plus(paced::Now(), 300 * 1000000LL); // the program opens the port first
+            for (const QByteArray& t : texts) {
+                at = paced::Send(master, t, baud, at);
+                if (at.tv_sec == 0 && at.tv_nsec == 0) break;
+                at = paced::Plus(at, pauseMs * 1000000LL);
+            }
+            meterDone = true;
+        });
+    }
+    std::vector<QByteArray> recordedLines(int count) {
+        std::vector<QByteArray> sent;
+        for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))
+            if (!l.isEmpty() && static_cast<int>(sent.size()) < count) sent.push_back(l + '\n');
+        return sent;
+    }
+    void expectRecordedLines(const std::vector<QByteArray>& sent) {
+        const QStringList saved = savedLines();
+        ASSERT_EQ(saved.size(), static_cast<int>(sent.size()) + 1);
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const QList<QByteArray> f = sent[i].split(';');
+            const QStringList got = saved[static_cast<int>(i) + 1].split(QLatin1Char('\t'));
+            ASSERT_EQ(got.size(), 6) << i;
+            EXPECT_EQ(got[0], QString::fromLatin1(f[3])) << i;
+            EXPECT_EQ(got[4], quovalis::FormatFixed(QString::fromLatin1(f[4]).toDouble(), 8, 3)) << i;
+            EXPECT_EQ(got[5], QString::fromLatin1(f[7]).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
+        }
+    }
+    // Recorded readings as the long printout of a meter read in character mode (about 190
+    // characters: 1.6 s on the wire at 1200 baud).
+    std::vector<std::pair<QByteArray, QByteArray>> recordedReadings(int count) {
+        std::vector<std::pair<QByteArray, QByteArray>> readings;
+        for (const QByteArray& r : ReadBytes(TestDataPath("e2e/data/hobo_slug_readings.txt")).split('\n')) {
+            if (r.isEmpty() || static_cast<int>(readings.size()) == count) continue;
+            const QList<QByteArray> f = r.split(';');
+            printouts.push_back(f[0] + "\r\n HOBO U24-001\r\n No.s\xE9r.  10351452\r\n \r\n \r\n"
+                                " TetraCon 925\r\n No.s\xE9r.  14440518\r\n Cond " + f[1] + " \xE6S/cm " + f[2] +
+                                " \xB0" "C\r\n C = 0.475 1/cm, Tref25, nLF\r\n \r\n _____________________________\r\n");
+            readings.push_back({f[1], f[2]});
+        }
+        return readings;
+    }
+    void expectReadings(const std::vector<std::pair<QByteArray, QByteArray>>& expected) {
+        const QStringList saved = savedLines();
+        ASSERT_EQ(saved.size(), static_cast<int>(expected.size()) + 1);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const QStringList got = saved[static_cast<int>(i) + 1].split(QLatin1Char('\t'));
+            ASSERT_EQ(got.size(), 6) << i;
+            EXPECT_EQ(got[4], quovalis::FormatFixed(QString::fromLatin1(expected[i].first).toDouble(), 8, 3)) << i;
+            EXPECT_EQ(got[5], QString::fromLatin1(expected[i].second).replace(QLatin1Char('.'), QLatin1Char(','))) << i;
+        }
+    }
+    QStringList savedLines() {
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        if (files.size() != 1) return {};
+        QFile f(folder + files[0]);
+        f.open(QIODevice::ReadOnly);
+        QStringList lines = QString::fromLatin1(f.readAll()).split(QString::fromUtf8("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+
+    DecimalSignScope sign{QLatin1Char(',')};
+    int master = -1, slave = -1;
+    QString folder;
+    std::thread meterThread;
+    std::atomic<bool> meterDone{false};
+    int idlePasses = 0;
+    std::function<void()> onPass; // at the end of every pass, before the fixture's own steps
+    std::vector<QByteArray> printouts;
+};
