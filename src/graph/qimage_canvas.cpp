@@ -8,16 +8,21 @@
 namespace quovalis {
 namespace {
 
-QColor qcolour(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor qcolour(Colour c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 // Beyond this QPainter's own clipping of far-off lines is left to decide what shows.
 constexpr int kNearLimit = 1 << 15;
 
-bool near(int v) { return std::abs(v) < kNearLimit; }
+bool near(int v) {
+    return std::abs(v) < kNearLimit;
+}
 
 } // namespace
 
-QImageCanvas::QImageCanvas(QImage& image) : image_(image), painter_(&image), metrics_(painter_.font()) {
+QImageCanvas::QImageCanvas(QImage& image)
+    : image_(image), painter_(&image), metrics_(painter_.font()) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
     pen_.setCapStyle(Qt::FlatCap);
@@ -66,8 +71,10 @@ constexpr int kDotMargin = 2;
 
 const QImageCanvas::Dot& QImageCanvas::dot(int width, int height, Colour outline, Colour fill) {
     for (const Dot& d : dots_)
-        if (d.width == width && d.height == height && d.outline == outline && d.fill == fill) return d;
-    QImage image(width + 2 * kDotMargin, height + 2 * kDotMargin, QImage::Format_ARGB32_Premultiplied);
+        if (d.width == width && d.height == height && d.outline == outline && d.fill == fill)
+            return d;
+    QImage image(width + 2 * kDotMargin, height + 2 * kDotMargin,
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -88,7 +95,8 @@ const QImageCanvas::Dot& QImageCanvas::dot(int width, int height, Colour outline
             }
             solid = solid && qAlpha(c) == 255;
             int end = x + 1;
-            while (end < image.width() && row[end] == c) ++end;
+            while (end < image.width() && row[end] == c)
+                ++end;
             runs.push_back({y - kDotMargin, x - kDotMargin, end - kDotMargin, c});
             x = end;
         }
@@ -113,7 +121,8 @@ void QImageCanvas::stamp(const Dot& d, int left, int top) {
         const int x0 = std::max(left + r.x0, 0);
         const int x1 = std::min(left + r.x1, w);
         auto* row = reinterpret_cast<QRgb*>(bits_ + y * stride);
-        for (int x = x0; x < x1; ++x) row[x] = r.colour;
+        for (int x = x0; x < x1; ++x)
+            row[x] = r.colour;
     }
 }
 

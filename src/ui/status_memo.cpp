@@ -7,7 +7,8 @@ StatusMemo::StatusMemo(QWidget* parent) : QPlainTextEdit(parent) {}
 void StatusMemo::appendPlainText(const QString& text) {
     waiting_ << text;
     // Lines that would fall out of the memo at once need not wait.
-    if (const int most = maximumBlockCount(); most > 0 && waiting_.size() > most) waiting_.removeFirst();
+    if (const int most = maximumBlockCount(); most > 0 && waiting_.size() > most)
+        waiting_.removeFirst();
     if (!held_ && isVisible()) flush();
 }
 

@@ -33,7 +33,8 @@ double cpuMs(clockid_t clock) {
 }
 
 long long nowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -71,6 +72,8 @@ QByteArray downloadLine(const QByteArray& recorded, int i) {
 class ThroughputE2E : public SerialMeterE2E {};
 
 TEST_F(ThroughputE2E, DownloadAt115200BaudKeepsUpWithEveryLineSaved) {
+    // The main window on screen, as in the field: every pass paints what changed.
+    f1().show();
     program->rt.table.SetCell(4, 1, QString::number(kBaud));
     std::vector<QByteArray> recorded;
     for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))
@@ -152,12 +155,16 @@ TEST_F(ThroughputE2E, DownloadAt115200BaudKeepsUpWithEveryLineSaved) {
     const int sent = kPacedLines + kFloodLines;
     std::printf("idle: %.1f ms of processor in %d ms (%.2f %%)\n", fig.idleCpuMs, kIdleMs,
                 100.0 * fig.idleCpuMs / kIdleMs);
-    std::printf("download: %d lines in %.1f s (the wire needs %.1f s), %.0f lines/s; worst backlog %d lines\n",
-                kPacedLines, fig.pacedSeconds, fig.nominalSeconds, kPacedLines / fig.pacedSeconds, fig.worstBacklog);
+    std::printf("download: %d lines in %.1f s (the wire needs %.1f s), %.0f lines/s; worst backlog "
+                "%d lines\n",
+                kPacedLines, fig.pacedSeconds, fig.nominalSeconds, kPacedLines / fig.pacedSeconds,
+                fig.worstBacklog);
     std::printf("processor per line: %.3f ms over the download, %.3f ms over its last 2000 lines\n",
                 fig.pacedCpuMs / kPacedLines, fig.lateCpuMs / 2000);
-    std::printf("flood at %d stored: %d lines in %.2f s, %.0f lines/s, %.3f ms of processor per line\n", kPacedLines,
-                kFloodLines, fig.floodSeconds, kFloodLines / fig.floodSeconds, fig.floodCpuMs / kFloodLines);
+    std::printf(
+        "flood at %d stored: %d lines in %.2f s, %.0f lines/s, %.3f ms of processor per line\n",
+        kPacedLines, kFloodLines, fig.floodSeconds, kFloodLines / fig.floodSeconds,
+        fig.floodCpuMs / kFloodLines);
     std::printf("key answered: %d probes, worst %.1f ms, %d over 100 ms\n", probe.answered,
                 static_cast<double>(probe.worstUs) / 1000.0, probe.over100ms);
 

@@ -17,13 +17,16 @@ namespace {
 constexpr int kW = 64;
 constexpr int kH = 48;
 
-QColor qcolour(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor qcolour(Colour c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 // A background that shows over-drawing and missed pixels alike.
 QImage patterned(QImage::Format format) {
     QImage image(kW, kH, format);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) image.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
+        for (int x = 0; x < kW; ++x)
+            image.setPixel(x, y, qRgb((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255));
     return image;
 }
 
@@ -38,7 +41,8 @@ void referenceLine(QImage& image, int x1, int y1, int x2, int y2, Colour colour,
     p.drawLine(x1, y1, x2, y2);
 }
 
-void referenceEllipse(QImage& image, int left, int top, int right, int bottom, Colour outline, Colour fill) {
+void referenceEllipse(QImage& image, int left, int top, int right, int bottom, Colour outline,
+                      Colour fill) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(qcolour(outline), 1));
@@ -65,24 +69,54 @@ struct LineCase {
 
 const LineCase kLines[] = {
     // Vertical bars of every kind of width, both directions, clipped at every edge.
-    {30, 5, 30, 12, 1},   {30, 20, 30, 12, 1},  {30, 5, 30, 12, 2},   {30, 20, 30, 12, 3},  {30, 5, 30, 40, 4},
-    {30, 40, 30, 5, 7},   {30, 5, 30, 12, 10},  {30, 20, 30, 12, 11}, {30, 5, 30, 12, 200}, {0, 5, 0, 30, 3},
-    {63, 5, 63, 30, 3},   {1, -20, 1, 70, 5},   {62, 47, 62, 10, 6},  {30, 12, 30, 12, 3},  {30, 12, 30, 12, 1},
-    {-1, 5, -1, 30, 3},   {64, 5, 64, 30, 3},   {-5, 5, -5, 30, 4},   {30, -30, 30, -5, 3}, {30, 60, 30, 50, 3},
+    {30, 5, 30, 12, 1},
+    {30, 20, 30, 12, 1},
+    {30, 5, 30, 12, 2},
+    {30, 20, 30, 12, 3},
+    {30, 5, 30, 40, 4},
+    {30, 40, 30, 5, 7},
+    {30, 5, 30, 12, 10},
+    {30, 20, 30, 12, 11},
+    {30, 5, 30, 12, 200},
+    {0, 5, 0, 30, 3},
+    {63, 5, 63, 30, 3},
+    {1, -20, 1, 70, 5},
+    {62, 47, 62, 10, 6},
+    {30, 12, 30, 12, 3},
+    {30, 12, 30, 12, 1},
+    {-1, 5, -1, 30, 3},
+    {64, 5, 64, 30, 3},
+    {-5, 5, -5, 30, 4},
+    {30, -30, 30, -5, 3},
+    {30, 60, 30, 50, 3},
     {30, -900, 30, 900, 3},
     // Horizontal grid lines and others.
-    {3, 10, 60, 10, 1},   {60, 10, 3, 10, 1},   {3, 0, 60, 0, 1},     {3, 47, 60, 47, 1},   {-10, 20, 80, 20, 1},
-    {3, 10, 60, 10, 4},   {60, 11, 3, 11, 5},   {3, -1, 60, -1, 1},   {3, 48, 60, 48, 1},   {3, 10, 3, 10, 1},
+    {3, 10, 60, 10, 1},
+    {60, 10, 3, 10, 1},
+    {3, 0, 60, 0, 1},
+    {3, 47, 60, 47, 1},
+    {-10, 20, 80, 20, 1},
+    {3, 10, 60, 10, 4},
+    {60, 11, 3, 11, 5},
+    {3, -1, 60, -1, 1},
+    {3, 48, 60, 48, 1},
+    {3, 10, 3, 10, 1},
     // Slanted joins between dots.
-    {3, 10, 60, 30, 1},   {60, 30, 3, 10, 1},   {10, 40, 12, 2, 1},   {0, 0, 63, 47, 1},    {-5, 3, 70, 44, 1},
+    {3, 10, 60, 30, 1},
+    {60, 30, 3, 10, 1},
+    {10, 40, 12, 2, 1},
+    {0, 0, 63, 47, 1},
+    {-5, 3, 70, 44, 1},
     {20, 20, 22, 21, 1},
 };
 
 TEST(QImageCanvas, LinesLeaveThePixelsQPainterLeaves) {
-    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const LineCase& c : kLines) {
-            SCOPED_TRACE(testing::Message() << "line (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2
-                                            << ") width " << c.width << " format " << format);
+            SCOPED_TRACE(testing::Message()
+                         << "line (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2
+                         << ") width " << c.width << " format " << format);
             QImage expected = patterned(format);
             referenceLine(expected, c.x1, c.y1, c.x2, c.y2, Rgb(10, 200, 30), c.width);
             QImage drawn = patterned(format);
@@ -101,13 +135,16 @@ TEST(QImageCanvas, DotsLeaveThePixelsQPainterLeavesAtEveryPlace) {
     const Colour outline = Rgb(0, 100, 255);
     const Colour fill = Rgb(255, 155, 0);
     for (int r = 0; r <= 6; ++r) {
-        for (const QPoint centre : {QPoint(30, 20), QPoint(0, 0), QPoint(63, 47), QPoint(1, 46), QPoint(62, 1),
-                                    QPoint(-r, 20), QPoint(64 + r, 20), QPoint(30, -r - 1), QPoint(31, 48 + r)}) {
-            SCOPED_TRACE(testing::Message() << "radius " << r << " at " << centre.x() << "," << centre.y());
+        for (const QPoint centre :
+             {QPoint(30, 20), QPoint(0, 0), QPoint(63, 47), QPoint(1, 46), QPoint(62, 1),
+              QPoint(-r, 20), QPoint(64 + r, 20), QPoint(30, -r - 1), QPoint(31, 48 + r)}) {
+            SCOPED_TRACE(testing::Message()
+                         << "radius " << r << " at " << centre.x() << "," << centre.y());
             const int x = centre.x();
             const int y = centre.y();
-            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
-                                                QImage::Format_RGB888}) {
+            for (const QImage::Format format :
+                 {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                  QImage::Format_RGB888}) {
                 QImage expected = patterned(format);
                 referenceEllipse(expected, x - r, y - r, x + r, y + r, outline, fill);
                 QImage drawn = patterned(format);
@@ -116,7 +153,8 @@ TEST(QImageCanvas, DotsLeaveThePixelsQPainterLeavesAtEveryPlace) {
                     canvas.Ellipse(x - r, y - r, x + r, y + r, outline, fill);
                 }
                 const Differences d = compare(expected, drawn);
-                EXPECT_EQ(d.count, 0) << "format " << format << " first at " << d.first.x() << "," << d.first.y();
+                EXPECT_EQ(d.count, 0)
+                    << "format " << format << " first at " << d.first.x() << "," << d.first.y();
             }
         }
     }
@@ -142,7 +180,8 @@ TEST(QImageCanvas, AMixedSceneInOrderMatchesQPainterCallForCall) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> coordinate(-8, 72);
     std::uniform_int_distribution<int> pick(0, 3);
-    const Colour colours[] = {Rgb(0, 100, 255), Rgb(255, 155, 0), Rgb(192, 192, 192), Rgb(200, 0, 88)};
+    const Colour colours[] = {Rgb(0, 100, 255), Rgb(255, 155, 0), Rgb(192, 192, 192),
+                              Rgb(200, 0, 88)};
     QImage expected = patterned(QImage::Format_RGB32);
     QImage drawn = patterned(QImage::Format_RGB32);
     auto canvas = std::make_unique<QImageCanvas>(drawn);

@@ -12,7 +12,8 @@ namespace {
 
 QString lines(int from, int to) {
     QStringList l;
-    for (int i = from; i <= to; ++i) l << QStringLiteral("ligne %1").arg(i);
+    for (int i = from; i <= to; ++i)
+        l << QStringLiteral("ligne %1").arg(i);
     return l.join(QLatin1Char('\n'));
 }
 
@@ -20,7 +21,8 @@ TEST(StatusMemo, ReadsAsATextBoxWhetherHiddenHeldOrShown) {
     QWidget window;
     StatusMemo memo(&window);
     QPlainTextEdit plain(&window); // what the same calls give in a plain text box
-    for (QPlainTextEdit* box : {static_cast<QPlainTextEdit*>(&memo), &plain}) box->setMaximumBlockCount(5);
+    for (QPlainTextEdit* box : {static_cast<QPlainTextEdit*>(&memo), &plain})
+        box->setMaximumBlockCount(5);
 
     const auto append = [&](int from, int to) {
         for (int i = from; i <= to; ++i) {
