@@ -2,6 +2,7 @@
 #include "config/config_paths.h"
 #include "ui/outside_tools.h"
 #include "ui/form1.h"
+#include "ui/journal_keeper.h"
 #include "util/numparse.h"
 
 #include <QApplication>
@@ -22,7 +23,8 @@ constexpr const char* kUsage =
     "integrates the breakthrough curve and saves tab-separated measurement files.\n"
     "\n"
     "Environment:\n"
-    "  QUOVALIS_HOME    folder of Quovalis.ini, Quovalis.prm and Quovalis.ports\n"
+    "  QUOVALIS_HOME    folder of Quovalis.ini, Quovalis.prm, Quovalis.ports and the journal\n"
+    "                   of the test in progress (Quovalis.journal)\n"
     "  QUOVALIS_COM<n>  serial device used as COM<n>, for example QUOVALIS_COM7=/dev/ttyUSB0\n"
     "\n"
     "Options:\n"
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     quovalis::SetPcDecimalSign(quovalis::SystemDecimalSign());
     quovalis::Program program;
     program.Form1().show();
+    quovalis::OfferJournalRecovery(program);
     const int code = app.exec();
     program.Shutdown();
     return code;

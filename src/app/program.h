@@ -2,6 +2,7 @@
 
 #include "acquisition/acquisition_loop.h"
 #include "acquisition/ports.h"
+#include "output/journal.h"
 #include "processing/runtime.h"
 
 #include "util/platform.h"
@@ -27,6 +28,8 @@ class Program : public AcquisitionHost {
     Program& operator=(const Program&) = delete;
 
     Runtime rt;
+    // The readings of the test in progress, kept on disk as they come.
+    Journal journal;
 
     TForm1& Form1() { return *f1_; }
     TForm2& Form2() { return *f2_; }

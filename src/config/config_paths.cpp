@@ -45,6 +45,8 @@ QString InstrumentFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis
 
 QString ParameterFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.prm"); }
 
+QString JournalFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.journal"); }
+
 QString ExampleInstrumentFilePath() {
     const QString inConfig = ConfigFolder() + QStringLiteral("/Quovalis.ini0");
     if (QFileInfo::exists(inConfig)) return inConfig;

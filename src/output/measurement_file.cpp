@@ -5,6 +5,7 @@
 #include "util/errors.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
+#include "util/textfields.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,15 @@ QString MeasurementText(const QStringList& lines) {
 }
 
 QByteArray MeasurementFileBytes(const QStringList& lines) { return cp1252::encode(MeasurementText(lines)); }
+
+QString MeasurementFileBase(const QString& measurementName, bool demo) {
+    return demo ? QStringLiteral("demo") : FileNameSafe(TrimRight(measurementName));
+}
+
+QString StampedFileBase(const QString& base, bool dateInName, const QDateTime& now) {
+    if (!dateInName) return base;
+    return base.isEmpty() ? SaveStamp(now) : SaveStamp(now) + QLatin1Char(' ') + base;
+}
 
 QString SaveStamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH'H'mm''ss")); }
 

@@ -30,6 +30,11 @@ QString FileNameSafe(const QString& name);
 // Highest minus lowest of quantity 1 as shown (one decimal), to the nearest whole number; 0
 // until both have been shown.
 long long Amplitude(std::optional<double> highest, std::optional<double> lowest);
+// The start of a measurement file's name: "demo" in demo mode, else the measurement name as
+// it may stand in a file name.
+QString MeasurementFileBase(const QString& measurementName, bool demo);
+// The base with the save's date stamp before it when the date goes in the name.
+QString StampedFileBase(const QString& base, bool dateInName, const QDateTime& now);
 // "<base> <count>_enreg_<amplitude>µS.txt"
 QString MeasurementFileName(const QString& base, int count, long long amplitude);
 

@@ -41,8 +41,8 @@ QString SaveMeasurements(Program& program) {
     if (lines.isEmpty() || count == rt.LastSavedCount) return {};
 
     const QDateTime now = CurrentDateTime();
-    QString base = rt.options.demo ? QStringLiteral("demo") : FileNameSafe(TrimRight(rt.options.measurementName));
-    if (rt.options.dateInName) base = base.isEmpty() ? SaveStamp(now) : SaveStamp(now) + QLatin1Char(' ') + base;
+    const QString base = StampedFileBase(MeasurementFileBase(rt.options.measurementName, rt.options.demo),
+                                         rt.options.dateInName, now);
     if (base.isEmpty()) return {};
 
     const bool automatic = rt.AutoSaveInProgress;
@@ -54,6 +54,7 @@ QString SaveMeasurements(Program& program) {
 
     WriteMeasurementFile(name, lines);
     rt.LastSavedCount = count;
+    program.journal.FlushSoon();
     f1.Label11->setText(QStringLiteral(" sauvegard\u00E9 \u00E0 ") + now.toString(QStringLiteral("HH'H'mm")));
     f1.Label11->setToolTip(name);
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(MeasurementText(lines));

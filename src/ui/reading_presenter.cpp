@@ -4,6 +4,7 @@
 #include "processing/reading_processing.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/journal_keeper.h"
 #include "ui/measurement_saver.h"
 #include "util/numformat.h"
 
@@ -37,6 +38,7 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
         f1.Label7->setText(*r.intervalWarning);
     }
     if (!r.newLines.isEmpty()) ShowNewMeasurementLines(program);
+    JournalReading(program, r);
 
     f1.Label_zero->setText(r.zeroLabel);
     f1.Label_surface->setText(r.surfaceLabel);

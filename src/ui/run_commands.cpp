@@ -8,6 +8,7 @@
 #include "ui/cursor.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/journal_keeper.h"
 #include "ui/run_reset.h"
 #include "ui/state_views.h"
 #include "util/datetime.h"
@@ -35,6 +36,7 @@ void stopAndSave(Program& program) {
     program.rt.acquisition.StopRequested = true;
     program.rt.status.run = RunState::Idle;
     enregistrer_donnees(program);
+    EndJournalIfAllSaved(program);
 }
 
 } // namespace
@@ -112,6 +114,7 @@ void Button_goClick(Program& program) {
     program.rt.acquisition.DemoCounter = 0;
     program.rt.store.TracingStartIndex = program.rt.store.SampleCount;
     program.rt.acquisition.TracingStartTime = Now();
+    JournalMark(program);
     if (program.rt.status.run == RunState::Baseline) program.rt.status.run = RunState::Tracing;
     f1.Panel_question->hide();
     f1.Button_stop->setFocus();
@@ -184,6 +187,7 @@ void SpeedButton_questionClick(Program& program) {
             enregistrer_donnees(program);
             SleepMs(rt.options.demo ? 500 : 2000);
         }
+        EndJournalIfAllSaved(program);
         EndProgram(0);
     } else {
         ui::SetBackground(f1.Panel_question, f1.MessagePanelNormalColour);
