@@ -1,0 +1,239 @@
+// The journal through the real windows: kept while a test runs, gone after a normal end,
+// offered back after a test cut short, a killed process included.
+#include "config/config_paths.h"
+#include "decimal_sign.h"
+#include "file_size_limit.h"
+#include "output/measurement_file.h"
+#include "program_fixture.h"
+#include "ui/journal_keeper.h"
+#include "util/timing.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class JournalE2E : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        folder = home.path() + u8("/terrain/");
+        QDir().mkdir(folder);
+        program->rt.WorkingFolder = folder;
+        platform.SetClock([this] { return now; });
+        platform.SetLaunch([](const QString&, const QStringList&) { return true; });
+    }
+    // A demo test in fast mode, one reading a pass and a second apart; `atPass` may act.
+    void runDemo(int passes, const std::function<void(int)>& atPass = {}) {
+        int pass = 0;
+        platform.SetSleep([&, passes](int ms) {
+            if (ms != 10) return;
+            ++pass;
+            now = now.addSecs(1);
+            if (pass == 20) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+            if (atPass) atPass(pass);
+            if (pass >= passes) program->rt.acquisition.StopRequested = true;
+        });
+        f1().Button_START->click();
+    }
+    QStringList files() const { return QDir(folder).entryList(QDir::Files); }
+    // The next start: a new program on the same configuration folder.
+    void restart() {
+        program.reset();
+        dialogs.messages.clear();
+        dialogs.questions.clear();
+        program = std::make_unique<Program>(&dialogs);
+        program->rt.WorkingFolder = folder;
+    }
+
+    DecimalSignScope sign{QLatin1Char(',')};
+    QDateTime now{QDate(2026, 12, 15), QTime(10, 0, 0)};
+    QString folder;
+};
+
+TEST_F(JournalE2E, KeptWhileTheTestRunsAndRemovedByStopAndSave) {
+    QByteArray midway;
+    QStringList linesMidway;
+    runDemo(150, [&](int pass) {
+        if (pass == 100) {
+            program->journal.FlushNow();
+            midway = ReadBytes(JournalFilePath());
+            linesMidway = program->rt.MeasurementLines;
+        }
+        if (pass == 120) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+    });
+    // Midway: the first line, then every line stored so far, the mark where it was set.
+    ASSERT_FALSE(midway.isEmpty());
+    QStringList journaled = QString::fromLatin1(midway).split(u8("\r\n"));
+    journaled.removeLast();
+    ASSERT_GE(journaled.size(), 3);
+    EXPECT_TRUE(journaled[0].startsWith(u8("#Quovalis journal 1\t2026-12-15 10:00:0"))) << journaled[0].toStdString();
+    EXPECT_TRUE(journaled[0].endsWith(u8("\tDEMO\tdemo\t1"))) << journaled[0].toStdString();
+    const qsizetype mark = journaled.indexOf(QRegularExpression(u8("#mark\t\\d+\t\\d\\d:\\d\\d:\\d\\d")));
+    ASSERT_GT(mark, 1);
+    journaled.removeAt(mark);
+    journaled.removeFirst();
+    EXPECT_EQ(journaled, linesMidway);
+    // A normal end: the save holds every reading, the journal has served.
+    EXPECT_EQ(files().size(), 1u);
+    EXPECT_FALSE(QFile::exists(JournalFilePath()));
+    EXPECT_FALSE(program->journal.Active());
+}
+
+TEST_F(JournalE2E, ATestCutShortIsOfferedBackAndSavedAsTheStopWouldHave) {
+    runDemo(121); // the pass that stops stores nothing
+    ASSERT_TRUE(files().isEmpty());
+    const QStringList lines = program->rt.MeasurementLines;
+    ASSERT_EQ(lines.size(), 121);
+    restart(); // the old program writes what it holds as it goes
+
+    now = QDateTime(QDate(2026, 12, 16), QTime(7, 30, 0));
+    dialogs.answers = {true};
+    OfferJournalRecovery(*program);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions[0], u8("Le dernier essai (commencé le 15/12/2026 à 10:00, DEMO) a été interrompu : 120 "
+                                       "mesures sont dans le journal de secours.\nLes enregistrer dans un fichier de "
+                                       "mesures ?"));
+    ASSERT_EQ(files().size(), 1u);
+    EXPECT_TRUE(files()[0].startsWith(u8("2026-12-16 07H30'00 demo 120_enreg_"))) << files()[0].toStdString();
+    EXPECT_EQ(ReadBytes(folder + files()[0]), MeasurementFileBytes(lines));
+    EXPECT_EQ(dialogs.messages, QStringList{u8("120 mesures récupérées dans\n") + folder + files()[0]});
+    EXPECT_FALSE(QFile::exists(JournalFilePath()));
+
+    restart(); // nothing left to offer
+    OfferJournalRecovery(*program);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+TEST_F(JournalE2E, NoKeepsTheJournalAsideWithItsDate) {
+    runDemo(40);
+    restart();
+    dialogs.answers = {false};
+    OfferJournalRecovery(*program);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_FALSE(QFile::exists(JournalFilePath()));
+    const QString aside = home.path() + u8("/Quovalis 2026-12-15 10H00'01.journal");
+    EXPECT_TRUE(QFile::exists(aside));
+    EXPECT_EQ(dialogs.messages, QStringList{u8("Le journal de secours est gardé sous ") + aside});
+    restart();
+    OfferJournalRecovery(*program); // a journal kept aside is not asked about again
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
+    QFile::remove(JournalFilePath());
+    const QByteArray first = "#Quovalis journal 1\t2026-12-15 10:00:00\tDEMO\tdemo\t0\r\n";
+    const QByteArray header = "demo-heure-DEMO\tn\theure\theure-tra\xE7" "age\tconductivit\xE9[\xB5S/cm]\ttemp\xE9rature\r\n";
+    const QByteArray r1 = "01.06.2024 00:00:01\t1\t10:00:01\t\t 600,000\t22,9\r\n";
+    const QByteArray r2 = "01.06.2024 00:00:02\t2\t10:00:02\t\t 612,000\t22,9\r\n";
+    // The power went while the third line was written.
+    QFile f(JournalFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(first + header + r1 + r2 + "01.06.2024 00:00:03\t3\t10:0");
+    f.close();
+    dialogs.answers = {true};
+    OfferJournalRecovery(*program);
+    ASSERT_EQ(files().size(), 1u);
+    EXPECT_EQ(files()[0], u8("demo 2_enreg_12µS.txt"));
+    EXPECT_EQ(ReadBytes(folder + files()[0]), header + r1 + r2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].endsWith(u8("\n(la dernière ligne, coupée, a été écartée)")));
+
+    // Another version's journal, and an empty one: refused, said, kept aside.
+    for (const QByteArray& bytes : {QByteArray("#Quovalis journal 7\tx\r\n"), QByteArray()}) {
+        dialogs.messages.clear();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        OfferJournalRecovery(*program);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].startsWith(u8("Le journal de secours n'a pas pu être relu ("))) << dialogs.messages[0].toStdString();
+        EXPECT_FALSE(QFile::exists(JournalFilePath()));
+    }
+    EXPECT_EQ(files().size(), 1u);
+}
+
+TEST_F(JournalE2E, AFullDiskStopsTheJournalNotTheTest) {
+    {
+        FileSizeLimit limit(2000);
+        ASSERT_TRUE(limit.active());
+        runDemo(61, [&](int pass) {
+            if (pass % 10 == 0) program->journal.FlushNow();
+        });
+    }
+    EXPECT_EQ(program->rt.store.SampleCount, 60);
+    const QStringList log = statusLines();
+    EXPECT_EQ(log.filter(u8("écriture impossible")).size(), 1) << log.join(u8("\n")).toStdString();
+    // The save reports as always once the disk has room again.
+    f1().Button_stop->click();
+    if (f1().Panel_question->isVisible()) f1().SpeedButton_question->click();
+    EXPECT_EQ(files().size(), 1u);
+    EXPECT_FALSE(QFile::exists(JournalFilePath()));
+}
+
+// The program killed outright in the middle of a test: the next start offers every reading
+// that reached the disk, byte for byte as the stop's save would have written it.
+TEST_F(JournalE2E, AKilledProgramLosesAtMostTheLastRound) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u8("QUOVALIS_HOME"), home.path());
+    env.insert(u8("QT_QPA_PLATFORM"), u8("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(u8(QUOVALIS_JOURNAL_CHILD), {folder});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QStringList printed;
+    std::vector<long long> printedAt; // when the child had stored each line
+    int onDisk = 0;
+    QByteArray pending;
+    const auto take = [&](const QByteArray& bytes) {
+        pending += bytes;
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray l = pending.left(end);
+            pending.remove(0, end + 1);
+            if (l.startsWith("L ")) printed << QString::fromUtf8(l.mid(2));
+            if (l.startsWith("F ")) onDisk = l.mid(2).toInt();
+            if (l.startsWith("T ")) printedAt.resize(static_cast<std::size_t>(printed.size()), l.mid(2).toLongLong());
+        }
+    };
+    QElapsedTimer t;
+    t.start();
+    while (printed.size() < 400 && t.elapsed() < 120000 && child.state() == QProcess::Running)
+        if (child.waitForReadyRead(1000)) take(child.readAllStandardOutput());
+    ASSERT_GE(printed.size(), 400) << child.readAllStandardError().toStdString();
+    const long long killedAt = MonotonicMs();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    take(child.readAllStandardOutput());
+
+    dialogs.answers = {true};
+    OfferJournalRecovery(*program);
+    ASSERT_EQ(files().size(), 1u) << dialogs.messages.join(u8("\n")).toStdString();
+    QStringList recovered = QString::fromLatin1(ReadBytes(folder + files()[0])).split(u8("\r\n"));
+    recovered.removeLast();
+    // At least what was on the disk at the last report (its first line and the mark are not
+    // measurement lines); at most one reading the child had not yet reported.
+    EXPECT_GE(recovered.size(), onDisk - 2);
+    ASSERT_LE(recovered.size(), printed.size() + 1);
+    const qsizetype common = std::min(recovered.size(), printed.size());
+    EXPECT_EQ(MeasurementFileBytes(recovered.mid(0, common)), MeasurementFileBytes(printed.mid(0, common)));
+    // What was lost had been stored within the last two seconds.
+    const auto firstLost = static_cast<std::size_t>(recovered.size());
+    if (firstLost < printedAt.size()) {
+        EXPECT_GE(printedAt[firstLost], killedAt - 2000);
+    }
+    std::printf("killed after %lld readings; %lld recovered, %d journal lines on the disk at the last report\n",
+                static_cast<long long>(printed.size() - 1), static_cast<long long>(recovered.size() - 1), onDisk);
+}
+
+} // namespace
