@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,24 +24,32 @@ const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 QString field(const QString& s) {
     QString out = s;
     for (QChar& c : out)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
     return out;
 }
 
-QByteArray line(const QString& text) { return cp1252::encode(text) + "\r\n"; }
+QByteArray line(const QString& text) {
+    return cp1252::encode(text) + "\r\n";
+}
 
-QString reasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString reasonOf(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace
 
-Journal::~Journal() { stop(); }
+Journal::~Journal() {
+    stop();
+}
 
 void Journal::Begin(const QString& path, const JournalHead& head) {
     stop();
     path_ = path;
     pending_ = kMagic + kVersion + '\t' +
-               cp1252::encode(head.start.toString(kStampFormat) + QLatin1Char('\t') + field(head.instrument) +
-                              QLatin1Char('\t') + field(head.fileBase) + QLatin1Char('\t') +
+               cp1252::encode(head.start.toString(kStampFormat) + QLatin1Char('\t') +
+                              field(head.instrument) + QLatin1Char('\t') + field(head.fileBase) +
+                              QLatin1Char('\t') +
                               (head.dateInName ? QLatin1Char('1') : QLatin1Char('0'))) +
                "\r\n";
     pendingLines_ = 1;
@@ -65,7 +73,8 @@ void Journal::Append(const QString& text) {
 
 void Journal::Mark(int n, const QString& time) {
     if (!Active()) return;
-    const QByteArray bytes = kMark + QByteArray::number(n) + '\t' + cp1252::encode(field(time)) + "\r\n";
+    const QByteArray bytes =
+        kMark + QByteArray::number(n) + '\t' + cp1252::encode(field(time)) + "\r\n";
     std::lock_guard lock(mutex_);
     if (failed_) return;
     pending_ += bytes;
@@ -126,7 +135,8 @@ void Journal::run() {
     std::unique_lock lock(mutex_);
     if (fd_ < 0) {
         failed_ = true;
-        fault_ = QStringLiteral("journal de secours %1 : ouverture impossible (%2) ; la mesure continue sans journal")
+        fault_ = QStringLiteral("journal de secours %1 : ouverture impossible (%2) ; la mesure "
+                                "continue sans journal")
                      .arg(path_, reasonOf(openError));
         pending_.clear();
     }
@@ -178,7 +188,8 @@ bool Journal::writeOut(const QByteArray& bytes, int lines) {
     // A line cut by a full disk would be taken for a reading: nothing more goes after it.
     std::lock_guard lock(mutex_);
     failed_ = true;
-    fault_ = QStringLiteral("journal de secours %1 : \u00E9criture impossible (%2) ; la mesure continue sans journal")
+    fault_ = QStringLiteral("journal de secours %1 : \u00E9criture impossible (%2) ; la mesure "
+                            "continue sans journal")
                  .arg(path_, reasonOf(error));
     return false;
 }
@@ -216,7 +227,8 @@ JournalContent ReadJournal(const QByteArray& bytes) {
     }
     const QStringList head = lines.takeFirst().split(QLatin1Char('\t'));
     if (head[0] != QString::fromLatin1(kMagic + kVersion)) {
-        c.refused = QStringLiteral("journal d'une autre version (%1)").arg(head[0].mid(kMagic.size()));
+        c.refused =
+            QStringLiteral("journal d'une autre version (%1)").arg(head[0].mid(kMagic.size()));
         return c;
     }
     if (head.size() < 5) {

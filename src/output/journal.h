@@ -82,8 +82,8 @@ class Journal {
 // A journal read back.
 struct JournalContent {
     JournalHead head;
-    QStringList lines;             // the measurement file's lines: its header, then the readings
-    bool lastLineDropped = false;  // cut by the end of the file
+    QStringList lines;              // the measurement file's lines: its header, then the readings
+    bool lastLineDropped = false;   // cut by the end of the file
     std::optional<QString> refused; // why it cannot be read; nothing else is set then
 };
 JournalContent ReadJournal(const QByteArray& bytes);

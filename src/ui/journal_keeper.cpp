@@ -22,11 +22,14 @@ QString keepAside(const QString& path, const QDateTime& when) {
     const QString stamp = SaveStamp(when.isValid() ? when : info.lastModified());
     QString aside = info.path() + QStringLiteral("/Quovalis ") + stamp + QStringLiteral(".journal");
     for (int k = 2; QFile::exists(aside); ++k)
-        aside = info.path() + QStringLiteral("/Quovalis ") + stamp + QStringLiteral(" (%1).journal").arg(k);
+        aside = info.path() + QStringLiteral("/Quovalis ") + stamp +
+                QStringLiteral(" (%1).journal").arg(k);
     return QFile::rename(path, aside) ? aside : path;
 }
 
-double shown(double v) { return static_cast<double>(RoundHalfEven(v * 10)) / 10; }
+double shown(double v) {
+    return static_cast<double>(RoundHalfEven(v * 10)) / 10;
+}
 
 } // namespace
 
@@ -40,17 +43,20 @@ void JournalReading(Program& program, const ReadingResult& result) {
         head.dateInName = rt.options.dateInName;
         program.journal.Begin(JournalFilePath(), head);
     }
-    for (const QString& line : result.newLines) program.journal.Append(line);
+    for (const QString& line : result.newLines)
+        program.journal.Append(line);
     if (const auto fault = program.journal.TakeFault()) program.LogStatus(*fault);
 }
 
 void JournalMark(Program& program) {
-    program.journal.Mark(program.rt.store.TracingStartIndex, TimeText(program.rt.acquisition.TracingStartTime));
+    program.journal.Mark(program.rt.store.TracingStartIndex,
+                         TimeText(program.rt.acquisition.TracingStartTime));
 }
 
 void EndJournalIfAllSaved(Program& program) {
     const Runtime& rt = program.rt;
-    if (rt.MeasurementLines.isEmpty() || rt.MeasurementLines.size() - 1 == rt.LastSavedCount) program.journal.End();
+    if (rt.MeasurementLines.isEmpty() || rt.MeasurementLines.size() - 1 == rt.LastSavedCount)
+        program.journal.End();
 }
 
 void OfferJournalRecovery(Program& program) {
@@ -58,15 +64,18 @@ void OfferJournalRecovery(Program& program) {
     QFile file(path);
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QStringLiteral("Le journal de secours %1 n'a pas pu \u00EAtre lu : %2").arg(path, file.errorString()));
+        ShowMessage(QStringLiteral("Le journal de secours %1 n'a pas pu \u00EAtre lu : %2")
+                        .arg(path, file.errorString()));
         return;
     }
     const JournalContent journal = ReadJournal(file.readAll());
     file.close();
     if (journal.refused) {
         const QString aside = keepAside(path, {});
-        ShowMessage(QStringLiteral("Le journal de secours n'a pas pu \u00EAtre relu (%1).\nIl est gard\u00E9 sous %2")
-                        .arg(*journal.refused, aside));
+        ShowMessage(
+            QStringLiteral(
+                "Le journal de secours n'a pas pu \u00EAtre relu (%1).\nIl est gard\u00E9 sous %2")
+                .arg(*journal.refused, aside));
         return;
     }
     const int count = static_cast<int>(journal.lines.size()) - 1;
@@ -74,20 +83,24 @@ void OfferJournalRecovery(Program& program) {
         QFile::remove(path);
         return;
     }
-    const QString when = journal.head.start.isValid()
-                             ? journal.head.start.toString(QStringLiteral("dd/MM/yyyy \u00E0 HH:mm"))
-                             : QStringLiteral("?");
-    const QString question = QStringLiteral("Le dernier essai (commenc\u00E9 le %1, %2) a \u00E9t\u00E9 interrompu : "
-                                            "%3 mesures sont dans le journal de secours.\n"
-                                            "Les enregistrer dans un fichier de mesures ?")
-                                 .arg(when, journal.head.instrument)
-                                 .arg(count);
+    const QString when =
+        journal.head.start.isValid()
+            ? journal.head.start.toString(QStringLiteral("dd/MM/yyyy \u00E0 HH:mm"))
+            : QStringLiteral("?");
+    const QString question =
+        QStringLiteral("Le dernier essai (commenc\u00E9 le %1, %2) a \u00E9t\u00E9 interrompu : "
+                       "%3 mesures sont dans le journal de secours.\n"
+                       "Les enregistrer dans un fichier de mesures ?")
+            .arg(when, journal.head.instrument)
+            .arg(count);
     if (!AskYesNo(question)) {
-        ShowMessage(QStringLiteral("Le journal de secours est gard\u00E9 sous %1").arg(keepAside(path, journal.head.start)));
+        ShowMessage(QStringLiteral("Le journal de secours est gard\u00E9 sous %1")
+                        .arg(keepAside(path, journal.head.start)));
         return;
     }
     const Runtime& rt = program.rt;
-    QString base = StampedFileBase(journal.head.fileBase, journal.head.dateInName, CurrentDateTime());
+    QString base =
+        StampedFileBase(journal.head.fileBase, journal.head.dateInName, CurrentDateTime());
     if (base.isEmpty()) base = SaveStamp(CurrentDateTime());
     const auto extremes = ExtremesOfLines(journal.lines);
     const long long amplitude =
@@ -99,14 +112,19 @@ void OfferJournalRecovery(Program& program) {
         EnsureFolder(folder);
         WriteMeasurementFile(name, journal.lines);
     } catch (const UserError& e) {
-        ShowMessage(QStringLiteral("Les mesures du journal de secours n'ont pas pu \u00EAtre enregistr\u00E9es : %1\n"
-                                   "Le journal reste en place ; il sera propos\u00E9 au prochain d\u00E9marrage.")
-                        .arg(e.message()));
+        ShowMessage(
+            QStringLiteral(
+                "Les mesures du journal de secours n'ont pas pu \u00EAtre enregistr\u00E9es : %1\n"
+                "Le journal reste en place ; il sera propos\u00E9 au prochain d\u00E9marrage.")
+                .arg(e.message()));
         return;
     }
     QFile::remove(path);
-    QString done = QStringLiteral("%1 mesures r\u00E9cup\u00E9r\u00E9es dans\n%2").arg(count).arg(name);
-    if (journal.lastLineDropped) done += QStringLiteral("\n(la derni\u00E8re ligne, coup\u00E9e, a \u00E9t\u00E9 \u00E9cart\u00E9e)");
+    QString done =
+        QStringLiteral("%1 mesures r\u00E9cup\u00E9r\u00E9es dans\n%2").arg(count).arg(name);
+    if (journal.lastLineDropped)
+        done += QStringLiteral(
+            "\n(la derni\u00E8re ligne, coup\u00E9e, a \u00E9t\u00E9 \u00E9cart\u00E9e)");
     ShowMessage(done);
 }
 

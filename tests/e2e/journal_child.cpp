@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     });
     program.passEnded = [&] {
         const QStringList& lines = program.rt.MeasurementLines;
-        for (; printed < lines.size(); ++printed) std::printf("L %s\n", lines[printed].toUtf8().constData());
+        for (; printed < lines.size(); ++printed)
+            std::printf("L %s\n", lines[printed].toUtf8().constData());
         std::printf("F %d\nT %lld\n", program.journal.LinesOnDisk(), quovalis::MonotonicMs());
         std::fflush(stdout);
     };

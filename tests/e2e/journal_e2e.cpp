@@ -9,8 +9,8 @@
 #include "util/timing.h"
 
 #include <QDir>
-#include <QMetaObject>
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -20,7 +20,9 @@ using namespace quovalis;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 class JournalE2E : public ProgramTest {
   protected:
@@ -39,7 +41,8 @@ class JournalE2E : public ProgramTest {
             if (ms != 10) return;
             ++pass;
             now = now.addSecs(1);
-            if (pass == 20) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+            if (pass == 20)
+                QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
             if (atPass) atPass(pass);
             if (pass >= passes) program->rt.acquisition.StopRequested = true;
         });
@@ -76,9 +79,11 @@ TEST_F(JournalE2E, KeptWhileTheTestRunsAndRemovedByStopAndSave) {
     QStringList journaled = QString::fromLatin1(midway).split(u8("\r\n"));
     journaled.removeLast();
     ASSERT_GE(journaled.size(), 3);
-    EXPECT_TRUE(journaled[0].startsWith(u8("#Quovalis journal 1\t2026-12-15 10:00:0"))) << journaled[0].toStdString();
+    EXPECT_TRUE(journaled[0].startsWith(u8("#Quovalis journal 1\t2026-12-15 10:00:0")))
+        << journaled[0].toStdString();
     EXPECT_TRUE(journaled[0].endsWith(u8("\tDEMO\tdemo\t1"))) << journaled[0].toStdString();
-    const qsizetype mark = journaled.indexOf(QRegularExpression(u8("#mark\t\\d+\t\\d\\d:\\d\\d:\\d\\d")));
+    const qsizetype mark =
+        journaled.indexOf(QRegularExpression(u8("#mark\t\\d+\t\\d\\d:\\d\\d:\\d\\d")));
     ASSERT_GT(mark, 1);
     journaled.removeAt(mark);
     journaled.removeFirst();
@@ -100,13 +105,16 @@ TEST_F(JournalE2E, ATestCutShortIsOfferedBackAndSavedAsTheStopWouldHave) {
     dialogs.answers = {true};
     OfferJournalRecovery(*program);
     ASSERT_EQ(dialogs.questions.size(), 1);
-    EXPECT_EQ(dialogs.questions[0], u8("Le dernier essai (commencé le 15/12/2026 à 10:00, DEMO) a été interrompu : 120 "
-                                       "mesures sont dans le journal de secours.\nLes enregistrer dans un fichier de "
-                                       "mesures ?"));
+    EXPECT_EQ(dialogs.questions[0],
+              u8("Le dernier essai (commencé le 15/12/2026 à 10:00, DEMO) a été interrompu : 120 "
+                 "mesures sont dans le journal de secours.\nLes enregistrer dans un fichier de "
+                 "mesures ?"));
     ASSERT_EQ(files().size(), 1u);
-    EXPECT_TRUE(files()[0].startsWith(u8("2026-12-16 07H30'00 demo 120_enreg_"))) << files()[0].toStdString();
+    EXPECT_TRUE(files()[0].startsWith(u8("2026-12-16 07H30'00 demo 120_enreg_")))
+        << files()[0].toStdString();
     EXPECT_EQ(ReadBytes(folder + files()[0]), MeasurementFileBytes(lines));
-    EXPECT_EQ(dialogs.messages, QStringList{u8("120 mesures récupérées dans\n") + folder + files()[0]});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{u8("120 mesures récupérées dans\n") + folder + files()[0]});
     EXPECT_FALSE(QFile::exists(JournalFilePath()));
 
     restart(); // nothing left to offer
@@ -132,7 +140,8 @@ TEST_F(JournalE2E, NoKeepsTheJournalAsideWithItsDate) {
 TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
     QFile::remove(JournalFilePath());
     const QByteArray first = "#Quovalis journal 1\t2026-12-15 10:00:00\tDEMO\tdemo\t0\r\n";
-    const QByteArray header = "demo-heure-DEMO\tn\theure\theure-tra\xE7" "age\tconductivit\xE9[\xB5S/cm]\ttemp\xE9rature\r\n";
+    const QByteArray header = "demo-heure-DEMO\tn\theure\theure-tra\xE7"
+                              "age\tconductivit\xE9[\xB5S/cm]\ttemp\xE9rature\r\n";
     const QByteArray r1 = "01.06.2024 00:00:01\t1\t10:00:01\t\t 600,000\t22,9\r\n";
     const QByteArray r2 = "01.06.2024 00:00:02\t2\t10:00:02\t\t 612,000\t22,9\r\n";
     // The power went while the third line was written.
@@ -156,7 +165,9 @@ TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
         f.close();
         OfferJournalRecovery(*program);
         ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages[0].startsWith(u8("Le journal de secours n'a pas pu être relu ("))) << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(
+            dialogs.messages[0].startsWith(u8("Le journal de secours n'a pas pu être relu (")))
+            << dialogs.messages[0].toStdString();
         EXPECT_FALSE(QFile::exists(JournalFilePath()));
     }
     EXPECT_EQ(files().size(), 1u);
@@ -202,7 +213,8 @@ TEST_F(JournalE2E, AKilledProgramLosesAtMostTheLastRound) {
             pending.remove(0, end + 1);
             if (l.startsWith("L ")) printed << QString::fromUtf8(l.mid(2));
             if (l.startsWith("F ")) onDisk = l.mid(2).toInt();
-            if (l.startsWith("T ")) printedAt.resize(static_cast<std::size_t>(printed.size()), l.mid(2).toLongLong());
+            if (l.startsWith("T "))
+                printedAt.resize(static_cast<std::size_t>(printed.size()), l.mid(2).toLongLong());
         }
     };
     QElapsedTimer t;
@@ -226,14 +238,17 @@ TEST_F(JournalE2E, AKilledProgramLosesAtMostTheLastRound) {
     EXPECT_GE(recovered.size(), onDisk - 2);
     ASSERT_LE(recovered.size(), printed.size() + 1);
     const qsizetype common = std::min(recovered.size(), printed.size());
-    EXPECT_EQ(MeasurementFileBytes(recovered.mid(0, common)), MeasurementFileBytes(printed.mid(0, common)));
+    EXPECT_EQ(MeasurementFileBytes(recovered.mid(0, common)),
+              MeasurementFileBytes(printed.mid(0, common)));
     // What was lost had been stored within the last two seconds.
     const auto firstLost = static_cast<std::size_t>(recovered.size());
     if (firstLost < printedAt.size()) {
         EXPECT_GE(printedAt[firstLost], killedAt - 2000);
     }
-    std::printf("killed after %lld readings; %lld recovered, %d journal lines on the disk at the last report\n",
-                static_cast<long long>(printed.size() - 1), static_cast<long long>(recovered.size() - 1), onDisk);
+    std::printf("killed after %lld readings; %lld recovered, %d journal lines on the disk at the "
+                "last report\n",
+                static_cast<long long>(printed.size() - 1),
+                static_cast<long long>(recovered.size() - 1), onDisk);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The journal of a test in progress: what it writes, what it reads back, and how it fails.
-#include "output/journal.h"
 #include "file_size_limit.h"
+#include "output/journal.h"
 #include "qt_printers.h"
 
 #include <QFile>
@@ -15,7 +15,9 @@ using namespace quovalis;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
@@ -23,11 +25,18 @@ QByteArray bytesOf(const QString& path) {
 }
 
 JournalHead head() {
-    return {QDateTime(QDate(2026, 12, 15), QTime(8, 0, 0)), u8("WTW\tMulti 3630"), u8("Forage1"), true};
+    return {QDateTime(QDate(2026, 12, 15), QTime(8, 0, 0)), u8("WTW\tMulti 3630"), u8("Forage1"),
+            true};
 }
 
-const QString kHeader = u8("Forage1-heure-WTW3430\tn\theure\theure-traçage\tconductivité[µS/cm]\ttempérature");
-QString reading(int n) { return QStringLiteral("26.09.2009 04:19:39\t%1\t10:00:%2\t\t 6%3,500\t22,9").arg(n).arg(n, 2, 10, QLatin1Char('0')).arg(n % 10); }
+const QString kHeader =
+    u8("Forage1-heure-WTW3430\tn\theure\theure-traçage\tconductivité[µS/cm]\ttempérature");
+QString reading(int n) {
+    return QStringLiteral("26.09.2009 04:19:39\t%1\t10:00:%2\t\t 6%3,500\t22,9")
+        .arg(n)
+        .arg(n, 2, 10, QLatin1Char('0'))
+        .arg(n % 10);
+}
 
 TEST(Journal, WritesItsLinesAndReadsThemBack) {
     QTemporaryDir dir;
@@ -41,7 +50,8 @@ TEST(Journal, WritesItsLinesAndReadsThemBack) {
     j.FlushNow();
     EXPECT_EQ(j.LinesOnDisk(), 5);
     const QByteArray bytes = bytesOf(path);
-    EXPECT_TRUE(bytes.startsWith("#Quovalis journal 1\t2026-12-15 08:00:00\tWTW Multi 3630\tForage1\t1\r\n"));
+    EXPECT_TRUE(bytes.startsWith(
+        "#Quovalis journal 1\t2026-12-15 08:00:00\tWTW Multi 3630\tForage1\t1\r\n"));
     EXPECT_TRUE(bytes.contains("\tconductivit\xE9[\xB5S/cm]\ttemp\xE9rature\r\n")); // Windows-1252
     EXPECT_TRUE(bytes.contains("\r\n#mark\t1\t10:00:01\r\n"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
@@ -67,10 +77,12 @@ TEST(Journal, ReachesTheDiskWithinItsRoundWithoutBeingAsked) {
     j.Begin(path, head());
     j.Append(kHeader);
     const auto start = std::chrono::steady_clock::now();
-    while (j.LinesOnDisk() < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    while (j.LinesOnDisk() < 2 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     j.Append(reading(1));
-    while (j.LinesOnDisk() < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    while (j.LinesOnDisk() < 3 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(j.LinesOnDisk(), 3);
@@ -100,7 +112,8 @@ TEST(Journal, AFullDiskOrAMissingFolderStopsItWithOneReason) {
         j.Begin(path, head());
         j.Append(kHeader);
         j.FlushNow();
-        for (int n = 1; n <= 10; ++n) j.Append(reading(n));
+        for (int n = 1; n <= 10; ++n)
+            j.Append(reading(n));
         j.FlushNow();
     }
     const auto fault = j.TakeFault();
@@ -128,15 +141,24 @@ TEST(Journal, DamagedOrForeignFilesAreRefusedOrCutWithAReason) {
     } cases[] = {
         {"empty", QByteArray(), "le journal est vide", 0, false},
         {"only its first line", first, nullptr, 0, false},
-        {"last line cut by the power loss", first + header + "r1\t1\r\nr2\t2\r\nr3\t", nullptr, 3, true},
+        {"last line cut by the power loss", first + header + "r1\t1\r\nr2\t2\r\nr3\t", nullptr, 3,
+         true},
         {"last line without its LF", first + header + "r1\t1\r\nr2\t2\r", nullptr, 2, true},
-        {"another version", "#Quovalis journal 2\tx\ty\tz\t0\r\nh\r\n", "journal d'une autre version (2)", 0, false},
-        {"a measurement file", header + "r1\t1\r\n", "ce n'est pas un journal de Quovalis", 0, false},
-        {"binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\r\n", 12), "ce n'est pas un journal de Quovalis", 0, false},
-        {"first line cut short", "#Quovalis journal 1\t2026\r\n", "la premi\xC3\xA8re ligne est incompl\xC3\xA8te", 0,
+        {"another version", "#Quovalis journal 2\tx\ty\tz\t0\r\nh\r\n",
+         "journal d'une autre version (2)", 0, false},
+        {"a measurement file", header + "r1\t1\r\n", "ce n'est pas un journal de Quovalis", 0,
          false},
-        {"nul bytes in a line", first + QByteArray("r1\0\t1\r\n", 7), "le journal contient des octets nuls", 0, false},
-        {"LF line ends", "#Quovalis journal 1\tx\ty\tz\t0\nh\n", "une ligne ne finit pas par CR LF", 0, false},
+        {"binary",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01\0\0\0\r\n",
+                    12),
+         "ce n'est pas un journal de Quovalis", 0, false},
+        {"first line cut short", "#Quovalis journal 1\t2026\r\n",
+         "la premi\xC3\xA8re ligne est incompl\xC3\xA8te", 0, false},
+        {"nul bytes in a line", first + QByteArray("r1\0\t1\r\n", 7),
+         "le journal contient des octets nuls", 0, false},
+        {"LF line ends", "#Quovalis journal 1\tx\ty\tz\t0\nh\n", "une ligne ne finit pas par CR LF",
+         0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,7 +177,8 @@ TEST(Journal, DamagedOrForeignFilesAreRefusedOrCutWithAReason) {
 
 TEST(Journal, ExtremesOfTheReadingsInEitherDecimalSign) {
     EXPECT_FALSE(ExtremesOfLines({kHeader}).has_value());
-    const auto e = ExtremesOfLines({kHeader, u8("t\t1\t10:00:01\t\t 618,250\t22,9"), u8("t\t2\t10:00:02\t\t 1234.5\t22.9"),
+    const auto e = ExtremesOfLines({kHeader, u8("t\t1\t10:00:01\t\t 618,250\t22,9"),
+                                    u8("t\t2\t10:00:02\t\t 1234.5\t22.9"),
                                     u8("t\t3\t10:00:03\t\t-12,000\t22,9"), u8("t\t4\tgarbled")});
     ASSERT_TRUE(e.has_value());
     EXPECT_DOUBLE_EQ(e->first, 1234.5);
