@@ -41,6 +41,10 @@ void JournalReading(Program& program, const ReadingResult& result) {
         head.instrument = rt.instrumentLabel;
         head.fileBase = MeasurementFileBase(rt.options.measurementName, rt.options.demo);
         head.dateInName = rt.options.dateInName;
+        // A journal this program did not begin is a test cut short that was not saved: the
+        // new test must not write over it.
+        if (!program.journal.Active() && QFile::exists(JournalFilePath()))
+            keepAside(JournalFilePath(), {});
         program.journal.Begin(JournalFilePath(), head);
     }
     for (const QString& line : result.newLines)

@@ -137,6 +137,21 @@ TEST_F(JournalE2E, NoKeepsTheJournalAsideWithItsDate) {
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
+TEST_F(JournalE2E, ANewTestNeverWritesOverAJournalLeftBehind) {
+    // Left by a test cut short and not saved at the start (the save failed, say).
+    QFile f(JournalFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#Quovalis journal 1\t2026-12-14 09:00:00\tDEMO\tdemo\t0\r\nh\r\nr1\r\n");
+    f.close();
+    runDemo(10);
+    const QStringList aside = QDir(home.path()).entryList({u8("Quovalis *.journal")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(ReadBytes(home.path() + u8("/") + aside[0]),
+              QByteArray("#Quovalis journal 1\t2026-12-14 09:00:00\tDEMO\tdemo\t0\r\nh\r\nr1\r\n"));
+    program->journal.FlushNow();
+    EXPECT_TRUE(ReadBytes(JournalFilePath()).startsWith("#Quovalis journal 1\t2026-12-15"));
+}
+
 TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
     QFile::remove(JournalFilePath());
     const QByteArray first = "#Quovalis journal 1\t2026-12-15 10:00:00\tDEMO\tdemo\t0\r\n";
