@@ -1,8 +1,7 @@
 // A whole demo tracer test through the real handlers, checked against the saved file.
 #include "acquisition/demo_source.h"
-#include "decimal_sign.h"
+#include "demo_fixture.h"
 #include "fixture_path.h"
-#include "program_fixture.h"
 #include "util/launcher.h"
 #include "util/numformat.h"
 
@@ -15,25 +14,7 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-class DemoTestE2E : public ProgramTest {
-  protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        folder = home.path() + u8("/terrain/");
-        QDir().mkdir(folder);
-        program->rt.WorkingFolder = folder;
-        platform.SetClock([this] { return now; });
-        platform.SetLaunch([this](const QString&, const QStringList& args) {
-            opened << args;
-            return true;
-        });
-    }
-
-    DecimalSignScope sign{QLatin1Char(',')};
-    QDateTime now{QDate(2026, 12, 15), QTime(10, 0, 0)};
-    QString folder;
-    QList<QStringList> opened;
-};
+class DemoTestE2E : public DemoProgramTest {};
 
 TEST_F(DemoTestE2E, StartMarkStopAndTheSavedFile) {
     constexpr int kBaselinePasses = 20;

@@ -1,10 +1,9 @@
 // The journal through the real windows: kept while a test runs, gone after a normal end,
 // offered back after a test cut short, a killed process included.
 #include "config/config_paths.h"
-#include "decimal_sign.h"
+#include "demo_fixture.h"
 #include "file_size_limit.h"
 #include "output/measurement_file.h"
-#include "program_fixture.h"
 #include "ui/journal_keeper.h"
 #include "util/timing.h"
 
@@ -24,16 +23,8 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class JournalE2E : public ProgramTest {
+class JournalE2E : public DemoProgramTest {
   protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        folder = home.path() + u8("/terrain/");
-        QDir().mkdir(folder);
-        program->rt.WorkingFolder = folder;
-        platform.SetClock([this] { return now; });
-        platform.SetLaunch([](const QString&, const QStringList&) { return true; });
-    }
     // A demo test in fast mode, one reading a pass and a second apart; `atPass` may act.
     void runDemo(int passes, const std::function<void(int)>& atPass = {}) {
         int pass = 0;
@@ -57,10 +48,6 @@ class JournalE2E : public ProgramTest {
         program = std::make_unique<Program>(&dialogs);
         program->rt.WorkingFolder = folder;
     }
-
-    DecimalSignScope sign{QLatin1Char(',')};
-    QDateTime now{QDate(2026, 12, 15), QTime(10, 0, 0)};
-    QString folder;
 };
 
 TEST_F(JournalE2E, KeptWhileTheTestRunsAndRemovedByStopAndSave) {
