@@ -63,18 +63,15 @@ void Journal::Begin(const QString& path, const JournalHead& head) {
 }
 
 void Journal::Append(const QString& text) {
-    if (!Active()) return;
-    const QByteArray bytes = line(text);
-    std::lock_guard lock(mutex_);
-    if (failed_) return;
-    pending_ += bytes;
-    ++pendingLines_;
+    if (Active()) enqueue(line(text));
 }
 
 void Journal::Mark(int n, const QString& time) {
-    if (!Active()) return;
-    const QByteArray bytes =
-        kMark + QByteArray::number(n) + '\t' + cp1252::encode(field(time)) + "\r\n";
+    if (Active())
+        enqueue(kMark + QByteArray::number(n) + '\t' + cp1252::encode(field(time)) + "\r\n");
+}
+
+void Journal::enqueue(const QByteArray& bytes) {
     std::lock_guard lock(mutex_);
     if (failed_) return;
     pending_ += bytes;

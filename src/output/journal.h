@@ -57,6 +57,7 @@ class Journal {
     int LinesOnDisk() const { return linesOnDisk_; }
 
   private:
+    void enqueue(const QByteArray& bytes);
     void run();
     void stop();
     bool writeOut(const QByteArray& bytes, int lines);
