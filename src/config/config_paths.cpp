@@ -45,6 +45,8 @@ QString InstrumentFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis
 
 QString ParameterFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.prm"); }
 
+QString SaltSettingsFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.sel"); }
+
 QString JournalFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.journal"); }
 
 QString ExampleInstrumentFilePath() {

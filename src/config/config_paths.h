@@ -15,6 +15,8 @@ QString InstalledDataFolder();
 QString ProgramDataFile(const QString& name);
 QString InstrumentFilePath();
 QString ParameterFilePath();
+// The salt gauging's mass and conversion factor, beside the parameter file.
+QString SaltSettingsFilePath();
 // The journal of the readings of a test in progress.
 QString JournalFilePath();
 // The example file: in the configuration folder if present there, else beside the program.

@@ -2,6 +2,7 @@
 
 #include "util/numformat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quovalis {
@@ -104,6 +105,20 @@ void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layou
         }
         px = x;
         py = y;
+    }
+    if (quantity == 1 && in.passageMark && *in.passageMark <= last) {
+        const int x0 = XOfIndex(std::max(*in.passageMark, 1), first, last, W);
+        if (rowInImage(yBaseline, H)) canvas.Line(x0, yBaseline, XOfIndex(last, first, last, W), yBaseline, baselineDots, 1);
+        if (in.peakIndex >= 1 && in.peakIndex <= last) {
+            const int x = XOfIndex(in.peakIndex, first, last, W);
+            const int y = YOfValue(in.store->Record(in.peakIndex).Value1, axis.max, axis.min, band.y0, band.h);
+            // A stem and a bar above the peak's dot, clear of the curve.
+            const int top = y - r - 18;
+            if (rowInImage(top, H) && rowInImage(y - r - 4, H)) {
+                canvas.Line(x, y - r - 4, x, top, PeakMarkColour, 2);
+                canvas.Line(x - 6, top, x + 6, top, PeakMarkColour, 2);
+            }
+        }
     }
 }
 

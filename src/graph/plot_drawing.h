@@ -5,6 +5,8 @@
 #include "graph/plot_types.h"
 #include "processing/sample_store.h"
 
+#include <optional>
+
 namespace quovalis {
 
 // Everything one redraw reads; nothing is kept between redraws.
@@ -18,6 +20,9 @@ struct PlotInputs {
     PlotStyle style2;
     int interval1 = 0;
     int interval2 = 0;
+    // Salt gauging: the baseline drawn from the mark on, and the peak's reading marked.
+    std::optional<int> passageMark;
+    int peakIndex = 0;
 };
 
 // Background, time grid and value grid of one layout. A graduation that is not positive is

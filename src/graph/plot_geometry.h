@@ -13,6 +13,7 @@ constexpr int LabelOffset = 15;
 constexpr int MaxGraduationSteps = 50;
 constexpr Colour GridColour = Rgb(192, 192, 192);
 constexpr Colour BarColour = Rgb(160, 250, 245);
+constexpr Colour PeakMarkColour = Rgb(200, 0, 0);
 
 enum class PlotLayout { Full, UpperHalf, LowerHalf };
 

@@ -1,11 +1,14 @@
 #include "processing/reading_processing.h"
 
 #include "output/measurement_file.h"
+#include "processing/discharge.h"
 #include "processing/reading_rules.h"
 #include "processing/runtime.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 #include "util/textfields.h"
+
+#include <tuple>
 
 namespace quovalis {
 namespace {
@@ -137,6 +140,8 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1, o.areaFactorText};
     result.zeroLabel = UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, previousTime, view);
     result.surfaceLabel = SurfaceLabel(rt.store, rt.tracer);
+    rt.passage.Add(rt.store, rt.tracer, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime);
+    if (rt.salt.Active()) std::tie(result.dischargeLine, result.flagLines) = DischargeTexts(rt);
 
     RecordedAxes axes(result);
     AxisAutoRange(ctx.Value1, ctx.Value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);

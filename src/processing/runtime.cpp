@@ -14,7 +14,22 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
     in.interval1 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 1);
     if (in.showQuantity2)
         in.interval2 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 2);
+    if (rt.salt.Active() && rt.passage.Tracing()) {
+        in.passageMark = rt.store.TracingStartIndex;
+        in.peakIndex = rt.passage.PeakIndex();
+    }
     return in;
+}
+
+DischargeAnalysis AnalyseLivePassage(const Runtime& rt) {
+    return AnalysePassage(rt.passage.Data(), rt.salt,
+                          ToMicroSiemensPerCm(rt.processing.InitialPrefix, rt.settings.Unit1));
+}
+
+std::pair<QString, QString> DischargeTexts(const Runtime& rt) {
+    if (!rt.passage.Tracing()) return {DischargeWaitingLine(), QString()};
+    const DischargeAnalysis a = AnalyseLivePassage(rt);
+    return {DischargeLine(a), FlagLines(a)};
 }
 
 } // namespace quovalis

@@ -6,12 +6,15 @@
 #include "config/instrument_table.h"
 #include "graph/plot_drawing.h"
 #include "graph/plot_types.h"
+#include "processing/discharge.h"
 #include "processing/run_state.h"
 #include "processing/sample_store.h"
 #include "processing/tracer_analysis.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace quovalis {
 
@@ -32,6 +35,9 @@ struct Runtime {
     SampleStore store;
     ProcessingState processing;
     TracerAnalysis tracer;
+    // Salt gauging: the inputs, and the readings of the passage as they came.
+    SaltSettings salt;
+    Passage passage;
     QStringList MeasurementLines;
 
     InstrumentTable table;
@@ -58,5 +64,10 @@ struct Runtime {
 
 // What the graph is drawn from: the store, the baseline, the styles and the options.
 PlotInputs PlotInputsOf(const Runtime& rt);
+
+// The live discharge as the data stand: analysed only once the mark is set.
+DischargeAnalysis AnalyseLivePassage(const Runtime& rt);
+// The main window's discharge line and flag lines.
+std::pair<QString, QString> DischargeTexts(const Runtime& rt);
 
 } // namespace quovalis

@@ -230,6 +230,16 @@ void TForm1::buildLogAndGraph() {
     Memo1 = MakeMemo(this, "Memo1", at(1351, 42, 315, 231));
     Memo1->setMaximumBlockCount(2000); // a flooding meter must not fill the memory
     Memo1->hide();
+    Label_debit = MakeLabel(this, "Label_debit", at(1351, 176, 315, 26), QString(),
+                            u("débit par dilution du sel : Q = M / (CF x aire), entre parenthèses son intervalle"));
+    SetPixelFont(Label_debit, 18, true);
+    Label_debit->hide();
+    Label_alertes = MakeLabel(this, "Label_alertes", at(1351, 203, 315, 84), QString(),
+                              u("alertes sur la qualité de la courbe"));
+    Label_alertes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetPixelFont(Label_alertes, 13);
+    SetFontColour(Label_alertes, Rgb(190, 0, 0));
+    Label_alertes->hide();
 
     Panel1 = MakePanel(this, "Panel1", at(-1, 290, 1710, 430));
     Panel1->setFrameShape(QFrame::NoFrame);
@@ -458,6 +468,18 @@ void TForm1::resizeEvent(QResizeEvent* e) {
     });
 }
 
+void TForm1::ShowDischarge(bool on) {
+    const int height = on ? 131 : 231;
+    Memo1->resize(Memo1->width(), height);
+    Memo2->resize(Memo2->width(), height);
+    Label_debit->setVisible(on);
+    Label_alertes->setVisible(on);
+    if (!on) {
+        Label_debit->clear();
+        Label_alertes->clear();
+    }
+}
+
 void TForm1::FormCanResize(QSize oldSize) {
     if (oldSize.isValid()) program_.rt.options.fullWidth = oldSize.width() >= ScreenRect().width();
     setWindowTitle(QStringLiteral("Quovalis  ") + Version);
@@ -468,6 +490,8 @@ void TForm1::FormResize() {
     Panel1->setGeometry(Panel1->x(), Panel1->y(), W - 2 * Panel1->x() - 15, height() - Panel1->y() - 35);
     Memo2->resize(std::max(0, W - Memo2->x() - 20), Memo2->height());
     Memo2->setVisible(Memo2->width() > 200);
+    Label_debit->resize(Memo2->width(), Label_debit->height());
+    Label_alertes->resize(Memo2->width(), Label_alertes->height());
     const bool wide = W >= 1280;
     Bevel_logo->setVisible(wide);
     Label_config->setVisible(wide);

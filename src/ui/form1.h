@@ -109,6 +109,10 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     QLabel* Label20;
     LineListView* Memo2; // the measurement lines of the test
     StatusMemo* Memo1;
+    // Salt gauging, below the memos while a mass of salt is entered.
+    QLabel* Label_debit;
+    QLabel* Label_alertes;
+    void ShowDischarge(bool on);
 
     // Graph
     QFrame* Panel1;

@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "config/config_paths.h"
 #include "ui/program_parameters.h"
+#include "ui/salt_gauging.h"
 #include "ui/plot_view.h"
 #include "ui/instrument_grid.h"
 #include "ui/line_models.h"
@@ -43,6 +44,7 @@ TForm2::TForm2(Program& program) : QWidget(nullptr), program_(program) {
     buildPortColumn();
     buildOptions();
     buildCommandsAndTable();
+    buildSaltGroup();
     CollectParametersOptions(*this, program_.rt.options);
     MirrorParametersOptions(*this, program_.rt.options);
     FormCreate();
@@ -179,6 +181,38 @@ void TForm2::buildCommandsAndTable() {
     Panel_choix->installEventFilter(this);
     wireGrid();
     wireHelpLine();
+}
+
+void TForm2::buildSaltGroup() {
+    GroupBox_sel = new QGroupBox(u("jaugeage au sel"), this);
+    GroupBox_sel->setObjectName(QStringLiteral("GroupBox_sel"));
+    GroupBox_sel->setGeometry(770, 210, 500, 234);
+    const QString cfHint = u("CF : concentration de sel (mg/L) par µS/cm de conductivité ajoutée");
+    Label_masse_sel = MakeLabel(GroupBox_sel, "Label_masse_sel", at(10, 28), u("masse de sel versée (g)"),
+                                u("masse de sel versée ; vide : pas de calcul de débit"));
+    Edit_masse_sel = MakeEdit(GroupBox_sel, "Edit_masse_sel", at(260, 24, 120, 26), QString(),
+                              u("masse de sel versée ; vide : pas de calcul de débit"));
+    Label_cf = MakeLabel(GroupBox_sel, "Label_cf", at(10, 60), u("CF (mg/L par µS/cm)"), cfHint);
+    Edit_cf = MakeEdit(GroupBox_sel, "Edit_cf", at(260, 56, 120, 26), u("0,5"), cfHint);
+    Label_incertitude_cf = MakeLabel(GroupBox_sel, "Label_incertitude_cf", at(10, 92), u("incertitude de CF (%)"),
+                                     u("incertitude relative de CF"));
+    Edit_incertitude_cf = MakeEdit(GroupBox_sel, "Edit_incertitude_cf", at(260, 88, 120, 26), u("5"),
+                                   u("incertitude relative de CF"));
+    Label_aide_cf = MakeLabel(
+        GroupBox_sel, "Label_aide_cf", at(10, 120, 480, 84),
+        u("CF vaut d'ordinaire 0,45 à 0,55 mg/L par µS/cm pour le sel de cuisine (NaCl). "
+          "Pour le mesurer : dissoudre une masse connue de sel dans un volume connu d'eau du "
+          "cours d'eau, en verser des volumes connus dans un seau de cette eau en notant la "
+          "conductivité après chaque ajout ; CF est la pente de la concentration en fonction "
+          "de la conductivité ajoutée."));
+    Label_aide_cf->setWordWrap(true);
+    Label_aide_cf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label_sel_etat = MakeLabel(GroupBox_sel, "Label_sel_etat", at(10, 206, 480, 20), QString());
+    SetFontColour(Label_sel_etat, Rgb(190, 0, 0));
+    for (QLineEdit* edit : {Edit_masse_sel, Edit_cf, Edit_incertitude_cf}) {
+        connect(edit, &QLineEdit::textChanged, this, [this] { Guarded([this] { SaltEditsChanged(program_); }); });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { Guarded([this] { SaveSaltSettings(program_); }); });
+    }
 }
 
 // Children losing the focus while this window is torn down must not reach its handlers.

@@ -54,6 +54,17 @@ class TForm2 : public QWidget {
     QCheckBox* CheckBox_demo_rapide;
     QLabel* Label12;
 
+    // Salt gauging
+    QGroupBox* GroupBox_sel;
+    QLabel* Label_masse_sel;
+    QLineEdit* Edit_masse_sel;
+    QLabel* Label_cf;
+    QLineEdit* Edit_cf;
+    QLabel* Label_incertitude_cf;
+    QLineEdit* Edit_incertitude_cf;
+    QLabel* Label_aide_cf;
+    QLabel* Label_sel_etat;
+
     // Port and status
     QLabel* Label8;
     QLabel* Label_config;
@@ -114,6 +125,7 @@ class TForm2 : public QWidget {
     void buildPortColumn();
     void buildOptions();
     void buildCommandsAndTable();
+    void buildSaltGroup();
     void FormCreate();
     void wireGrid();
 

@@ -2,10 +2,12 @@
 
 #include "app/program.h"
 #include "output/measurement_file.h"
+#include "output/result_sheet.h"
 #include "processing/message_panel.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/line_models.h"
+#include "ui/salt_gauging.h"
 #include "util/datetime.h"
 #include "util/launcher.h"
 #include "util/textfields.h"
@@ -54,14 +56,18 @@ QString SaveMeasurements(Program& program) {
 
     WriteMeasurementFile(name, lines);
     rt.LastSavedCount = count;
+    const QString sheet = WriteResultSheet(program, name);
     program.journal.FlushSoon();
     f1.Label11->setText(QStringLiteral(" sauvegard\u00E9 \u00E0 ") + now.toString(QStringLiteral("HH'H'mm")));
     f1.Label11->setToolTip(name);
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(MeasurementText(lines));
 
     if (automatic) {
-        if (!rt.LastAutoSaveFile.isEmpty() && rt.LastAutoSaveFile != name && QFile::exists(rt.LastAutoSaveFile))
+        if (!rt.LastAutoSaveFile.isEmpty() && rt.LastAutoSaveFile != name && QFile::exists(rt.LastAutoSaveFile)) {
             QFile::remove(rt.LastAutoSaveFile);
+            const QString oldSheet = ResultSheetName(rt.LastAutoSaveFile);
+            if (oldSheet != sheet) QFile::remove(oldSheet);
+        }
         rt.LastAutoSaveFile = name;
     } else {
         const QFileInfo info(name);

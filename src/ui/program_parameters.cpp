@@ -8,6 +8,7 @@
 #include "output/folder_paths.h"
 #include "ui/folder_panel.h"
 #include "ui/run_commands.h"
+#include "ui/salt_gauging.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/state_views.h"
@@ -45,6 +46,7 @@ void ReadProgramParameters(Program& program) {
     Options& o = program.rt.options;
     const QStringList lines = file().ReadAllLines();
     RestoreWorkingFolder(program);
+    LoadSaltSettings(program); // a file of its own: a faulty option line must not skip it
     const auto show = [&] {
         ShowMainWindowOptions(f1, o);
         f1.CheckBox_demoClick();
@@ -68,6 +70,7 @@ void WriteProgramParameters(Program& program) {
     QList<std::pair<int, QString>> lines{{1, FolderLineText(program.rt.WorkingFolder)}};
     lines += OptionLines(program.rt.options);
     file().WriteParameterLines(lines);
+    SaveSaltSettings(program);
 }
 
 } // namespace quovalis

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "ui/measurement_saver.h"
 #include "ui/form1.h"
+#include "processing/discharge.h"
 #include "util/numparse.h"
 
 #include <QColorDialog>
@@ -70,6 +71,11 @@ void TestReset(Program& program) {
 
     rt.tracer.Baseline = 0;
     rt.tracer.Area = 0;
+    rt.passage.Clear();
+    if (rt.salt.Active()) {
+        f.Label_debit->setText(DischargeWaitingLine());
+        f.Label_alertes->clear();
+    }
 
     registerCustomColours();
 

@@ -1,0 +1,109 @@
+#include "config/salt_settings_file.h"
+
+#include "output/measurement_file.h"
+#include "util/cp1252.h"
+#include "util/numformat.h"
+#include "util/numparse.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace quovalis {
+namespace {
+
+const QString MassKey = QStringLiteral("masse_g");
+const QString CfKey = QStringLiteral("cf");
+const QString UncertaintyKey = QStringLiteral("incertitude_cf_pct");
+
+QString fileNumber(double v) {
+    return QString::number(v, 'g', 15);
+}
+
+} // namespace
+
+std::optional<double> ParseSaltNumber(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d{1,3})?$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QString SaltNumberText(double value) {
+    return QString::number(value, 'g', 10).replace(QLatin1Char('.'), PcDecimalSign());
+}
+
+bool IsDefault(const SaltSettings& settings) {
+    return settings == SaltSettings{};
+}
+
+SaltSettingsRead ReadSaltSettings(const QString& path) {
+    SaltSettingsRead r;
+    QFile file(path);
+    if (!file.exists()) return r;
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.problems << QStringLiteral("illisible (") + file.errorString() + QLatin1Char(')');
+        return r;
+    }
+    const QByteArray bytes = file.read(64 * 1024);
+    const QStringList lines = cp1252::decode(bytes).split(QLatin1Char('\n'));
+    bool seen[3] = {false, false, false};
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.trimmed().isEmpty()) continue;
+        QString shown = line.left(40);
+        for (QChar& c : shown)
+            if (c.unicode() < 32) c = QLatin1Char('?');
+        const QString where = QStringLiteral("ligne ") + QString::number(i + 1) +
+                              QStringLiteral(" <") + shown + QStringLiteral("> : ");
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            r.problems << where + QStringLiteral("pas de signe =");
+            continue;
+        }
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        const std::optional<double> v = ParseSaltNumber(value);
+        if (key == MassKey) {
+            seen[0] = true;
+            if (value.isEmpty()) continue;
+            if (!v || !(*v > 0))
+                r.problems << where + QStringLiteral("masse illisible ou pas positive");
+            else
+                r.settings.massGrams = *v;
+        } else if (key == CfKey) {
+            seen[1] = true;
+            if (!v || !(*v > 0))
+                r.problems << where + QStringLiteral("CF illisible ou pas positif");
+            else
+                r.settings.cf = *v;
+        } else if (key == UncertaintyKey) {
+            seen[2] = true;
+            if (!v || *v < 0 || *v > 100)
+                r.problems << where +
+                                  QStringLiteral("incertitude illisible ou hors de 0 \u00E0 100");
+            else
+                r.settings.cfUncertaintyPercent = *v;
+        } else {
+            r.problems << where + QStringLiteral("nom inconnu");
+        }
+    }
+    if (!seen[0] && !seen[1] && !seen[2] && r.problems.isEmpty())
+        r.problems << QStringLiteral("aucune valeur");
+    return r;
+}
+
+void WriteSaltSettings(const QString& path, const SaltSettings& s) {
+    WriteMeasurementFile(
+        path, {MassKey + QLatin1Char('=') + (s.massGrams ? fileNumber(*s.massGrams) : QString()),
+               CfKey + QLatin1Char('=') + fileNumber(s.cf),
+               UncertaintyKey + QLatin1Char('=') + fileNumber(s.cfUncertaintyPercent)});
+}
+
+} // namespace quovalis

@@ -1,0 +1,73 @@
+#include "output/result_sheet.h"
+
+#include "util/numformat.h"
+#include "util/numparse.h"
+#include "util/textfields.h"
+
+#include <cmath>
+
+namespace quovalis {
+namespace {
+
+QString when(DateTime t) {
+    return t > 0 ? FromDateTime(t).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
+                 : QStringLiteral("---");
+}
+
+} // namespace
+
+QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a,
+                             const SaltSettings& salt, const SheetInputs& in) {
+    const QChar fileSign = in.sign == FileDecimalSign::Comma ? QLatin1Char(',') : QLatin1Char('.');
+    const auto num = [&](double v, int decimals) {
+        if (!std::isfinite(v)) return QStringLiteral("---");
+        return FormatFixed(v, 0, decimals).replace(PcDecimalSign(), fileSign);
+    };
+    const auto optional = [&](const std::optional<double>& v, int decimals) {
+        return v ? num(*v, decimals) : QStringLiteral("---");
+    };
+    const QString u = QLatin1Char('[') + in.unit + QLatin1Char(']');
+    QStringList lines;
+    const auto add = [&](const QString& name, const QString& value) {
+        lines << name + QLatin1Char('\t') + value;
+    };
+    add(QStringLiteral("appareil"), in.instrument);
+    add(QStringLiteral("d\u00E9but"), when(data.start));
+    add(QStringLiteral("tra\u00E7age"), when(data.mark));
+    add(QStringLiteral("pic"), a.hasPeak ? when(a.peakWhen) : QStringLiteral("---"));
+    add(QStringLiteral("fin"), when(in.end));
+    add(QStringLiteral("base moyenne ") + u, num(a.baselineMean, 4));
+    add(QStringLiteral("base mesures"), QString::number(a.baselineCount));
+    add(QStringLiteral("base \u00E9cart-type ") + u, num(a.baselineSd, 4));
+    add(QStringLiteral("base d\u00E9rive [") + in.unit + QStringLiteral("/h]"),
+        num(a.baselineSlope * 3600, 4));
+    add(QStringLiteral("hauteur du pic ") + u,
+        a.hasPeak ? num(a.peakHeight, 4) : QStringLiteral("---"));
+    add(QStringLiteral("pic apr\u00E8s tra\u00E7age [s]"),
+        a.hasPeak ? num(a.peakAfterMark, 0) : QStringLiteral("---"));
+    add(QStringLiteral("aire [") + in.unit + QStringLiteral(".s]x") + TrimBoth(in.factorText),
+        num(data.area, 3));
+    add(QStringLiteral("aire convertie [\u00B5S/cm.s]x") + TrimBoth(in.factorText),
+        num(a.areaMicro, 3));
+    add(QStringLiteral("masse de sel [g]"), optional(salt.massGrams, 3));
+    add(QStringLiteral("CF [mg/L par \u00B5S/cm]"), num(salt.cf, 4));
+    add(QStringLiteral("incertitude CF [%]"), num(salt.cfUncertaintyPercent, 1));
+    add(QStringLiteral("Q [L/s]"),
+        a.q ? num(*a.q, 4) : QStringLiteral("--- (") + a.noDischarge + QLatin1Char(')'));
+    add(QStringLiteral("Q min [L/s]"), optional(a.qLow, 4));
+    add(QStringLiteral("Q max [L/s]"), optional(a.qHigh, 4));
+    add(QStringLiteral("retour \u00E0 la base [%]"),
+        a.hasPeak && a.peakHeight > 0 ? num(a.returnPercent, 1) : QStringLiteral("---"));
+    if (a.flags.empty()) add(QStringLiteral("alerte"), QStringLiteral("aucune"));
+    for (const QualityFlag& f : a.flags)
+        add(QStringLiteral("alerte"), f.text);
+    return lines;
+}
+
+QString ResultSheetName(const QString& measurementFile) {
+    QString base = measurementFile;
+    if (base.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) base.chop(4);
+    return base + QStringLiteral("_bilan.txt");
+}
+
+} // namespace quovalis

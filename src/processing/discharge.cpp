@@ -1,0 +1,287 @@
+#include "processing/discharge.h"
+
+#include "util/numformat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quovalis {
+namespace {
+
+constexpr int BaselineReadings = 100; // as many as the baseline is the mean of
+
+QString percent(double share) {
+    return FormatFixed(share * 100, 0, 0) + QStringLiteral(" %");
+}
+
+// Decimals that keep three significant digits of a discharge in L/s.
+int flowDecimals(double q) {
+    const double a = std::fabs(q);
+    if (a < 1) return 3;
+    if (a < 10) return 2;
+    if (a < 100) return 1;
+    return 0;
+}
+
+void baselineStatistics(const PassageData& d, DischargeAnalysis& a) {
+    const auto& b = d.baseline;
+    a.baselineCount = static_cast<int>(b.size());
+    a.baselineMean = d.baselineMean;
+    if (b.size() < 2) return;
+    double mean = 0, meanT = 0;
+    for (const CurvePoint& p : b) {
+        mean += p.value;
+        meanT += p.seconds;
+    }
+    mean /= static_cast<double>(b.size());
+    meanT /= static_cast<double>(b.size());
+    double ss = 0, stt = 0, stv = 0;
+    for (const CurvePoint& p : b) {
+        ss += (p.value - mean) * (p.value - mean);
+        stt += (p.seconds - meanT) * (p.seconds - meanT);
+        stv += (p.seconds - meanT) * (p.value - mean);
+    }
+    a.baselineSd = std::sqrt(ss / static_cast<double>(b.size() - 1));
+    a.baselineSlope = stt > 0 ? stv / stt : 0;
+    if (b.size() > 2 && stt > 0) {
+        double residuals = 0;
+        for (const CurvePoint& p : b) {
+            const double r = p.value - mean - a.baselineSlope * (p.seconds - meanT);
+            residuals += r * r;
+        }
+        a.baselineSlopeError = std::sqrt(residuals / static_cast<double>(b.size() - 2) / stt);
+    }
+}
+
+// A reading standing out from both neighbours on the same side, by more than noise and a
+// share of the peak explain.
+void findSpikes(const PassageData& d, DischargeAnalysis& a, std::optional<DateTime>& first) {
+    const double limit =
+        std::max(flag_limits::SpikeNoise * a.baselineSd, flag_limits::SpikeShare * a.peakHeight);
+    if (!(limit > 0)) return;
+    std::vector<const CurvePoint*> all;
+    all.reserve(d.baseline.size() + d.tracing.size());
+    for (const CurvePoint& p : d.baseline)
+        all.push_back(&p);
+    for (const CurvePoint& p : d.tracing)
+        all.push_back(&p);
+    for (std::size_t i = 1; i + 1 < all.size(); ++i) {
+        const double up = all[i]->value - all[i - 1]->value;
+        const double down = all[i]->value - all[i + 1]->value;
+        if ((up > limit && down > limit) || (up < -limit && down < -limit)) {
+            if (a.spikeCount++ == 0) first = all[i]->when;
+        }
+    }
+}
+
+void judge(const PassageData& d, DischargeAnalysis& a) {
+    namespace L = flag_limits;
+    const auto flag = [&](FlagKind kind, const QString& text) { a.flags.push_back({kind, text}); };
+    if (a.baselineCount < L::MinBaselineReadings)
+        flag(FlagKind::ShortBaseline, QStringLiteral("base courte : ") +
+                                          QString::number(a.baselineCount) +
+                                          QStringLiteral(" mesures avant le tra\u00E7age"));
+
+    // A slope within twice its standard error is noise, not drift.
+    if (a.baselineCount >= 3 && d.area > 0 &&
+        std::fabs(a.baselineSlope) > 2 * a.baselineSlopeError) {
+        const double shift = std::fabs(a.baselineSlope) * d.tracedSeconds * d.tracedSeconds / 2 *
+                             std::fabs(d.areaFactor);
+        if (shift > L::DriftShare * d.area)
+            flag(FlagKind::BaselineDrift, QStringLiteral("d\u00E9rive de la base : ") +
+                                              percent(shift / d.area) +
+                                              QStringLiteral(" de l'aire"));
+    }
+
+    const bool weak =
+        !a.hasPeak || !(a.peakHeight > 0) || a.peakHeight < L::PeakOverNoise * a.baselineSd;
+    if (weak) {
+        const QString how = a.hasPeak && a.peakHeight > 0 && a.baselineSd > 0
+                                ? FormatFixed(a.peakHeight / a.baselineSd, 0, 1) +
+                                      QStringLiteral(" fois le bruit de la base")
+                                : QStringLiteral("pas au-dessus de la base");
+        flag(FlagKind::WeakPeak, QStringLiteral("pic faible : ") + how);
+    }
+    if (!weak && a.returnPercent < 100 * (1 - L::ReturnShare))
+        flag(FlagKind::NoReturn, QStringLiteral("pas de retour \u00E0 la base : encore ") +
+                                     percent(1 - a.returnPercent / 100) +
+                                     QStringLiteral(" du pic"));
+
+    std::optional<DateTime> firstSpike;
+    findSpikes(d, a, firstSpike);
+    if (a.spikeCount > 0)
+        flag(FlagKind::Spikes,
+             QStringLiteral("pointes isol\u00E9es : ") + QString::number(a.spikeCount) +
+                 (firstSpike && *firstSpike > 0
+                      ? QStringLiteral(" (1re \u00E0 ") + TimeText(*firstSpike) + QLatin1Char(')')
+                      : QString()));
+    if (!weak && a.readingsToReturn && *a.readingsToReturn < L::MinPassageReadings)
+        flag(FlagKind::FewReadings, QStringLiteral("trop peu de mesures : ") +
+                                        QString::number(*a.readingsToReturn) +
+                                        QStringLiteral(" pendant le passage"));
+}
+
+void discharge(const PassageData& d, const SaltSettings& salt, std::optional<double> toMicro,
+               DischargeAnalysis& a) {
+    if (!toMicro) {
+        a.noDischarge = QStringLiteral("unit\u00E9 non convertible en \u00B5S/cm");
+        return;
+    }
+    a.areaMicro = d.area * *toMicro;
+    if (!salt.massGrams || !(*salt.massGrams > 0)) {
+        a.noDischarge = QStringLiteral("masse de sel non saisie");
+        return;
+    }
+    if (!(salt.cf > 0)) {
+        a.noDischarge = QStringLiteral("CF nul ou n\u00E9gatif");
+        return;
+    }
+    if (d.tracing.empty()) {
+        a.noDischarge = QStringLiteral("en attente du tra\u00E7age");
+        return;
+    }
+    if (!(a.areaMicro > 0)) {
+        a.noDischarge = QStringLiteral("aire nulle ou n\u00E9gative");
+        return;
+    }
+    const double mg = *salt.massGrams * 1000;
+    const double q = mg / (salt.cf * a.areaMicro);
+    // The area with the baseline one standard deviation lower (larger) and higher (smaller).
+    const double dA = a.baselineSd * d.tracedSeconds * std::fabs(d.areaFactor) * *toMicro;
+    const double low = mg / (salt.cf * (a.areaMicro + dA));
+    const double belowShare = 1 - low / q;
+    const double u = std::fabs(salt.cfUncertaintyPercent) / 100;
+    a.q = q;
+    a.qLow = q * (1 - std::hypot(belowShare, u));
+    if (a.areaMicro - dA > 0) {
+        const double high = mg / (salt.cf * (a.areaMicro - dA));
+        a.qHigh = q * (1 + std::hypot(high / q - 1, u));
+    } else {
+        a.qHigh = std::numeric_limits<double>::infinity();
+    }
+}
+
+} // namespace
+
+std::optional<double> ToMicroSiemensPerCm(const QString& prefix, const QString& unit) {
+    const QString p = prefix.trimmed();
+    double scale = 0;
+    if (p.isEmpty())
+        scale = 1e6;
+    else if (p == QStringLiteral("\u00B5") || p == QStringLiteral("\u03BC") ||
+             p == QStringLiteral("u"))
+        scale = 1;
+    else if (p == QStringLiteral("m"))
+        scale = 1e3;
+    else if (p == QStringLiteral("k"))
+        scale = 1e9;
+    else if (p == QStringLiteral("n"))
+        scale = 1e-3;
+    else
+        return std::nullopt;
+    const QString u = unit.trimmed();
+    if (u.compare(QStringLiteral("S/cm"), Qt::CaseInsensitive) == 0) return scale;
+    if (u.compare(QStringLiteral("S/m"), Qt::CaseInsensitive) == 0) return scale / 100;
+    return std::nullopt;
+}
+
+DischargeAnalysis AnalysePassage(const PassageData& d, const SaltSettings& salt,
+                                 std::optional<double> toMicro) {
+    DischargeAnalysis a;
+    baselineStatistics(d, a);
+    if (!d.tracing.empty()) {
+        const auto peak = std::max_element(
+            d.tracing.begin(), d.tracing.end(),
+            [](const CurvePoint& x, const CurvePoint& y) { return x.value < y.value; });
+        a.hasPeak = true;
+        a.peakValue = peak->value;
+        a.peakHeight = peak->value - d.baselineMean;
+        a.peakWhen = peak->when;
+        a.peakAfterMark = d.mark > 0 && peak->when > 0
+                              ? std::round((peak->when - d.mark) * kSecondsPerDay)
+                              : peak->seconds - d.tracing.front().seconds;
+        const std::size_t k = std::min<std::size_t>(flag_limits::ReturnReadings, d.tracing.size());
+        double last = 0;
+        for (std::size_t i = d.tracing.size() - k; i < d.tracing.size(); ++i)
+            last += d.tracing[i].value;
+        last /= static_cast<double>(k);
+        if (a.peakHeight > 0) {
+            a.returnPercent = 100 * (1 - (last - d.baselineMean) / a.peakHeight);
+            const double near = flag_limits::ReturnShare * a.peakHeight;
+            for (auto it = peak; it != d.tracing.end(); ++it)
+                if (it->value - d.baselineMean <= near) {
+                    a.readingsToReturn = static_cast<int>(it - d.tracing.begin()) + 1;
+                    break;
+                }
+        }
+    }
+    discharge(d, salt, toMicro, a);
+    if (!d.tracing.empty()) judge(d, a);
+    return a;
+}
+
+void Passage::Clear() {
+    data_ = PassageData{};
+    recent_.clear();
+    seconds_ = 0;
+    tracing_ = false;
+    markIndex_ = -1;
+    peakIndex_ = 0;
+    peakValue_ = 0;
+}
+
+void Passage::Add(const SampleStore& store, const TracerAnalysis& tracer, int n, double value,
+                  DateTime when, const QString& previousTime, DateTime markTime) {
+    if (n == 1) {
+        Clear();
+        data_.start = when;
+    }
+    const double step = n == 1 ? 0 : StepSeconds(previousTime, store.Time(n).Text());
+    seconds_ += step;
+    const CurvePoint point{seconds_, value, when};
+    const int m = store.TracingStartIndex;
+    if (n >= m) {
+        if (!tracing_ || m != markIndex_) {
+            tracing_ = true;
+            markIndex_ = m;
+            data_.baseline.assign(recent_.begin(), recent_.end());
+            data_.tracing.clear();
+            data_.tracedSeconds = 0;
+            data_.baselineMean = static_cast<double>(tracer.Baseline);
+            data_.mark = markTime;
+        }
+        if (data_.tracing.empty() || value > peakValue_) {
+            peakValue_ = value;
+            peakIndex_ = n;
+        }
+        data_.tracing.push_back(point);
+        data_.tracedSeconds += step;
+        data_.area = static_cast<double>(tracer.Area);
+        data_.areaFactor = tracer.AreaFactor;
+    }
+    recent_.push_back(point);
+    if (static_cast<int>(recent_.size()) > BaselineReadings) recent_.pop_front();
+}
+
+QString DischargeWaitingLine() {
+    return QStringLiteral("Q = ---   (en attente du tra\u00E7age)");
+}
+
+QString DischargeLine(const DischargeAnalysis& a) {
+    if (!a.q) return QStringLiteral("Q = ---   (") + a.noDischarge + QLatin1Char(')');
+    const int d = flowDecimals(*a.q);
+    const QString high =
+        std::isfinite(*a.qHigh) ? FormatFixed(*a.qHigh, 0, d) : QStringLiteral("?");
+    return QStringLiteral("Q = ") + FormatFixed(*a.q, 0, d) + QStringLiteral(" L/s   (") +
+           FormatFixed(*a.qLow, 0, d) + QStringLiteral(" \u00E0 ") + high + QLatin1Char(')');
+}
+
+QString FlagLines(const DischargeAnalysis& a) {
+    QStringList lines;
+    for (const QualityFlag& f : a.flags)
+        lines << f.text;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace quovalis

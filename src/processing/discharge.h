@@ -1,0 +1,123 @@
+#pragma once
+
+// Discharge by salt dilution: Q = M / (CF x A), with the quality of the curve it comes from.
+#include "processing/sample_store.h"
+#include "processing/tracer_analysis.h"
+#include "util/datetime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace quovalis {
+
+struct SaltSettings {
+    std::optional<double> massGrams; // none: no discharge anywhere
+    double cf = 0.5;                 // mg/L per µS/cm
+    double cfUncertaintyPercent = 5;
+
+    bool Active() const { return massGrams.has_value(); }
+    bool operator==(const SaltSettings&) const = default;
+};
+
+// Thresholds of the quality flags (docs/DISCHARGE.md says where each comes from).
+namespace flag_limits {
+constexpr double DriftShare = 0.05;    // of the area
+constexpr double PeakOverNoise = 10;   // peak height in baseline standard deviations
+constexpr double ReturnShare = 0.05;   // of the peak height
+constexpr int ReturnReadings = 10;     // the last readings whose mean is compared
+constexpr double SpikeNoise = 5;       // a spike stands this many standard deviations...
+constexpr double SpikeShare = 0.10;    // ...and this share of the peak height from both neighbours
+constexpr int MinPassageReadings = 30; // between the mark and the return
+constexpr int MinBaselineReadings = 10;
+} // namespace flag_limits
+
+struct CurvePoint {
+    double seconds = 0; // on the test's own time line (steps as the area counts them)
+    double value = 0;   // in the unit the test shows
+    DateTime when = 0;  // the PC's date and time of the reading
+};
+
+// What a passage is judged from: the readings of the baseline, those since the mark, and the
+// area the program integrated over them.
+struct PassageData {
+    std::vector<CurvePoint> baseline; // the readings the baseline is the mean of, oldest first
+    std::vector<CurvePoint> tracing;  // every reading after the mark
+    double baselineMean = 0;
+    double area = 0; // value unit x s, times the factor
+    double areaFactor = 1;
+    double tracedSeconds = 0; // the time the area was summed over
+    DateTime start = 0;       // first reading of the test (0: unknown)
+    DateTime mark = 0;
+};
+
+enum class FlagKind { ShortBaseline, BaselineDrift, WeakPeak, NoReturn, Spikes, FewReadings };
+
+struct QualityFlag {
+    FlagKind kind;
+    QString text; // French, one short line
+};
+
+struct DischargeAnalysis {
+    int baselineCount = 0;
+    double baselineMean = 0;
+    double baselineSd = 0;
+    double baselineSlope = 0;      // value unit per second
+    double baselineSlopeError = 0; // its standard error
+
+    bool hasPeak = false;
+    double peakValue = 0;
+    double peakHeight = 0;    // above the baseline
+    double peakAfterMark = 0; // seconds
+    DateTime peakWhen = 0;
+    double returnPercent = 0; // 100 when the last readings are back at the baseline
+    std::optional<int> readingsToReturn;
+    int spikeCount = 0;
+
+    double areaMicro = 0; // µS/cm·s, times the factor
+    std::optional<double> q, qLow,
+        qHigh;           // L/s; qHigh is infinite when the upper baseline leaves no area
+    QString noDischarge; // why there is no Q, when there is none
+    std::vector<QualityFlag> flags;
+};
+
+// Factor from the test's unit (prefix and unit of quantity 1) to µS/cm; nothing when the unit
+// is not a conductivity.
+std::optional<double> ToMicroSiemensPerCm(const QString& prefix, const QString& unit);
+
+DischargeAnalysis AnalysePassage(const PassageData& data, const SaltSettings& salt,
+                                 std::optional<double> toMicro);
+
+// The readings of a live test, kept as they come so that the judgement never rereads the store.
+class Passage {
+  public:
+    void Clear();
+    // One stored reading n (already in the store); `previousTime` is the clock time of the
+    // reading before it, as the area took it.
+    void Add(const SampleStore& store, const TracerAnalysis& tracer, int n, double value,
+             DateTime when, const QString& previousTime, DateTime markTime);
+    bool Tracing() const { return tracing_; }
+    const PassageData& Data() const { return data_; }
+    // The store index of the highest reading since the mark.
+    int PeakIndex() const { return peakIndex_; }
+
+  private:
+    PassageData data_;
+    std::deque<CurvePoint> recent_; // the last readings, for the baseline when the mark comes
+    double seconds_ = 0;
+    bool tracing_ = false;
+    int markIndex_ = -1;
+    int peakIndex_ = 0;
+    double peakValue_ = 0;
+};
+
+// The main window's lines: "Q = ..." with its range, then one line per flag.
+QString DischargeLine(const DischargeAnalysis& a);
+QString FlagLines(const DischargeAnalysis& a);
+// Before the mark.
+QString DischargeWaitingLine();
+
+} // namespace quovalis

@@ -1,0 +1,111 @@
+#include "ui/salt_gauging.h"
+
+#include "app/program.h"
+#include "config/config_paths.h"
+#include "config/salt_settings_file.h"
+#include "output/result_sheet.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/plot_view.h"
+#include "util/dialogs.h"
+#include "util/errors.h"
+
+#include <QFileInfo>
+
+namespace quovalis {
+namespace {
+
+void showInEdits(TForm2& f2, const SaltSettings& s) {
+    f2.Edit_masse_sel->setText(s.massGrams ? SaltNumberText(*s.massGrams) : QString());
+    f2.Edit_cf->setText(SaltNumberText(s.cf));
+    f2.Edit_incertitude_cf->setText(SaltNumberText(s.cfUncertaintyPercent));
+}
+
+} // namespace
+
+void LoadSaltSettings(Program& program) {
+    const QString path = SaltSettingsFilePath();
+    const SaltSettingsRead read = ReadSaltSettings(path);
+    program.rt.salt = read.settings;
+    showInEdits(program.Form2(), read.settings);
+    ShowDischargeState(program);
+    if (!read.problems.isEmpty())
+        ShowMessage(
+            QStringLiteral("fichier du jaugeage au sel <") + path +
+            QStringLiteral("> ab\u00EEm\u00E9 :\n") + read.problems.join(QLatin1Char('\n')) +
+            QStringLiteral("\nles valeurs touch\u00E9es reprennent leur valeur par d\u00E9faut"));
+}
+
+void SaltEditsChanged(Program& program) {
+    TForm2& f2 = program.Form2();
+    SaltSettings s = program.rt.salt;
+    QStringList wrong;
+    const QString massText = f2.Edit_masse_sel->text().trimmed();
+    if (massText.isEmpty()) {
+        s.massGrams.reset();
+    } else if (const auto m = ParseSaltNumber(massText); m && *m > 0) {
+        s.massGrams = *m;
+    } else {
+        wrong << QStringLiteral("masse");
+    }
+    if (const auto cf = ParseSaltNumber(f2.Edit_cf->text()); cf && *cf > 0)
+        s.cf = *cf;
+    else
+        wrong << QStringLiteral("CF");
+    if (const auto u = ParseSaltNumber(f2.Edit_incertitude_cf->text()); u && *u >= 0 && *u <= 100)
+        s.cfUncertaintyPercent = *u;
+    else
+        wrong << QStringLiteral("incertitude");
+    f2.Label_sel_etat->setText(
+        wrong.isEmpty() ? QString()
+                        : wrong.join(QStringLiteral(", ")) +
+                              QStringLiteral(" : valeur illisible, l'ancienne reste en vigueur"));
+    if (s == program.rt.salt) return;
+    program.rt.salt = s;
+    ShowDischargeState(program);
+}
+
+void SaveSaltSettings(Program& program) {
+    const QString path = SaltSettingsFilePath();
+    if (IsDefault(program.rt.salt) && !QFileInfo::exists(path)) return;
+    if (ReadSaltSettings(path).settings == program.rt.salt && QFileInfo::exists(path)) return;
+    try {
+        WriteSaltSettings(path, program.rt.salt);
+    } catch (const FileError& e) {
+        ShowMessage(e.message());
+    }
+}
+
+void ShowDischargeState(Program& program) {
+    const Runtime& rt = program.rt;
+    TForm1& f1 = program.Form1();
+    f1.ShowDischarge(rt.salt.Active());
+    if (rt.salt.Active()) {
+        const auto [line, flags] = DischargeTexts(rt);
+        f1.Label_debit->setText(line);
+        f1.Label_alertes->setText(flags);
+    }
+    if (rt.store.SampleCount > 0 && rt.passage.Tracing()) RedrawPlot(program);
+}
+
+QString WriteResultSheet(Program& program, const QString& measurementFile) {
+    const Runtime& rt = program.rt;
+    if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
+    const PassageData& data = rt.passage.Data();
+    SheetInputs in;
+    in.instrument = rt.instrumentLabel;
+    in.unit = rt.processing.InitialPrefix + rt.settings.Unit1;
+    in.factorText = rt.options.areaFactorText;
+    in.end = data.tracing.back().when;
+    in.sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
+    const QString name = ResultSheetName(measurementFile);
+    try {
+        WriteMeasurementFile(name, ResultSheetLines(data, AnalyseLivePassage(rt), rt.salt, in));
+    } catch (const FileError& e) {
+        ShowMessage(e.message());
+        return {};
+    }
+    return name;
+}
+
+} // namespace quovalis

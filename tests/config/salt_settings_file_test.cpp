@@ -1,0 +1,117 @@
+#include "config/salt_settings_file.h"
+#include "decimal_sign.h"
+#include "util/cp1252.h"
+#include "util/errors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class SaltFile : public ::testing::Test {
+  protected:
+    void write(const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Quovalis.sel"));
+};
+
+TEST_F(SaltFile, RoundTripInItsOwnFormat) {
+    const SaltSettings s{1234.5, 0.48, 3.5};
+    WriteSaltSettings(path, s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("masse_g=1234.5\r\ncf=0.48\r\nincertitude_cf_pct=3.5\r\n"));
+    const SaltSettingsRead r = ReadSaltSettings(path);
+    EXPECT_EQ(r.settings, s);
+    EXPECT_TRUE(r.problems.isEmpty());
+
+    WriteSaltSettings(path, SaltSettings{});
+    EXPECT_FALSE(ReadSaltSettings(path).settings.Active()); // "masse_g=" : no mass
+    EXPECT_TRUE(ReadSaltSettings(path).problems.isEmpty());
+}
+
+TEST_F(SaltFile, MissingFileGivesTheDefaultsQuietly) {
+    const SaltSettingsRead r = ReadSaltSettings(path);
+    EXPECT_EQ(r.settings, SaltSettings{});
+    EXPECT_TRUE(r.problems.isEmpty());
+    EXPECT_TRUE(IsDefault(r.settings));
+}
+
+TEST_F(SaltFile, DamagedFilesAreNamedLineByLineAndOnlyTheDamagedValuesFallBack) {
+    struct Case {
+        QByteArray bytes;
+        SaltSettings expected;
+        QStringList problems;
+    };
+    const SaltSettings d;
+    const std::vector<Case> cases{
+        {"masse_g=2000\r\ncf=abc\r\nincertitude_cf_pct=4\r\n",
+         {2000.0, d.cf, 4},
+         {u8("ligne 2 <cf=abc> : CF illisible ou pas positif")}},
+        {"masse_g=-5\r\ncf=0,52\r\n",
+         {std::nullopt, 0.52, d.cfUncertaintyPercent},
+         {u8("ligne 1 <masse_g=-5> : masse illisible ou pas positive")}},
+        {"masse_g=1e999\r\n", d, {u8("ligne 1 <masse_g=1e999> : masse illisible ou pas positive")}},
+        {"incertitude_cf_pct=150\r\nmasse=3\r\n",
+         d,
+         {u8("ligne 1 <incertitude_cf_pct=150> : incertitude illisible ou hors de 0 à 100"),
+          u8("ligne 2 <masse=3> : nom inconnu")}},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0", 10),
+         d,
+         {u8("ligne 1 <\u2030PNG> : pas de signe ="), u8("ligne 2 <?> : pas de signe ="),
+          u8("ligne 3 <?"
+             "?> : pas de signe =")}},
+        {"", d, {u8("aucune valeur")}},
+        {"masse_g=nan\r\ncf=inf\r\n",
+         d,
+         {u8("ligne 1 <masse_g=nan> : masse illisible ou pas positive"),
+          u8("ligne 2 <cf=inf> : CF illisible ou pas positif")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        write(c.bytes);
+        const SaltSettingsRead r = ReadSaltSettings(path);
+        EXPECT_EQ(r.settings, c.expected);
+        EXPECT_EQ(r.problems, c.problems);
+    }
+}
+
+TEST(SaltNumbers, EitherDecimalSignAndNothingElse) {
+    DecimalSignScope sign{QLatin1Char(',')};
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    for (const Case& c :
+         {Case{"1000", 1000}, Case{" 0,5 ", 0.5}, Case{"0.47", 0.47}, Case{",5", 0.5},
+          Case{"2e3", 2000}, Case{"-1", -1}, Case{"", std::nullopt}, Case{"1,000.5", std::nullopt},
+          Case{"0x10", std::nullopt}, Case{"12 g", std::nullopt}, Case{"inf", std::nullopt}}) {
+        EXPECT_EQ(ParseSaltNumber(u8(c.text)), c.value) << c.text;
+    }
+    EXPECT_EQ(SaltNumberText(0.5), u8("0,5"));
+    EXPECT_EQ(SaltNumberText(1500), u8("1500"));
+}
+
+TEST_F(SaltFile, AFolderThatCannotBeWrittenRaisesWithTheName) {
+    const QString inMissing = dir.filePath(QStringLiteral("absent/Quovalis.sel"));
+    try {
+        WriteSaltSettings(inMissing, SaltSettings{});
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_TRUE(e.message().contains(inMissing)) << e.message().toStdString();
+    }
+}
+
+} // namespace

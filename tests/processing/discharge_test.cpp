@@ -1,0 +1,250 @@
+#include "decimal_sign.h"
+#include "processing/discharge.h"
+#include "processing/tracer_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QString clock(int seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600 % 24, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int Start = 10 * 3600; // 10:00:00
+
+// A test as the processing runs it: each reading stored, the area updated, the passage fed.
+class Gauging : public ::testing::Test {
+  protected:
+    void add(double v) {
+        const int n = ++store.SampleCount;
+        const QString previous = store.Time(n - 1).Text();
+        store.Record(n).Value1 = v;
+        store.Time(n).Set(clock(Start + seconds));
+        UpdateTracerAnalysis(store, tracer, v, 0, previous, view);
+        passage.Add(store, tracer, n, v, day + (Start + seconds) * OneSecond, previous, markTime);
+        seconds += step;
+    }
+    void mark() {
+        store.TracingStartIndex = store.SampleCount;
+        markTime =
+            day + (Start + seconds - step) * OneSecond; // at the last baseline reading's second
+    }
+    // `baseline` readings, the mark, then f(t) for `length` seconds after it.
+    void run(int baseline, const std::function<double(int)>& before, int length,
+             const std::function<double(double)>& f) {
+        for (int i = 0; i < baseline; ++i)
+            add(before(i));
+        mark();
+        for (int t = step; t <= length; t += step)
+            add(f(t));
+    }
+    DischargeAnalysis analyse() {
+        return AnalysePassage(passage.Data(), salt,
+                              ToMicroSiemensPerCm(view.initialPrefix, view.unit1));
+    }
+    static std::vector<FlagKind> kinds(const DischargeAnalysis& a) {
+        std::vector<FlagKind> k;
+        for (const QualityFlag& f : a.flags)
+            k.push_back(f.kind);
+        return k;
+    }
+
+    DecimalSignScope sign{QLatin1Char(',')};
+    SampleStore store;
+    TracerAnalysis tracer{0, 0, 1.0};
+    Passage passage;
+    SaltSettings salt{1000.0, 0.5, 5};
+    TracerView view{u8("1"), u8("µ"), u8("S/cm"), u8("1")};
+    DateTime day = 46371; // 15.12.2026
+    DateTime markTime = 0;
+    int seconds = 0;
+    int step = 1;
+};
+
+// A slug as a Gaussian of height h, centre c and spread s seconds after the mark.
+std::function<double(double)> gaussian(double base, double h, double c, double s) {
+    return [=](double t) { return base + h * std::exp(-(t - c) * (t - c) / (2 * s * s)); };
+}
+
+TEST_F(Gauging, DischargeOfAKnownPassageInEveryUnitThePrefixGives) {
+    struct Case {
+        const char* prefix;
+        const char* unit;
+        double scale; // of a µS/cm value into the test's unit
+    };
+    for (const Case& c : {Case{"µ", "S/cm", 1}, Case{"m", "S/cm", 1e-3}, Case{"", "S/cm", 1e-6},
+                          Case{"µ", "S/m", 100}}) {
+        SCOPED_TRACE(c.prefix + std::string(c.unit));
+        store = SampleStore{};
+        tracer = TracerAnalysis{0, 0, 1.0};
+        passage.Clear();
+        seconds = 0;
+        view.initialPrefix = u8(c.prefix);
+        view.unit1 = u8(c.unit);
+        const double s = c.scale;
+        run(
+            120, [&](int) { return 100 * s; }, 1500, gaussian(100 * s, 200 * s, 400, 60));
+        const double integral = 200 * 60 * std::sqrt(2 * Pi); // µS/cm·s
+        const double expected = 1000 * 1000 / (0.5 * integral);
+        const DischargeAnalysis a = analyse();
+        ASSERT_TRUE(a.q) << a.noDischarge.toStdString();
+        EXPECT_NEAR(*a.q, expected, 0.005 * expected);
+        EXPECT_NEAR(a.areaMicro, integral, 0.005 * integral);
+        // A flat baseline leaves only the factor's uncertainty.
+        EXPECT_NEAR(*a.qLow, *a.q * 0.95, 1e-9 * *a.q);
+        EXPECT_NEAR(*a.qHigh, *a.q * 1.05, 1e-9 * *a.q);
+        EXPECT_TRUE(a.flags.empty()) << FlagLines(a).toStdString();
+        EXPECT_EQ(a.peakAfterMark, 400);
+        EXPECT_NEAR(a.peakHeight, 200 * s, 1e-9);
+    }
+}
+
+TEST_F(Gauging, TheRangeWidensWithTheNoiseOfTheBaseline) {
+    double previousWidth = 0;
+    for (double noise : {0.0, 0.3, 1.0, 3.0}) {
+        SCOPED_TRACE(noise);
+        store = SampleStore{};
+        tracer = TracerAnalysis{0, 0, 1.0};
+        passage.Clear();
+        seconds = 0;
+        std::mt19937 rng(7);
+        std::normal_distribution<double> jitter(0, 1);
+        run(
+            100, [&](int) { return 100 + noise * jitter(rng); }, 1200, gaussian(100, 200, 400, 60));
+        const DischargeAnalysis a = analyse();
+        ASSERT_TRUE(a.q);
+        EXPECT_NEAR(a.baselineSd, noise, 0.25 * noise + 1e-12);
+        EXPECT_LT(*a.qLow, *a.q);
+        EXPECT_GT(*a.qHigh, *a.q);
+        const double width = *a.qHigh - *a.qLow;
+        EXPECT_GT(width, previousWidth);
+        previousWidth = width;
+        // The baseline one standard deviation higher takes sd x T off the area.
+        const double T = passage.Data().tracedSeconds;
+        const double high = 1e6 / (0.5 * (a.areaMicro - a.baselineSd * T));
+        EXPECT_NEAR(*a.qHigh, *a.q * (1 + std::hypot(high / *a.q - 1, 0.05)), 1e-6 * *a.q);
+    }
+}
+
+TEST_F(Gauging, EachFlagOnACurveThatShowsIt) {
+    struct Case {
+        const char* name;
+        int step;
+        int baseline;
+        std::function<double(int)> before;
+        int length;
+        std::function<double(double)> curve;
+        FlagKind kind;
+        const char* text; // the start of the flag's line
+    };
+    const auto flat = [](int) { return 100.0; };
+    const auto clean = gaussian(100, 200, 400, 60);
+    std::mt19937 rng(3);
+    std::normal_distribution<double> jitter(0, 1);
+    const std::vector<Case> cases{
+        {"drift", 1, 100, [](int i) { return 100 + 0.02 * i; }, 1200, clean,
+         FlagKind::BaselineDrift, "dérive de la base : "},
+        {"weak", 1, 100, [&](int) { return 100 + 2 * jitter(rng); }, 1200,
+         gaussian(100, 12, 400, 60), FlagKind::WeakPeak, "pic faible : "},
+        {"no return", 1, 100, flat, 500, clean, FlagKind::NoReturn,
+         "pas de retour à la base : encore "},
+        {"spike", 1, 100, flat, 1200, [&](double t) { return clean(t) + (t == 900 ? 60 : 0); },
+         FlagKind::Spikes, "pointes isolées : 1 (1re à 10:16:39)"},
+        {"few readings", 10, 100, flat, 1200, gaussian(100, 200, 150, 40), FlagKind::FewReadings,
+         "trop peu de mesures : "},
+        {"short baseline", 1, 6, flat, 1200, clean, FlagKind::ShortBaseline,
+         "base courte : 6 mesures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = SampleStore{};
+        tracer = TracerAnalysis{0, 0, 1.0};
+        passage.Clear();
+        seconds = 0;
+        step = c.step;
+        run(c.baseline, c.before, c.length, c.curve);
+        const DischargeAnalysis a = analyse();
+        ASSERT_EQ(kinds(a), std::vector<FlagKind>{c.kind}) << FlagLines(a).toStdString();
+        EXPECT_TRUE(a.flags[0].text.startsWith(u8(c.text))) << a.flags[0].text.toStdString();
+    }
+}
+
+TEST_F(Gauging, NoReturnHoldsUntilTheCurveIsBackAndGivesTheShareLeft) {
+    run(
+        100, [](int) { return 100.0; }, 460, gaussian(100, 200, 400, 60));
+    DischargeAnalysis a = analyse();
+    ASSERT_EQ(kinds(a), std::vector<FlagKind>{FlagKind::NoReturn});
+    // The last ten readings, 51 to 60 s past the peak, stand at 65.2 % of its height on average.
+    EXPECT_EQ(a.flags[0].text, u8("pas de retour à la base : encore 65 % du pic"));
+    EXPECT_NEAR(a.returnPercent, 34.8, 0.05);
+    const auto tail = gaussian(100, 200, 400, 60);
+    int t = 460;
+    for (; t < 1200 && !kinds(a).empty(); ++t) {
+        add(tail(t + 1));
+        a = analyse();
+    }
+    // Back within 5 % of the peak on the mean of the last ten: near 2.45 spreads after it.
+    EXPECT_NEAR(t - 400, 2.45 * 60, 10);
+    EXPECT_GE(a.returnPercent, 95);
+    ASSERT_TRUE(a.readingsToReturn);
+    EXPECT_NEAR(*a.readingsToReturn, 400 + 2.45 * 60, 10);
+}
+
+TEST_F(Gauging, NoDischargeAndWhy) {
+    run(
+        50, [](int) { return 100.0; }, 100, [](double) { return 90.0; });
+    EXPECT_EQ(DischargeLine(analyse()), u8("Q = ---   (aire nulle ou négative)"));
+    view.unit1 = u8("°C");
+    EXPECT_EQ(DischargeLine(analyse()), u8("Q = ---   (unité non convertible en µS/cm)"));
+    EXPECT_EQ(DischargeWaitingLine(), u8("Q = ---   (en attente du traçage)"));
+}
+
+TEST_F(Gauging, TheLineShowsThreeFiguresAndAnOpenRangeWhenTheUpperBaselineLeavesNoArea) {
+    run(
+        100, [](int i) { return 100.0 + (i % 2 ? 5 : -5); }, 1200, gaussian(100, 3, 400, 60));
+    DischargeAnalysis a = analyse();
+    ASSERT_TRUE(a.q);
+    EXPECT_TRUE(std::isinf(*a.qHigh));
+    EXPECT_TRUE(DischargeLine(a).endsWith(u8(" à ?)"))) << DischargeLine(a).toStdString();
+
+    a.q = 12.3456;
+    a.qLow = 11.02;
+    a.qHigh = 13.7;
+    EXPECT_EQ(DischargeLine(a), u8("Q = 12,3 L/s   (11,0 à 13,7)"));
+    a.q = 0.4567;
+    a.qLow = 0.41;
+    a.qHigh = 0.5;
+    EXPECT_EQ(DischargeLine(a), u8("Q = 0,457 L/s   (0,410 à 0,500)"));
+}
+
+TEST(DischargeUnits, ConductivityUnitsOnly) {
+    struct Case {
+        const char* prefix;
+        const char* unit;
+        std::optional<double> factor;
+    };
+    for (const Case& c :
+         {Case{"µ", "S/cm", 1}, Case{"m", "S/cm", 1e3}, Case{"", "S/cm", 1e6}, Case{"µ", "s/CM", 1},
+          Case{"m", "S/m", 10}, Case{"k", "S/cm", 1e9}, Case{"µ", "°C", std::nullopt},
+          Case{"x", "S/cm", std::nullopt}, Case{"µ", "", std::nullopt}}) {
+        EXPECT_EQ(ToMicroSiemensPerCm(QString::fromUtf8(c.prefix), QString::fromUtf8(c.unit)),
+                  c.factor)
+            << c.prefix << c.unit;
+    }
+}
+
+} // namespace
