@@ -169,4 +169,45 @@ TEST_F(PlotPixels, QuantityTwoGetsNoBars) {
     EXPECT_GT(countColour(Rgb(200, 0, 88), 214, 428), 0);
 }
 
+// Salt gauging: the baseline from the mark on and the peak's mark; nothing of them without.
+TEST_F(PlotPixels, PassageBaselineFromTheMarkAndThePeakMarked) {
+    fill(
+        200,
+        [](int i) { return i <= 50 ? 500 : 500 + 400 * std::exp(-(i - 120) * (i - 120) / 400.0); },
+        50);
+    in.integralBars = false;
+    in.baseline = 500;
+    draw();
+    const QImage without = image.copy();
+    in.passageMark = 50;
+    in.peakIndex = 120;
+    draw();
+
+    const PlotBand band = PlotArea(PlotLayout::Full, image.width(), image.height());
+    const int y = YOfValue(500, axis1.max, axis1.min, band.y0, band.h);
+    const Colour line = ComplementColour(kCurve);
+    // Along the baseline's row between the curve's dots: the line, and only from the mark.
+    const int xMark = XOfIndex(50, 0, 200, image.width());
+    const int xLast = XOfIndex(200, 0, 200, image.width());
+    const int xMid = XOfIndex(105, 0, 200, image.width()); // the curve is high there
+    EXPECT_EQ(at(image, xMid, y), line);
+    EXPECT_NE(at(without, xMid, y), line);
+    EXPECT_EQ(at(image, xLast - 1, y), line);
+    for (int x = 0; x < xMark - 4; ++x)
+        ASSERT_EQ(image.pixel(x, y), without.pixel(x, y)) << x;
+    // A red stem above the peak, clear of its dot.
+    const int xPeak = XOfIndex(120, 0, 200, image.width());
+    const int yPeak = YOfValue(900, axis1.max, axis1.min, band.y0, band.h);
+    EXPECT_EQ(at(image, xPeak, yPeak - 3 - 10), PeakMarkColour);
+    EXPECT_EQ(at(image, xPeak - 5, yPeak - 3 - 18), PeakMarkColour);
+    EXPECT_NE(at(without, xPeak, yPeak - 3 - 10), PeakMarkColour);
+    // Elsewhere the two images are the same.
+    int differing = 0;
+    for (int yy = 0; yy < image.height(); ++yy)
+        for (int x = 0; x < image.width(); ++x)
+            differing += image.pixel(x, yy) != without.pixel(x, yy);
+    EXPECT_GT(differing, 0);
+    EXPECT_LT(differing, (xLast - xMark) * 2 + 100);
+}
+
 } // namespace

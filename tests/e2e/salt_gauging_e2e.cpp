@@ -1,0 +1,275 @@
+// Salt gauging through the whole program: a demo test and a recorded slug from a meter on a
+// pseudo-terminal, each checked against a computation of the test's own from the saved file.
+#include "acquisition/demo_source.h"
+#include "config/config_paths.h"
+#include "demo_fixture.h"
+#include "serial_meter_fixture.h"
+#include "util/cp1252.h"
+#include "util/numformat.h"
+
+#include <QDir>
+#include <QMetaObject>
+
+#include <cmath>
+#include <map>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The files of a folder: the measurement file and the result sheet beside it.
+struct SavedPair {
+    QString measurement;
+    QString sheet;
+};
+
+SavedPair savedPair(const QString& folder) {
+    SavedPair p;
+    for (const QString& f : QDir(folder).entryList(QDir::Files)) {
+        if (f.endsWith(u8("_bilan.txt")))
+            p.sheet = f;
+        else
+            p.measurement = f;
+    }
+    return p;
+}
+
+QStringList crlfLines(const QByteArray& bytes) {
+    QStringList lines = cp1252::decode(bytes).split(u8("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+std::map<QString, QStringList> sheetFields(const QStringList& lines) {
+    std::map<QString, QStringList> fields;
+    for (const QString& l : lines) {
+        const int tab = l.indexOf(QLatin1Char('\t'));
+        fields[l.left(tab)] << l.mid(tab + 1);
+    }
+    return fields;
+}
+
+double number(const QString& text) {
+    return QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+int secondsOf(const QString& hhmmss) {
+    return QTime::fromString(hhmmss, u8("HH:mm:ss")).msecsSinceStartOfDay() / 1000;
+}
+
+// What the test computes itself from a saved measurement file: the last reading without a
+// tracing time is the mark; the baseline is the mean of the hundred readings up to it; the
+// area sums each later reading's excess over its step of PC time, times the factor 1.02.
+struct FileFigures {
+    int mark = 0;
+    double baseline = 0;
+    double sd = 0;
+    double peak = 0;
+    double area = 0;
+    double lastMean = 0;
+};
+
+FileFigures figuresOf(const QStringList& lines) {
+    std::vector<double> v{0};
+    std::vector<int> t{0};
+    FileFigures f;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(QLatin1Char('\t'));
+        v.push_back(number(fields[4]));
+        t.push_back(secondsOf(fields[2]));
+        if (fields[3].isEmpty()) f.mark = i;
+    }
+    const int first = std::max(1, f.mark - 99);
+    for (int i = first; i <= f.mark; ++i)
+        f.baseline += v[i];
+    f.baseline /= f.mark - first + 1;
+    for (int i = first; i <= f.mark; ++i)
+        f.sd += (v[i] - f.baseline) * (v[i] - f.baseline);
+    f.sd = std::sqrt(f.sd / (f.mark - first));
+    for (std::size_t i = f.mark + 1; i < v.size(); ++i) {
+        f.area += (v[i] - f.baseline) * (t[i] - t[i - 1]) * 1.02;
+        f.peak = std::max(f.peak, v[i]);
+    }
+    for (std::size_t i = v.size() - 10; i < v.size(); ++i)
+        f.lastMean += v[i] / 10;
+    return f;
+}
+
+class SaltGaugingE2E : public DemoProgramTest {
+  protected:
+    void enter(QLineEdit* edit, const char* text) {
+        edit->setText(u8(text));
+        emit edit->editingFinished();
+    }
+};
+
+TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
+    // No mass: nothing of the gauging shows.
+    EXPECT_TRUE(f1().Label_debit->isHidden());
+    EXPECT_TRUE(f1().Label_alertes->isHidden());
+    EXPECT_EQ(f1().Memo2->height(), 231);
+    EXPECT_FALSE(QFileInfo::exists(SaltSettingsFilePath()));
+
+    enter(f2().Edit_masse_sel, "1000");
+    EXPECT_FALSE(f1().Label_debit->isHidden());
+    EXPECT_EQ(f1().Memo2->height(), 131);
+    EXPECT_EQ(f1().Label_debit->text(), u8("Q = ---   (en attente du traçage)"));
+    EXPECT_EQ(ReadBytes(SaltSettingsFilePath()),
+              QByteArray("masse_g=1000\r\ncf=0.5\r\nincertitude_cf_pct=5\r\n"));
+
+    constexpr int kMarkPass = 20;
+    constexpr int kStopPass = 600;
+    int passes = 0;
+    int noReturnFrom = 0, noReturnUntil = 0;
+    QStringList dischargeSeen;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        ++passes;
+        now = now.addSecs(1);
+        const bool noReturn = f1().Label_alertes->text().contains(u8("pas de retour à la base"));
+        if (noReturn && !noReturnFrom) noReturnFrom = passes;
+        if (!noReturn && noReturnFrom && !noReturnUntil) noReturnUntil = passes;
+        if (passes % 100 == 0) dischargeSeen << f1().Label_debit->text();
+        if (passes == kMarkPass)
+            QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+        if (passes == kStopPass)
+            QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+        if (passes > kStopPass + 5) program->rt.acquisition.StopRequested = true;
+    });
+    f1().Button_START->click();
+
+    // Flagged while the tail is above the baseline, cleared once it is back (near 400
+    // readings after the mark for the demo's curve) and not raised again.
+    EXPECT_GT(noReturnFrom, kMarkPass);
+    EXPECT_GT(noReturnUntil, kMarkPass + 300);
+    EXPECT_LT(noReturnUntil, kMarkPass + 500);
+    EXPECT_FALSE(f1().Label_alertes->text().contains(u8("pas de retour")));
+    for (const QString& line : dischargeSeen)
+        EXPECT_TRUE(line.contains(u8(" L/s   ("))) << line.toStdString();
+
+    const SavedPair saved = savedPair(folder);
+    ASSERT_FALSE(saved.measurement.isEmpty());
+    ASSERT_EQ(saved.sheet, saved.measurement.chopped(4) + u8("_bilan.txt"));
+    const FileFigures f = figuresOf(crlfLines(ReadBytes(folder + saved.measurement)));
+    EXPECT_EQ(f.baseline, 600);
+    const double q = 1000 * 1000 / (0.5 * f.area);
+
+    const QByteArray sheetBytes = ReadBytes(folder + saved.sheet);
+    ASSERT_TRUE(sheetBytes.endsWith("\r\n"));
+    auto sheet = sheetFields(crlfLines(sheetBytes));
+    EXPECT_EQ(sheet[u8("appareil")], QStringList{u8("DEMO")});
+    EXPECT_EQ(sheet[u8("masse de sel [g]")], QStringList{u8("1000,000")});
+    EXPECT_NEAR(number(sheet[u8("aire [µS/cm.s]x1.02")].value(0)), f.area, 1e-3);
+    EXPECT_NEAR(number(sheet[u8("Q [L/s]")].value(0)), q, 1e-4);
+    EXPECT_NEAR(number(sheet[u8("Q min [L/s]")].value(0)), q * 0.95, 1e-4);
+    EXPECT_NEAR(number(sheet[u8("Q max [L/s]")].value(0)), q * 1.05, 1e-4);
+    EXPECT_EQ(sheet[u8("hauteur du pic [µS/cm]")], QStringList{u8("200,0000")});
+    EXPECT_EQ(sheet[u8("alerte")], QStringList{u8("aucune")});
+    EXPECT_EQ(f1().Label_debit->text(), u8("Q = ") + FormatFixed(q, 0, 1) + u8(" L/s   (") +
+                                            FormatFixed(q * 0.95, 0, 1) + u8(" à ") +
+                                            FormatFixed(q * 1.05, 0, 1) + u8(")"));
+
+    // The mass taken away: the window as it was, the next save without a sheet.
+    enter(f2().Edit_masse_sel, "");
+    EXPECT_TRUE(f1().Label_debit->isHidden());
+    EXPECT_EQ(f1().Memo2->height(), 231);
+}
+
+TEST_F(SaltGaugingE2E, UnreadableEntriesKeepTheLastGoodValue) {
+    enter(f2().Edit_masse_sel, "500");
+    enter(f2().Edit_cf, "0,48");
+    enter(f2().Edit_cf, "0,4x");
+    enter(f2().Edit_incertitude_cf, "-3");
+    EXPECT_EQ(program->rt.salt, (SaltSettings{500.0, 0.48, 5}));
+    EXPECT_EQ(f2().Label_sel_etat->text(),
+              u8("CF, incertitude : valeur illisible, l'ancienne reste en vigueur"));
+    EXPECT_EQ(ReadBytes(SaltSettingsFilePath()),
+              QByteArray("masse_g=500\r\ncf=0.48\r\nincertitude_cf_pct=5\r\n"));
+    enter(f2().Edit_cf, "0.52");
+    enter(f2().Edit_incertitude_cf, "3");
+    EXPECT_TRUE(f2().Label_sel_etat->text().isEmpty());
+    EXPECT_EQ(program->rt.salt, (SaltSettings{500.0, 0.52, 3}));
+}
+
+// A damaged file at start: one message naming it and each damaged line; those values take
+// their defaults, the others stand.
+class DamagedSaltFileE2E : public ProgramTest {
+  protected:
+    void SetUp() override {
+        QFile f(home.filePath(u8("Quovalis.sel")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("masse_g=800\r\ncf=z\xE9ro\r\n\x01\x02\r\n");
+        f.close();
+        ProgramTest::SetUp();
+    }
+};
+
+TEST_F(DamagedSaltFileE2E, MessageDefaultsAndTheGoodValuesKept) {
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0],
+              u8("fichier du jaugeage au sel <") + home.filePath(u8("Quovalis.sel")) +
+                  u8("> abîmé :\nligne 2 <cf=zéro> : CF illisible ou pas positif\n"
+                     "ligne 3 <?"
+                     "?> : pas de signe =\n"
+                     "les valeurs touchées reprennent leur valeur par défaut"));
+    EXPECT_EQ(program->rt.salt, (SaltSettings{800.0, 0.5, 5}));
+    EXPECT_EQ(f2().Edit_masse_sel->text(), u8("800"));
+    EXPECT_EQ(f2().Edit_cf->text(), u8("0") + PcDecimalSign() + u8("5"));
+    EXPECT_FALSE(f1().Label_debit->isHidden());
+}
+
+// A recorded slug (a WTW Multi 3620 logging every second) sent through a pseudo-terminal at
+// 57 600 baud; the PC clock moves one second per stored reading as the meter's did.
+class SaltSlugE2E : public SerialMeterE2E {};
+
+TEST_F(SaltSlugE2E, SheetHoldsWhatTheSavedFileGives) {
+    f2().Edit_timeouts->setText(u8("100"));
+    program->rt.table.SetCell(4, 1, u8("57600"));
+    f2().Edit_masse_sel->setText(u8("150"));
+    f2().Edit_cf->setText(u8("0,48"));
+    const QDateTime start(QDate(2026, 12, 15), QTime(9, 0, 0));
+    platform.SetClock([this, start] { return start.addSecs(program->rt.store.SampleCount); });
+    bool marked = false;
+    onPass = [&] {
+        if (!marked && program->rt.store.SampleCount >= 80) {
+            marked = true;
+            QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+        }
+    };
+    std::vector<QByteArray> sent;
+    for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_passage.txt")).split('\n'))
+        if (!l.isEmpty()) sent.push_back(l + '\n');
+    ASSERT_EQ(sent.size(), 401u);
+    playPaced(sent, 57600, 0);
+    f1().Button_START->click();
+
+    const SavedPair saved = savedPair(folder);
+    ASSERT_FALSE(saved.sheet.isEmpty());
+    const QStringList lines = crlfLines(ReadBytes(folder + saved.measurement));
+    ASSERT_EQ(lines.size(), 402);
+    const FileFigures f = figuresOf(lines);
+    EXPECT_GE(f.mark, 80);
+    EXPECT_LT(f.mark, 90);
+    const double q = 150 * 1000 / (0.48 * f.area);
+    EXPECT_GT(q, 0);
+
+    auto sheet = sheetFields(crlfLines(ReadBytes(folder + saved.sheet)));
+    EXPECT_NEAR(number(sheet[u8("base moyenne [µS/cm]")].value(0)), f.baseline, 5e-5);
+    EXPECT_NEAR(number(sheet[u8("base écart-type [µS/cm]")].value(0)), f.sd, 5e-5);
+    EXPECT_EQ(sheet[u8("base mesures")], QStringList{QString::number(std::min(f.mark, 100))});
+    EXPECT_NEAR(number(sheet[u8("hauteur du pic [µS/cm]")].value(0)), f.peak - f.baseline, 5e-5);
+    EXPECT_NEAR(number(sheet[u8("aire [µS/cm.s]x1.02")].value(0)), f.area, 5e-4);
+    EXPECT_NEAR(number(sheet[u8("Q [L/s]")].value(0)), q, 5e-5);
+    const double back = 100 * (1 - (f.lastMean - f.baseline) / (f.peak - f.baseline));
+    EXPECT_NEAR(number(sheet[u8("retour à la base [%]")].value(0)), back, 0.05);
+    EXPECT_GT(back, 95);
+    // A flat baseline, a clear peak, back at the end, smooth, over 30 readings: nothing to flag.
+    EXPECT_EQ(sheet[u8("alerte")], QStringList{u8("aucune")});
+    EXPECT_EQ(sheet[u8("appareil")], QStringList{u8("WTW3430")});
+}
+
+} // namespace
