@@ -1,5 +1,6 @@
 #include "decimal_sign.h"
 #include "output/measurement_file.h"
+#include "output/result_sheet.h"
 #include "ui/measurement_saver.h"
 #include "program_fixture.h"
 #include "ui/line_models.h"
@@ -157,6 +158,50 @@ TEST_F(SaverTest, FileThatCannotBeWrittenIsAnErrorAndNothingCounts) {
     }
     EXPECT_EQ(program->rt.LastSavedCount, 0);
     EXPECT_TRUE(launched.isEmpty());
+}
+
+// With a mass of salt and the mark: a sheet beside every save, automatic sheets replacing each
+// other as their files do; a sheet that cannot be written is reported and its save stands.
+TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
+    Runtime& rt = program->rt;
+    rt.salt.massGrams = 100;
+    rt.store.TracingStartIndex = 5;
+    rt.tracer.Area = 500;
+    for (int i = 1; i <= 10; ++i) {
+        rt.store.SampleCount = i;
+        rt.store.Record(i).Value1 = i <= 5 ? 100 : 150;
+        rt.store.Time(i).Set(TimeText(Now() + i * OneSecond));
+        rt.passage.Add(rt.store, rt.tracer, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
+                       rt.store.Time(i - 1).Text(), Now() + 5 * OneSecond);
+    }
+    addLines(10);
+    const QString blocked = folder + u8("2024-06-01 14H05'09 Forage1 10_enreg_711µS_bilan.txt");
+    QDir().mkdir(blocked);
+    const QString name = SaveMeasurements(*program);
+    EXPECT_EQ(ReadBytes(name), MeasurementFileBytes(rt.MeasurementLines));
+    EXPECT_EQ(rt.LastSavedCount, 10);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(u8("Impossible d'écrire <") + blocked + u8("> : ")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(launched.size(), 1);
+
+    rt.AutoSaveInProgress = true;
+    addLines(1);
+    const QString first = SaveMeasurements(*program);
+    EXPECT_TRUE(ReadBytes(ResultSheetName(first)).startsWith("appareil\t"));
+    now = now.addSecs(300);
+    addLines(1);
+    const QString second = SaveMeasurements(*program);
+    EXPECT_EQ(filesIn(folder + u8("sauvegarde_auto")),
+              (QStringList{u8("2024-06-01 14H10'09 Forage1 12_enreg_711µS.txt"),
+                           u8("2024-06-01 14H10'09 Forage1 12_enreg_711µS_bilan.txt")}));
+
+    // Without a mass, no sheet.
+    rt.salt.massGrams.reset();
+    now = now.addSecs(300);
+    addLines(1);
+    SaveMeasurements(*program);
+    EXPECT_EQ(filesIn(folder + u8("sauvegarde_auto")), QStringList{u8("2024-06-01 14H15'09 Forage1 13_enreg_711µS.txt")});
 }
 
 TEST_F(SaverTest, ReportInTheMessagePanel) {
