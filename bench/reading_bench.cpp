@@ -16,7 +16,9 @@
 
 using namespace quovalis;
 
-static void BM_ProcessReading(benchmark::State& state) {
+// With `discharge`, a mass of salt is entered and every stored reading came after the mark:
+// each redraw also judges the whole passage.
+static void processReading(benchmark::State& state, bool discharge) {
     const int n = static_cast<int>(state.range(0));
     auto rt = std::make_unique<Runtime>();
     rt->options.demo = true;
@@ -33,6 +35,10 @@ static void BM_ProcessReading(benchmark::State& state) {
         store.Time(i).Set(QStringLiteral("10:00:00"));
     }
     store.TracingStartIndex = 1;
+    if (discharge) {
+        rt->salt.massGrams = 1000;
+        for (int i = 1; i <= n; ++i) rt->passage.Add(store, rt->tracer, i, store.Record(i).Value1, 0, QString(), 0);
+    }
     rt->MeasurementLines = QStringList{QStringLiteral("header")};
     QImage image(1708, 430, QImage::Format_RGB32);
     ReadingContext ctx;
@@ -47,6 +53,7 @@ static void BM_ProcessReading(benchmark::State& state) {
             QImageCanvas canvas(image);
             RedrawPlot(canvas, PlotInputsOf(*rt), rt->plot.axis1, rt->plot.axis2);
         }
+        if (discharge) benchmark::DoNotOptimize(DischargeTexts(*rt)); // judged with each redraw
         if (++sinceClear == 200) { // keep the lines as short as a run keeps them
             state.PauseTiming();
             rt->MeasurementLines = QStringList{QStringLiteral("header")};
@@ -55,6 +62,9 @@ static void BM_ProcessReading(benchmark::State& state) {
         }
     }
 }
+static void BM_ProcessReading(benchmark::State& state) { processReading(state, false); }
+static void BM_ProcessReadingWithDischarge(benchmark::State& state) { processReading(state, true); }
+BENCHMARK(BM_ProcessReadingWithDischarge)->Arg(100)->Arg(1000)->Arg(31799)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessReading)->Arg(100)->Arg(1000)->Arg(31799)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

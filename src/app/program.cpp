@@ -8,6 +8,7 @@
 #include "ui/desktop_platform.h"
 #include "ui/folder_panel.h"
 #include "ui/reading_presenter.h"
+#include "ui/salt_gauging.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/plot_view.h"
@@ -61,9 +62,14 @@ void Program::HandOver(ReadingContext& context) {
     if (readingHandler) readingHandler(context);
 }
 
+// The discharge is judged with the graph: once per pass however many readings it took.
 void Program::RedrawAfterReading() {
-    if (plotHeld_) plotStale_ = true;
-    else RedrawPlot(*this);
+    if (plotHeld_) {
+        plotStale_ = true;
+        return;
+    }
+    RedrawPlot(*this);
+    ShowDischargeLines(*this);
 }
 
 void Program::HoldDrawing() {
@@ -79,6 +85,7 @@ void Program::ReleaseDrawing() {
     if (plotStale_) {
         plotStale_ = false;
         RedrawPlot(*this);
+        ShowDischargeLines(*this);
     }
 }
 

@@ -60,17 +60,17 @@ void findSpikes(const PassageData& d, DischargeAnalysis& a, std::optional<DateTi
     const double limit =
         std::max(flag_limits::SpikeNoise * a.baselineSd, flag_limits::SpikeShare * a.peakHeight);
     if (!(limit > 0)) return;
-    std::vector<const CurvePoint*> all;
-    all.reserve(d.baseline.size() + d.tracing.size());
-    for (const CurvePoint& p : d.baseline)
-        all.push_back(&p);
-    for (const CurvePoint& p : d.tracing)
-        all.push_back(&p);
-    for (std::size_t i = 1; i + 1 < all.size(); ++i) {
-        const double up = all[i]->value - all[i - 1]->value;
-        const double down = all[i]->value - all[i + 1]->value;
+    const std::size_t nb = d.baseline.size();
+    const std::size_t count = nb + d.tracing.size();
+    const auto at = [&](std::size_t i) -> const CurvePoint& {
+        return i < nb ? d.baseline[i] : d.tracing[i - nb];
+    };
+    for (std::size_t i = 1; i + 1 < count; ++i) {
+        const double v = at(i).value;
+        const double up = v - at(i - 1).value;
+        const double down = v - at(i + 1).value;
         if ((up > limit && down > limit) || (up < -limit && down < -limit)) {
-            if (a.spikeCount++ == 0) first = all[i]->when;
+            if (a.spikeCount++ == 0) first = at(i).when;
         }
     }
 }

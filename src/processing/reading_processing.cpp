@@ -8,7 +8,6 @@
 #include "util/numparse.h"
 #include "util/textfields.h"
 
-#include <tuple>
 
 namespace quovalis {
 namespace {
@@ -141,7 +140,6 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     result.zeroLabel = UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, previousTime, view);
     result.surfaceLabel = SurfaceLabel(rt.store, rt.tracer);
     rt.passage.Add(rt.store, rt.tracer, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime);
-    if (rt.salt.Active()) std::tie(result.dischargeLine, result.flagLines) = DischargeTexts(rt);
 
     RecordedAxes axes(result);
     AxisAutoRange(ctx.Value1, ctx.Value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);

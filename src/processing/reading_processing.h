@@ -27,9 +27,6 @@ struct ReadingResult {
     QStringList newLines;       // appended to the measurement lines: the header with reading 1
     QString zeroLabel;
     QString surfaceLabel;
-    // With a mass of salt entered: the discharge line and the flags, one per line.
-    std::optional<QString> dischargeLine;
-    QString flagLines;
     QString value1Label;
     QString value2Label;
     QString timeLabel;

@@ -42,10 +42,6 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
 
     f1.Label_zero->setText(r.zeroLabel);
     f1.Label_surface->setText(r.surfaceLabel);
-    if (r.dischargeLine) {
-        f1.Label_debit->setText(*r.dischargeLine);
-        f1.Label_alertes->setText(r.flagLines);
-    }
     for (const auto& [field, text] : r.axisTexts) f1.ShowAxisValue(field, text);
     for (const auto& [label, text] : r.extremeTexts) f1.ShowExtreme(label, text);
 

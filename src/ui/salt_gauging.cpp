@@ -80,12 +80,17 @@ void ShowDischargeState(Program& program) {
     const Runtime& rt = program.rt;
     TForm1& f1 = program.Form1();
     f1.ShowDischarge(rt.salt.Active());
-    if (rt.salt.Active()) {
-        const auto [line, flags] = DischargeTexts(rt);
-        f1.Label_debit->setText(line);
-        f1.Label_alertes->setText(flags);
-    }
+    ShowDischargeLines(program);
     if (rt.store.SampleCount > 0 && rt.passage.Tracing()) RedrawPlot(program);
+}
+
+void ShowDischargeLines(Program& program) {
+    const Runtime& rt = program.rt;
+    if (!rt.salt.Active()) return;
+    const auto [line, flags] = DischargeTexts(rt);
+    TForm1& f1 = program.Form1();
+    f1.Label_debit->setText(line);
+    f1.Label_alertes->setText(flags);
 }
 
 QString WriteResultSheet(Program& program, const QString& measurementFile) {

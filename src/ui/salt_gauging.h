@@ -15,6 +15,8 @@ void SaltEditsChanged(Program& program);
 void SaveSaltSettings(Program& program);
 // The main window's discharge lines and the graph's marks, as the settings and data stand.
 void ShowDischargeState(Program& program);
+// The discharge and flag lines alone, after readings (nothing without a mass).
+void ShowDischargeLines(Program& program);
 // The result sheet beside a measurement file just saved, when a mass is entered and the mark
 // is set; a failed write is reported and the save it follows stands. Returns its name.
 QString WriteResultSheet(Program& program, const QString& measurementFile);
