@@ -1,3 +1,4 @@
+#include "app/analyse_command.h"
 #include "app/program.h"
 #include "config/config_paths.h"
 #include "ui/outside_tools.h"
@@ -6,6 +7,7 @@
 #include "util/numparse.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: Quovalis [--help] [--version] [Qt options]\n"
+    "       Quovalis --analyse FILE... [options]\n"
     "Data logger and live plotter for field tracer tests: reads a conductivity meter over a\n"
     "serial port (or a built-in demo source), plots the readings, measures the baseline,\n"
     "integrates the breakthrough curve and saves tab-separated measurement files.\n"
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            std::fputs(quovalis::AnalyseUsage, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -44,6 +48,14 @@ int main(int argc, char** argv) {
         }
     }
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--analyse") == 0) {
+            QCoreApplication core(argc, argv);
+            QStringList args;
+            for (int k = i + 1; k < argc; ++k) args << QString::fromLocal8Bit(argv[k]);
+            QTextStream out(stdout);
+            QTextStream err(stderr);
+            return quovalis::RunAnalyseCommand(args, out, err);
+        }
         if (std::strcmp(argv[i], "--paths") == 0) {
             QCoreApplication core(argc, argv);
             std::printf("configuration: %s\ninstruments:   %s\nparameters:    %s\nexample:       %s\nguide:         %s\n",

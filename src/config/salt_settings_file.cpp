@@ -6,7 +6,6 @@
 #include "util/numparse.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -23,16 +22,7 @@ QString fileNumber(double v) {
 
 } // namespace
 
-std::optional<double> ParseSaltNumber(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d{1,3})?$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> ParseSaltNumber(const QString& text) { return ParseDecimal(text); }
 
 QString SaltNumberText(double value) {
     return QString::number(value, 'g', 10).replace(QLatin1Char('.'), PcDecimalSign());

@@ -9,9 +9,9 @@
 namespace quovalis {
 namespace {
 
-QString when(DateTime t) {
-    return t > 0 ? FromDateTime(t).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
-                 : QStringLiteral("---");
+QString when(DateTime t, bool timesOnly) {
+    if (!(t > 0)) return QStringLiteral("---");
+    return FromDateTime(t).toString(timesOnly ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
 } // namespace
@@ -32,10 +32,10 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
         lines << name + QLatin1Char('\t') + value;
     };
     add(QStringLiteral("appareil"), in.instrument);
-    add(QStringLiteral("d\u00E9but"), when(data.start));
-    add(QStringLiteral("tra\u00E7age"), when(data.mark));
-    add(QStringLiteral("pic"), a.hasPeak ? when(a.peakWhen) : QStringLiteral("---"));
-    add(QStringLiteral("fin"), when(in.end));
+    add(QStringLiteral("d\u00E9but"), when(data.start, in.timesOnly));
+    add(QStringLiteral("tra\u00E7age"), when(data.mark, in.timesOnly));
+    add(QStringLiteral("pic"), a.hasPeak ? when(a.peakWhen, in.timesOnly) : QStringLiteral("---"));
+    add(QStringLiteral("fin"), when(in.end, in.timesOnly));
     add(QStringLiteral("base moyenne ") + u, num(a.baselineMean, 4));
     add(QStringLiteral("base mesures"), QString::number(a.baselineCount));
     add(QStringLiteral("base \u00E9cart-type ") + u, num(a.baselineSd, 4));

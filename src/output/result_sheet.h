@@ -15,6 +15,7 @@ struct SheetInputs {
     QString factorText; // the area's factor as typed
     DateTime end = 0;   // last reading
     FileDecimalSign sign = FileDecimalSign::Comma;
+    bool timesOnly = false; // the file gave times of day without their date
 };
 
 QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a,

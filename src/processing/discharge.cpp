@@ -55,7 +55,7 @@ void baselineStatistics(const PassageData& d, DischargeAnalysis& a) {
 }
 
 // A reading standing out from both neighbours on the same side, by more than noise and a
-// share of the peak explain.
+// share of the peak explain, while they agree with each other.
 void findSpikes(const PassageData& d, DischargeAnalysis& a, std::optional<DateTime>& first) {
     const double limit =
         std::max(flag_limits::SpikeNoise * a.baselineSd, flag_limits::SpikeShare * a.peakHeight);
@@ -69,7 +69,11 @@ void findSpikes(const PassageData& d, DischargeAnalysis& a, std::optional<DateTi
         const double v = at(i).value;
         const double up = v - at(i - 1).value;
         const double down = v - at(i + 1).value;
-        if ((up > limit && down > limit) || (up < -limit && down < -limit)) {
+        // The neighbours agree with each other better than with it: a sharp peak sampled
+        // coarsely has neighbours far apart on its two flanks.
+        const double jump = std::min(std::fabs(up), std::fabs(down));
+        const bool sameSide = (up > 0 && down > 0) || (up < 0 && down < 0);
+        if (sameSide && jump > limit && std::fabs(up - down) < jump / 2) {
             if (a.spikeCount++ == 0) first = at(i).when;
         }
     }

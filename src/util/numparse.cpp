@@ -1,5 +1,7 @@
 #include "util/numparse.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -85,6 +87,16 @@ long double ParseCNumber(const std::string& text, bool* ok) {
     char* end = nullptr;
     const long double v = strtold_l(text.c_str(), &end, cLocale());
     if (ok) *ok = end && *end == '\0' && end != text.c_str() && !(errno == ERANGE && v != 0.0L);
+    return v;
+}
+
+std::optional<double> ParseDecimal(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d{1,3})?$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -33,6 +33,10 @@ QString CleanTypedNumber(const QString& text);
 // environment, and a French locale would stop strtold at the ".").
 long double ParseCNumber(const std::string& text, bool* ok = nullptr);
 
+// A plain decimal number with either decimal sign and an optional exponent ("0,5", "34.3E+3");
+// nothing for anything else (thousands separators, hexadecimal, "inf", text around it).
+std::optional<double> ParseDecimal(const QString& text);
+
 // Strict reading of an integer in the usual program syntax (optional spaces and sign, decimal
 // digits, or hexadecimal after "$", "x" or "0x"); nothing on failure.
 std::optional<int> StrictInteger(const QString& text);

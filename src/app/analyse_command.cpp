@@ -1,0 +1,195 @@
+#include "app/analyse_command.h"
+
+#include "config/config_paths.h"
+#include "config/parameter_file.h"
+#include "output/measurement_file.h"
+#include "output/result_sheet.h"
+#include "output/test_file_reader.h"
+#include "processing/reanalysis.h"
+#include "util/errors.h"
+#include "util/numparse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace quovalis {
+
+const char* const AnalyseUsage =
+    "  --analyse FILE... [--mass G] [--cf F] [--cf-uncertainty P] [--factor F]\n"
+    "            [--baseline HH:MM:SS-HH:MM:SS] [--mark HH:MM:SS] [--quantity MODE] [--sheet "
+    "PATH]\n"
+    "                   prints the result sheet of each saved test or meter download (\";\"\n"
+    "                   export) without opening a window: the baseline window and the mark as\n"
+    "                   given, else the mark saved in the file, else the slug found in the\n"
+    "                   curve; --mass, --cf (mg/L per uS/cm, 0.5), --cf-uncertainty (%, 5) give\n"
+    "                   the discharge; --factor the area's factor (the parameter file's);\n"
+    "                   --quantity the mode read in a download holding several (\"Cond\");\n"
+    "                   --sheet writes the sheet (a folder: one sheet per file) in Windows-1252.\n"
+    "                   Exit code 1 when a file could not be analysed, the others still are.\n";
+
+namespace {
+
+constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
+
+struct Command {
+    QStringList files;
+    SaltSettings salt;
+    double factor = 1.02;
+    QString factorText = QStringLiteral("1.02");
+    Picks picks;
+    QString quantity;
+    QString sheet;
+};
+
+std::optional<Command> parse(const QStringList& args, QTextStream& err) {
+    Command c;
+    const QString fromFile = ParameterFile(ParameterFilePath()).ReadParameterLine(22).trimmed();
+    if (const auto f = ParseDecimal(fromFile)) {
+        c.factor = *f;
+        c.factorText = fromFile;
+    }
+    const auto fail = [&](const QString& why) {
+        err << "Quovalis --analyse : " << why << "\n";
+        return std::nullopt;
+    };
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QStringLiteral("--"))) {
+            c.files << a;
+            continue;
+        }
+        if (i + 1 >= args.size()) return fail(a + QStringLiteral(" sans valeur"));
+        const QString v = args[++i];
+        const auto number = [&](double& target, bool positive) {
+            const auto x = ParseDecimal(v);
+            if (!x || (positive && !(*x > 0)) || *x < 0) return false;
+            target = *x;
+            return true;
+        };
+        double x = 0;
+        if (a == QStringLiteral("--mass")) {
+            if (!number(x, true))
+                return fail(QStringLiteral("masse <") + v + QStringLiteral("> illisible"));
+            c.salt.massGrams = x;
+        } else if (a == QStringLiteral("--cf")) {
+            if (!number(c.salt.cf, true))
+                return fail(QStringLiteral("CF <") + v + QStringLiteral("> illisible"));
+        } else if (a == QStringLiteral("--cf-uncertainty")) {
+            if (!number(c.salt.cfUncertaintyPercent, false))
+                return fail(QStringLiteral("incertitude <") + v + QStringLiteral("> illisible"));
+        } else if (a == QStringLiteral("--factor")) {
+            const auto f = ParseDecimal(v);
+            if (!f) return fail(QStringLiteral("facteur <") + v + QStringLiteral("> illisible"));
+            c.factor = *f;
+            c.factorText = v;
+        } else if (a == QStringLiteral("--baseline")) {
+            c.picks.baseline = ClockWindow(v);
+            if (!c.picks.baseline)
+                return fail(QStringLiteral("base <") + v +
+                            QStringLiteral("> : HH:MM:SS-HH:MM:SS attendu"));
+        } else if (a == QStringLiteral("--mark")) {
+            c.picks.mark = ClockSeconds(v);
+            if (!c.picks.mark)
+                return fail(QStringLiteral("tra\u00E7age <") + v +
+                            QStringLiteral("> : HH:MM:SS attendu"));
+        } else if (a == QStringLiteral("--quantity")) {
+            c.quantity = v;
+        } else if (a == QStringLiteral("--sheet")) {
+            c.sheet = v;
+        } else {
+            return fail(QStringLiteral("option inconnue ") + a);
+        }
+    }
+    if (c.files.isEmpty()) return fail(QStringLiteral("aucun fichier"));
+    if (!c.sheet.isEmpty() && c.files.size() > 1 && !QFileInfo(c.sheet).isDir())
+        return fail(QStringLiteral(
+            "--sheet doit nommer un dossier quand plusieurs fichiers sont donn\u00E9s"));
+    return c;
+}
+
+// One file: its sheet, or false with the reason on err.
+bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err,
+             bool first) {
+    const auto fail = [&](const QString& why) {
+        err << path << " : " << why << "\n";
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    if (file.size() > MaxFileBytes) return fail(QStringLiteral("fichier trop gros"));
+    const QByteArray bytes = file.readAll();
+    QString quantity = c.quantity;
+    if (IsDownload(bytes)) {
+        const auto quantities = DownloadQuantities(bytes);
+        if (!quantity.isEmpty() &&
+            std::none_of(quantities.begin(), quantities.end(),
+                         [&](const DownloadQuantity& q) { return q.mode == quantity; }))
+            return fail(QStringLiteral("pas de grandeur ") + quantity);
+        if (quantity.isEmpty() && quantities.size() > 1) {
+            QStringList names;
+            for (const DownloadQuantity& q : quantities)
+                names << q.Label();
+            err << path << " : plusieurs grandeurs (" << names.join(QStringLiteral(", "))
+                << ") : " << quantities[0].mode << " lue, --quantity pour une autre\n";
+        }
+    }
+    const LoadedTest test = ReadTestFile(bytes, quantity);
+    for (const QString& p : test.problems)
+        err << path << " : " << p << "\n";
+    if (!test.error.isEmpty()) return fail(test.error);
+    const Reanalysis r = BuildPassage(test, c.picks, c.factor);
+    if (!r.error.isEmpty()) return fail(r.error);
+    if (r.found)
+        err << path << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "
+            << test.readings[r.markIndex].clock << "\n";
+    const DischargeAnalysis a =
+        AnalysePassage(r.data, c.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
+    SheetInputs in;
+    in.instrument = test.instrument;
+    in.unit = test.prefix + test.unit1;
+    in.factorText = c.factorText;
+    in.end = r.data.tracing.back().when;
+    in.sign = FileDecimalSign::Point;
+    in.timesOnly = test.kind == LoadedTest::Kind::Measurement;
+    const QStringList lines = ResultSheetLines(r.data, a, c.salt, in);
+    if (!first) out << "\n";
+    out << "fichier\t" << path << "\n";
+    for (const QString& l : lines)
+        out << l << "\n";
+    if (!c.sheet.isEmpty()) {
+        QString target = c.sheet;
+        if (QFileInfo(c.sheet).isDir())
+            target = QDir(c.sheet).filePath(ResultSheetName(QFileInfo(path).fileName()));
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+            return fail(QStringLiteral("le bilan n'\u00E9crit jamais sur le fichier lu"));
+        try {
+            WriteMeasurementFile(target, lines);
+        } catch (const FileError& e) {
+            return fail(e.message());
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const std::optional<Command> c = parse(args, err);
+    if (!c) return 2;
+    bool all = true;
+    bool first = true;
+    for (const QString& path : c->files) {
+        if (analyse(*c, path, out, err, first))
+            first = false;
+        else
+            all = false;
+    }
+    out.flush();
+    err.flush();
+    return all ? 0 : 1;
+}
+
+} // namespace quovalis

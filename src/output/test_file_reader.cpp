@@ -1,0 +1,251 @@
+#include "output/test_file_reader.h"
+
+#include "util/cp1252.h"
+#include "util/numparse.h"
+
+#include <QDateTime>
+#include <QTime>
+
+namespace quovalis {
+namespace {
+
+constexpr int ShownChars = 40;
+
+QString shown(const QString& text) {
+    QString s = text.left(ShownChars);
+    for (QChar& c : s)
+        if (c.unicode() < 32) c = QLatin1Char('?');
+    return s;
+}
+
+QString lineNote(int number, const QString& reason) {
+    return QStringLiteral("ligne ") + QString::number(number) + QStringLiteral(" : ") + reason;
+}
+
+// The lines of a file; a last line without its line end is marked cut.
+struct Lines {
+    QStringList lines;
+    bool lastCut = false;
+};
+
+Lines splitLines(const QByteArray& bytes) {
+    Lines l;
+    l.lines = cp1252::decode(bytes).split(QLatin1Char('\n'));
+    if (l.lines.last().isEmpty())
+        l.lines.removeLast();
+    else
+        l.lastCut = true;
+    for (QString& line : l.lines)
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    return l;
+}
+
+bool isClock(const QString& text) {
+    return text.size() == 8 && QTime::fromString(text, QStringLiteral("HH:mm:ss")).isValid();
+}
+
+QString notATestFile(const QString& firstLine) {
+    return QStringLiteral("ni un fichier de mesures de Quovalis ni un export \u00AB ; \u00BB "
+                          "d'appareil (premi\u00E8re ligne : <") +
+           shown(firstLine) + QStringLiteral(">)");
+}
+
+bool isMeasurementHeader(const QStringList& f) {
+    return f.size() == 6 && f[1] == QStringLiteral("n") && f[2] == QStringLiteral("heure") &&
+           f[3] == QStringLiteral("heure-tra\u00E7age") && f[0].contains(QStringLiteral("-heure-"));
+}
+
+void readMeasurementFile(const Lines& l, LoadedTest& t) {
+    const QStringList head = l.lines[0].split(QLatin1Char('\t'));
+    const int cut = head[0].lastIndexOf(QStringLiteral("-heure-"));
+    t.measurementName = head[0].left(cut);
+    t.instrument = head[0].mid(cut + 7);
+    const int bracket = head[4].indexOf(QLatin1Char('['));
+    t.name1 = bracket < 0 ? head[4] : head[4].left(bracket);
+    if (bracket >= 0 && head[4].endsWith(QLatin1Char(']')))
+        std::tie(t.prefix, t.unit1) =
+            SplitPrefix(head[4].mid(bracket + 1, head[4].size() - bracket - 2));
+    t.name2 = head[5];
+    for (int i = 1; i < l.lines.size(); ++i) {
+        const int number = i + 1;
+        if (i == l.lines.size() - 1 && l.lastCut) {
+            t.problems << lineNote(number, QStringLiteral("coup\u00E9e (pas de fin de ligne)"));
+            break;
+        }
+        const QString& line = l.lines[i];
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 6) {
+            t.problems << lineNote(number, QString::number(f.size()) +
+                                               QStringLiteral(" champs au lieu de 6"));
+            continue;
+        }
+        if (!isClock(f[2])) {
+            t.problems << lineNote(number, QStringLiteral("heure <") + shown(f[2]) +
+                                               QStringLiteral("> illisible"));
+            continue;
+        }
+        if (!f[3].isEmpty() && !isClock(f[3])) {
+            t.problems << lineNote(number, QStringLiteral("dur\u00E9e de tra\u00E7age <") +
+                                               shown(f[3]) + QStringLiteral("> illisible"));
+            continue;
+        }
+        const std::optional<double> v1 = ParseDecimal(f[4]);
+        if (!v1) {
+            t.problems << lineNote(number, QStringLiteral("valeur <") + shown(f[4]) +
+                                               QStringLiteral("> illisible"));
+            continue;
+        }
+        if (!f[3].isEmpty() && t.markIndex < 0 && !t.readings.empty())
+            t.markIndex = static_cast<int>(t.readings.size()) - 1;
+        t.readings.push_back({f[2], 0, *v1, ParseDecimal(f[5]).value_or(0)});
+    }
+}
+
+struct DownloadColumns {
+    int device = -1, when = -1, value = -1, unit = -1, mode = -1, value2 = -1, unit2 = -1;
+    int needed() const { return std::max({when, value, unit, mode}) + 1; }
+};
+
+std::optional<DownloadColumns> downloadColumns(const QString& header) {
+    const QStringList h = header.split(QLatin1Char(';'));
+    DownloadColumns c;
+    for (int i = 0; i < h.size(); ++i) {
+        const QString name = h[i].trimmed();
+        if (name == QStringLiteral("Device"))
+            c.device = i;
+        else if (name == QStringLiteral("Date/Time"))
+            c.when = i;
+        else if (name == QStringLiteral("Value"))
+            c.value = i;
+        else if (name == QStringLiteral("Unit"))
+            c.unit = i;
+        else if (name == QStringLiteral("Mode"))
+            c.mode = i;
+        else if (name == QStringLiteral("Value2"))
+            c.value2 = i;
+        else if (name == QStringLiteral("Unit2"))
+            c.unit2 = i;
+    }
+    if (c.when < 0 || c.value < 0 || c.unit < 0 || c.mode < 0) return std::nullopt;
+    return c;
+}
+
+QString field(const QStringList& f, int i) {
+    return i >= 0 && i < f.size() ? f[i].trimmed() : QString();
+}
+
+void readDownload(const Lines& l, const DownloadColumns& c, const QString& quantity,
+                  LoadedTest& t) {
+    t.kind = LoadedTest::Kind::Download;
+    QString mode = quantity;
+    for (int i = 1; i < l.lines.size(); ++i) {
+        const int number = i + 1;
+        if (i == l.lines.size() - 1 && l.lastCut) {
+            t.problems << lineNote(number, QStringLiteral("coup\u00E9e (pas de fin de ligne)"));
+            break;
+        }
+        const QString& line = l.lines[i];
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList f = line.split(QLatin1Char(';'));
+        if (f.size() < c.needed()) {
+            t.problems << lineNote(number,
+                                   QString::number(f.size()) + QStringLiteral(" champs, trop peu"));
+            continue;
+        }
+        if (mode.isEmpty()) mode = field(f, c.mode);
+        if (field(f, c.mode) != mode) continue; // another quantity
+        const QDateTime when =
+            QDateTime::fromString(field(f, c.when), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        if (!when.isValid()) {
+            t.problems << lineNote(number, QStringLiteral("date <") + shown(field(f, c.when)) +
+                                               QStringLiteral("> illisible"));
+            continue;
+        }
+        const std::optional<double> v1 = ParseDecimal(field(f, c.value));
+        if (!v1) {
+            t.problems << lineNote(number, QStringLiteral("valeur <") + shown(field(f, c.value)) +
+                                               QStringLiteral("> illisible"));
+            continue;
+        }
+        if (t.readings.empty()) {
+            t.instrument = field(f, c.device);
+            t.name1 = mode;
+            std::tie(t.prefix, t.unit1) = SplitPrefix(field(f, c.unit));
+            t.unit2 = field(f, c.unit2);
+        }
+        t.readings.push_back({when.time().toString(QStringLiteral("HH:mm:ss")), ToDateTime(when),
+                              *v1, ParseDecimal(field(f, c.value2)).value_or(0)});
+    }
+}
+
+std::optional<QString> unreadable(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return QStringLiteral("fichier vide");
+    if (bytes.left(4096).contains('\0'))
+        return QStringLiteral("fichier binaire, pas un fichier de mesures");
+    return std::nullopt;
+}
+
+} // namespace
+
+QString DownloadQuantity::Label() const {
+    return mode + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
+std::pair<QString, QString> SplitPrefix(const QString& unit) {
+    const QString u = unit.trimmed();
+    static const QString prefixes = QStringLiteral("\u00B5\u03BCumkn");
+    if (u.size() > 1 && prefixes.contains(u[0]) && (u.mid(1).startsWith(QLatin1Char('S'))))
+        return {u.left(1), u.mid(1)};
+    return {QString(), u};
+}
+
+bool IsDownload(const QByteArray& bytes) {
+    if (unreadable(bytes)) return false;
+    const QByteArray first = bytes.left(bytes.indexOf('\n'));
+    return downloadColumns(cp1252::decode(first)).has_value();
+}
+
+std::vector<DownloadQuantity> DownloadQuantities(const QByteArray& bytes) {
+    std::vector<DownloadQuantity> q;
+    if (unreadable(bytes)) return q;
+    const Lines l = splitLines(bytes);
+    if (l.lines.isEmpty()) return q;
+    const auto c = downloadColumns(l.lines[0]);
+    if (!c) return q;
+    for (int i = 1; i < l.lines.size(); ++i) {
+        const QStringList f = l.lines[i].split(QLatin1Char(';'));
+        if (f.size() < c->needed()) continue;
+        const QString mode = field(f, c->mode);
+        auto it = std::find_if(q.begin(), q.end(),
+                               [&](const DownloadQuantity& d) { return d.mode == mode; });
+        if (it == q.end())
+            q.push_back({mode, field(f, c->unit), 1});
+        else
+            ++it->count;
+    }
+    return q;
+}
+
+LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity) {
+    LoadedTest t;
+    if (const auto why = unreadable(bytes)) {
+        t.error = *why;
+        return t;
+    }
+    const Lines l = splitLines(bytes);
+    if (l.lines.isEmpty()) {
+        t.error = QStringLiteral("fichier vide");
+        return t;
+    }
+    if (isMeasurementHeader(l.lines[0].split(QLatin1Char('\t'))))
+        readMeasurementFile(l, t);
+    else if (const auto c = downloadColumns(l.lines[0]))
+        readDownload(l, *c, quantity, t);
+    else
+        t.error = notATestFile(l.lines[0]);
+    if (t.error.isEmpty() && t.readings.empty()) t.error = QStringLiteral("aucune mesure lisible");
+    return t;
+}
+
+} // namespace quovalis

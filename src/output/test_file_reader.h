@@ -1,0 +1,58 @@
+#pragma once
+
+// Reading back a saved test: a measurement file this program wrote (either decimal sign), or
+// the ";" export of a multi-parameter meter's memory.
+#include "util/datetime.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace quovalis {
+
+struct LoadedReading {
+    QString clock;     // "hh:mm:ss"
+    DateTime when = 0; // with its date when the file holds one, else 0
+    double value1 = 0;
+    double value2 = 0;
+};
+
+struct LoadedTest {
+    enum class Kind { Measurement, Download };
+    Kind kind = Kind::Measurement;
+    QString instrument;
+    QString measurementName; // the name the test was saved under (measurement files)
+    QString name1;
+    QString prefix; // of quantity 1 ("µ")
+    QString unit1;  // without its prefix ("S/cm")
+    QString name2;
+    QString unit2;
+    std::vector<LoadedReading> readings;
+    int markIndex = -1;   // the last reading before the tracing mark; -1 without a mark
+    QStringList problems; // "ligne N : reason", one per line skipped
+    QString error;        // not a test file at all: nothing is read
+};
+
+// One quantity a download holds: its mode ("Cond") and unit ("µS/cm").
+struct DownloadQuantity {
+    QString mode;
+    QString unit;
+    int count = 0;
+    QString Label() const;
+};
+
+bool IsDownload(const QByteArray& bytes);
+// The quantities of a download, in the order they first appear.
+std::vector<DownloadQuantity> DownloadQuantities(const QByteArray& bytes);
+
+// Reads a test; for a download with several quantities, `quantity` names the mode read as
+// quantity 1 (the first when none is named).
+LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity = {});
+
+// "µS/cm" as prefix "µ" and unit "S/cm"; a unit without a known prefix stays whole.
+std::pair<QString, QString> SplitPrefix(const QString& unit);
+
+} // namespace quovalis
