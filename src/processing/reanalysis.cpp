@@ -172,9 +172,10 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
     }
     if (picks.mark) {
         r.markIndex = lastAtOrBefore(*picks.mark);
-        if (r.markIndex < 0) {
+        if (after(*picks.mark) > seconds.back()) {
             r.error = QStringLiteral("tra\u00E7age \u00E0 ") + clockText(*picks.mark) +
-                      QStringLiteral(" : avant la premi\u00E8re mesure");
+                      QStringLiteral(" : hors des mesures (") + readings.front().clock +
+                      QStringLiteral(" \u00E0 ") + readings.back().clock + QLatin1Char(')');
             return r;
         }
     } else if (picks.baseline) {
@@ -208,6 +209,11 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
         sum += readings[i].value1;
     }
     d.baselineMean = static_cast<double>(sum / (r.baselineLast - r.baselineFirst + 1));
+    if (sessionOf(t, r.markIndex).second <= r.markIndex) {
+        r.error = QStringLiteral(
+            "aucune mesure apr\u00E8s le tra\u00E7age dans la m\u00EAme s\u00E9ance");
+        return r;
+    }
     r.endIndex = passageEnd(t, r.markIndex, d.baselineMean);
     long double area = 0;
     for (int i = r.markIndex + 1; i <= r.endIndex; ++i) {
