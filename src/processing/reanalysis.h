@@ -25,6 +25,14 @@ struct Reanalysis {
     QString error;      // a pick that names no reading
 };
 
+// A saved test or download opened again in the main window, with the picks it is judged by.
+struct ReopenedTest {
+    bool active = false;
+    QString path;
+    LoadedTest test;
+    int peakIndex = 0; // store index of the passage's highest reading
+};
+
 // "hh:mm:ss" as seconds of the day.
 std::optional<int> ClockSeconds(const QString& text);
 // "hh:mm:ss-hh:mm:ss".

@@ -14,7 +14,10 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
     in.interval1 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 1);
     if (in.showQuantity2)
         in.interval2 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 2);
-    if (rt.salt.Active() && rt.passage.Tracing()) {
+    if (rt.reopened.active) {
+        if (rt.store.TracingStartIndex != NoTracingMark) in.passageMark = rt.store.TracingStartIndex;
+        in.peakIndex = rt.reopened.peakIndex;
+    } else if (rt.salt.Active() && rt.passage.Tracing()) {
         in.passageMark = rt.store.TracingStartIndex;
         in.peakIndex = rt.passage.PeakIndex();
     }

@@ -7,6 +7,7 @@
 #include "graph/plot_drawing.h"
 #include "graph/plot_types.h"
 #include "processing/discharge.h"
+#include "processing/reanalysis.h"
 #include "processing/run_state.h"
 #include "processing/sample_store.h"
 #include "processing/tracer_analysis.h"
@@ -38,6 +39,7 @@ struct Runtime {
     // Salt gauging: the inputs, and the readings of the passage as they came.
     SaltSettings salt;
     Passage passage;
+    ReopenedTest reopened;
     QStringList MeasurementLines;
 
     InstrumentTable table;

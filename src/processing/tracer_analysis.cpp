@@ -65,11 +65,14 @@ QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, d
     }
     const long double dt = StepSeconds(previousTime, store.Time(n).Text());
     tracer.Area += (static_cast<long double>(value) - tracer.Baseline) * dt * static_cast<long double>(tracer.AreaFactor);
-    const double base = static_cast<double>(tracer.Baseline);
+    return TracingLabel(static_cast<double>(tracer.Baseline), highest, static_cast<double>(tracer.Area), view);
+}
+
+QString TracingLabel(double base, double highest, double area, const TracerView& view) {
+    const QString& d = view.displayDecimals;
     return QStringLiteral("base = ") + B(base, d) + QStringLiteral("   dhMAX = ") + B(highest - base, d) +
            QStringLiteral("   hMAX = ") + B(highest, d) + QStringLiteral("   aire[") + view.initialPrefix + view.unit1 +
-           QStringLiteral(".s]x") + TrimBoth(view.factorText) + QStringLiteral(" = ") +
-           A(static_cast<double>(tracer.Area));
+           QStringLiteral(".s]x") + TrimBoth(view.factorText) + QStringLiteral(" = ") + A(area);
 }
 
 QString SurfaceLabel(const SampleStore& store, const TracerAnalysis& tracer) {

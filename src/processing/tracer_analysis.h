@@ -37,6 +37,9 @@ struct TracerView {
 QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, double value, double highest,
                              const QString& previousTime, const TracerView& view);
 
+// Label_zero in the tracing phase.
+QString TracingLabel(double baseline, double highest, double area, const TracerView& view);
+
 // "(moy. des 60 der. val.) - base = " and the mean of the last 60 readings above the baseline.
 QString SurfaceLabel(const SampleStore& store, const TracerAnalysis& tracer);
 

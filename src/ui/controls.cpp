@@ -174,6 +174,9 @@ void ImageBox::paintEvent(QPaintEvent*) {
 }
 
 void ImageBox::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+void ImageBox::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) emit clicked(e->position().toPoint());
+}
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) emit clicked();

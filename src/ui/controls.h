@@ -69,10 +69,12 @@ class ImageBox : public QWidget {
 
   signals:
     void doubleClicked();
+    void clicked(QPoint at);
 
   protected:
     void paintEvent(QPaintEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
 };
 
 // A label that reports clicks (the folder panel uses panels as buttons).

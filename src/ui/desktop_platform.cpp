@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace quovalis {
@@ -25,6 +27,18 @@ std::optional<Colour> DesktopPlatform::ChooseColour(Colour initial) {
     const QColor chosen = QColorDialog::getColor(ui::ToQColor(initial));
     if (!chosen.isValid()) return std::nullopt;
     return ui::FromQColor(chosen);
+}
+
+QString DesktopPlatform::ChooseFile(const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Quovalis"), folder, filter);
+}
+
+std::optional<int> DesktopPlatform::ChooseItem(const QString& question, const QStringList& items) {
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(QApplication::activeWindow(), QStringLiteral("Quovalis"), question, items, 0, false, &ok);
+    if (!ok) return std::nullopt;
+    return static_cast<int>(items.indexOf(chosen));
 }
 
 } // namespace quovalis

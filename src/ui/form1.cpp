@@ -13,6 +13,7 @@
 #include "ui/state_views.h"
 #include "ui/outside_tools.h"
 #include "ui/run_reset.h"
+#include "ui/review.h"
 #include "util/dialogs.h"
 #include "util/numparse.h"
 
@@ -46,6 +47,7 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     buildValues();
     buildAxes();
     buildLogAndGraph();
+    buildReviewPanel();
     buildMessagePanel();
     buildFolderPanel();
     Timer1 = new QTimer(this);
@@ -254,6 +256,39 @@ void TForm1::buildLogAndGraph() {
     Label_grandeur2->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void TForm1::buildReviewPanel() {
+    Button_relire = MakeButton(this, "Button_relire", at(1160, 76, 125, 28), u("relire…"),
+                               u("rouvrir un essai enregistré ou l'export « ; » d'un appareil"));
+    Panel_relire = MakePanel(this, "Panel_relire", at(150, 90, 641, 161));
+    Label_relu = MakeLabel(Panel_relire, "Label_relu", at(10, 6, 595, 20), u("relu : "));
+    SpeedButton_relire_close = MakeButton(Panel_relire, "SpeedButton_relire_close", at(611, 2, 28, 28), u("X"));
+    Label_base_de = MakeLabel(Panel_relire, "Label_base_de", at(10, 40), u("base de"));
+    Edit_base_de = MakeEdit(Panel_relire, "Edit_base_de", at(80, 36, 90, 26), QString(), u("hh:mm:ss"));
+    Label_base_a = MakeLabel(Panel_relire, "Label_base_a", at(180, 40), u("à"));
+    Edit_base_a = MakeEdit(Panel_relire, "Edit_base_a", at(200, 36, 90, 26), QString(), u("hh:mm:ss"));
+    Label_trace_relu = MakeLabel(Panel_relire, "Label_trace_relu", at(310, 40), u("traçage"));
+    Edit_trace_relu = MakeEdit(Panel_relire, "Edit_trace_relu", at(380, 36, 90, 26), QString(), u("hh:mm:ss"));
+    Button_recalculer = MakeButton(Panel_relire, "Button_recalculer", at(10, 72, 150, 30), u("recalculer"));
+    Button_bilan = MakeButton(Panel_relire, "Button_bilan", at(170, 72, 150, 30), u("bilan"),
+                              u("écrit le bilan à côté du fichier relu"));
+    Label_relire_aide = MakeLabel(
+        Panel_relire, "Label_relire_aide", at(10, 108, 620, 48),
+        u("cliquer sur le graphique : l'heure de la mesure la plus proche va dans la case choisie "
+          "(base de, à, traçage) et tout est recalculé. Cases vides : la base et le traçage du fichier, "
+          "ou trouvés dans la courbe."));
+    Label_relire_aide->setWordWrap(true);
+    Label_relire_aide->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Panel_relire->hide();
+    ReviewTarget = Edit_trace_relu;
+    for (QLineEdit* e : {Edit_base_de, Edit_base_a, Edit_trace_relu})
+        connect(e, &QLineEdit::returnPressed, this, [this] { Guarded([this] { RecomputeReview(program_); }); });
+    wire(Button_relire, &OpenSavedTest);
+    wire(Button_recalculer, &RecomputeReview);
+    wire(Button_bilan, &WriteReviewSheet);
+    connect(SpeedButton_relire_close, &QPushButton::clicked, Panel_relire, &QWidget::hide);
+    connect(ImageA, &ImageBox::clicked, this, [this](QPoint p) { Guarded([this, p] { ReviewGraphClicked(program_, p); }); });
+}
+
 void TForm1::buildMessagePanel() {
     Panel_question = MakePanel(this, "Panel_question", at(150, 90, 641, 161));
     Label_mess = MakeLabel(Panel_question, "Label_mess", at(10, 112, 621, 46), QString());
@@ -377,6 +412,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != this) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ToolTip && !showHints_ && watched != this) return true;
+    if (event->type() == QEvent::FocusIn)
+        for (QLineEdit* box : {Edit_base_de, Edit_base_a, Edit_trace_relu})
+            if (watched == box) ReviewTarget = box;
     for (QLineEdit* box : {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation})
         if (watched == box && event->type() != QEvent::KeyRelease && filterAxisBox(box, event)) return true;
     if (event->type() == QEvent::KeyRelease) {

@@ -120,6 +120,22 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     QLabel* Label_grandeur1;
     QLabel* Label_grandeur2;
 
+    // A saved test opened again ("relire…")
+    QPushButton* Button_relire;
+    QFrame* Panel_relire;
+    QLabel* Label_relu;
+    QLabel* Label_base_de;
+    QLineEdit* Edit_base_de;
+    QLabel* Label_base_a;
+    QLineEdit* Edit_base_a;
+    QLabel* Label_trace_relu;
+    QLineEdit* Edit_trace_relu;
+    QPushButton* Button_recalculer;
+    QPushButton* Button_bilan;
+    QPushButton* SpeedButton_relire_close;
+    QLabel* Label_relire_aide;
+    QLineEdit* ReviewTarget = nullptr; // the box a click on the graph fills
+
     // The message panel
     QFrame* Panel_question;
     QLabel* Label_mess;
@@ -215,6 +231,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void buildAxes();
     void buildLogAndGraph();
     void buildMessagePanel();
+    void buildReviewPanel();
     void buildFolderPanel();
     void FormCreate();
 

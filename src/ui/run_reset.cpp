@@ -72,6 +72,9 @@ void TestReset(Program& program) {
     rt.tracer.Baseline = 0;
     rt.tracer.Area = 0;
     rt.passage.Clear();
+    rt.reopened = ReopenedTest{};
+    f.Panel_relire->hide();
+    f.ShowDischarge(rt.salt.Active());
     if (rt.salt.Active()) {
         f.Label_debit->setText(DischargeWaitingLine());
         f.Label_alertes->clear();

@@ -28,6 +28,10 @@ class Platform {
     virtual void MoveCursor(QPoint p);
     // The chosen colour, or nothing when the user cancelled.
     virtual std::optional<Colour> ChooseColour(Colour initial);
+    // A file to open, starting in `folder`; empty when the user cancelled.
+    virtual QString ChooseFile(const QString& folder, const QString& filter);
+    // One of `items`, or nothing when the user cancelled.
+    virtual std::optional<int> ChooseItem(const QString& question, const QStringList& items);
     virtual void Exit(int code);
 };
 // The base class is the platform without windows: messages to standard error, every question

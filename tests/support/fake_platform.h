@@ -26,6 +26,7 @@ class FakePlatform : public quovalis::Platform {
     void SetColour(std::function<std::optional<quovalis::Colour>(quovalis::Colour)> f) { colour_ = std::move(f); }
     void SetCursor(Cursor c) { cursor_ = std::move(c); }
     void SetExit(std::function<void(int)> f) { exit_ = std::move(f); }
+    void SetChooseFile(std::function<QString(const QString&)> f) { file_ = std::move(f); }
 
     void ShowMessage(const QString& text) override { messages << text; }
     bool AskYesNo(const QString& text) override {
@@ -50,6 +51,15 @@ class FakePlatform : public quovalis::Platform {
     std::optional<quovalis::Colour> ChooseColour(quovalis::Colour initial) override {
         return colour_ ? colour_(initial) : std::nullopt;
     }
+    QString ChooseFile(const QString& folder, const QString&) override { return file_ ? file_(folder) : QString(); }
+    // Answers from `choices` (cancelled when empty) and records the question with its items.
+    std::optional<int> ChooseItem(const QString& question, const QStringList& items) override {
+        questions << question + QStringLiteral(" [") + items.join(QStringLiteral(" | ")) + QLatin1Char(']');
+        if (choices.empty()) return std::nullopt;
+        const int c = choices.front();
+        choices.pop_front();
+        return c;
+    }
     void Exit(int code) override {
         if (exit_) exit_(code);
         else Platform::Exit(code);
@@ -58,6 +68,7 @@ class FakePlatform : public quovalis::Platform {
     QStringList messages;
     QStringList questions;
     std::deque<bool> answers;
+    std::deque<int> choices;
 
   private:
     std::function<void(int)> sleep_;
@@ -66,4 +77,5 @@ class FakePlatform : public quovalis::Platform {
     std::function<std::optional<quovalis::Colour>(quovalis::Colour)> colour_;
     Cursor cursor_;
     std::function<void(int)> exit_;
+    std::function<QString(const QString&)> file_;
 };

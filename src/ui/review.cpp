@@ -1,0 +1,258 @@
+#include "ui/review.h"
+
+#include "app/program.h"
+#include "graph/plot_geometry.h"
+#include "output/result_sheet.h"
+#include "processing/reanalysis.h"
+#include "ui/form1.h"
+#include "ui/measurement_saver.h"
+#include "ui/plot_view.h"
+#include "ui/run_reset.h"
+#include "util/dialogs.h"
+#include "util/errors.h"
+#include "util/numformat.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+
+namespace quovalis {
+namespace {
+
+constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
+constexpr int ShownProblems = 20;
+
+// The axes as the readings' auto-range leaves them, shown once at the end.
+class LastAxisTexts : public AxisDisplay {
+  public:
+    void ShowAxisValue(AxisField field, const QString& text) override { axes[field] = text; }
+    void ShowExtreme(ExtremeLabel label, const QString& text) override { extremes[label] = text; }
+    std::map<AxisField, QString> axes;
+    std::map<ExtremeLabel, QString> extremes;
+};
+
+Picks picksFromBoxes(const TForm1& f, QString& wrong) {
+    Picks p;
+    const QString from = f.Edit_base_de->text().trimmed();
+    const QString to = f.Edit_base_a->text().trimmed();
+    const QString mark = f.Edit_trace_relu->text().trimmed();
+    if (!from.isEmpty() || !to.isEmpty()) {
+        const auto a = ClockSeconds(from);
+        const auto b = ClockSeconds(to);
+        if (a && b)
+            p.baseline = std::pair{*a, *b};
+        else
+            wrong = QStringLiteral("base : deux heures hh:mm:ss attendues");
+    }
+    if (!mark.isEmpty()) {
+        p.mark = ClockSeconds(mark);
+        if (!p.mark) wrong = QStringLiteral("tra\u00E7age : hh:mm:ss attendu");
+    }
+    return p;
+}
+
+SheetInputs sheetInputs(const Runtime& rt, const Reanalysis& r) {
+    SheetInputs in;
+    in.instrument = rt.reopened.test.instrument;
+    in.unit = rt.reopened.test.prefix + rt.reopened.test.unit1;
+    in.factorText = rt.options.areaFactorText;
+    in.end = r.data.tracing.back().when;
+    in.sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
+    in.timesOnly = rt.reopened.test.kind == LoadedTest::Kind::Measurement;
+    return in;
+}
+
+} // namespace
+
+void OpenSavedTest(Program& program) {
+    Runtime& rt = program.rt;
+    if (rt.status.run != RunState::Idle) {
+        ShowMessage(QStringLiteral("arr\u00EAter l'essai en cours avant de relire un fichier"));
+        return;
+    }
+    if (static_cast<int>(rt.MeasurementLines.size()) - 1 > rt.LastSavedCount) {
+        if (!AskYesNo(QStringLiteral(
+                "les mesures de l'essai en cours ne sont pas toutes enregistr\u00E9es : "
+                "les enregistrer avant de relire un fichier ?")))
+            return;
+        SaveMeasurements(program);
+    }
+    const QString path = ChooseFile(
+        rt.WorkingFolder, QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"));
+    if (path.isEmpty()) return;
+    LoadSavedTest(program, path);
+}
+
+bool LoadSavedTest(Program& program, const QString& path) {
+    Runtime& rt = program.rt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + file.errorString());
+        return false;
+    }
+    if (file.size() > MaxFileBytes) {
+        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : fichier trop gros"));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QString quantity;
+    if (IsDownload(bytes)) {
+        const auto quantities = DownloadQuantities(bytes);
+        if (quantities.size() > 1) {
+            QStringList labels;
+            for (const DownloadQuantity& q : quantities)
+                labels << q.Label();
+            const auto chosen = ChooseItem(QStringLiteral("grandeur 1 ?"), labels);
+            if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(quantities.size()))
+                return false;
+            quantity = quantities[static_cast<std::size_t>(*chosen)].mode;
+        }
+    }
+    LoadedTest test = ReadTestFile(bytes, quantity);
+    if (!test.error.isEmpty()) {
+        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + test.error);
+        return false;
+    }
+    if (!test.problems.isEmpty()) {
+        for (const QString& p : test.problems)
+            program.LogStatus(QFileInfo(path).fileName() + QStringLiteral(" : ") + p);
+        QStringList shown = test.problems.mid(0, ShownProblems);
+        if (test.problems.size() > ShownProblems)
+            shown << QStringLiteral("... et ") +
+                         QString::number(test.problems.size() - ShownProblems) +
+                         QStringLiteral(" autres");
+        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : lignes ignor\u00E9es\n") +
+                    shown.join(QLatin1Char('\n')));
+    }
+    if (static_cast<int>(test.readings.size()) > SampleLimit) {
+        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : plus de ") +
+                    QString::number(SampleLimit) +
+                    QStringLiteral(" mesures, les suivantes ne sont pas montr\u00E9es"));
+        test.readings.resize(SampleLimit);
+        if (test.markIndex >= SampleLimit) test.markIndex = -1;
+    }
+
+    TestReset(program);
+    TForm1& f = program.Form1();
+    rt.processing.InitialPrefix = test.prefix;
+    rt.processing.DisplayDecimals =
+        DecimalsForPrefix(rt.options.decimalsText, test.prefix, QStringLiteral("0"));
+    LastAxisTexts axes;
+    SampleStore& store = rt.store;
+    for (std::size_t i = 0; i < test.readings.size(); ++i) {
+        const LoadedReading& r = test.readings[i];
+        const int n = static_cast<int>(i) + 1;
+        store.Record(n) = {r.value1, r.value2};
+        store.Time(n).Set(r.clock);
+        store.SampleCount = n;
+        AxisAutoRange(r.value1, r.value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);
+    }
+    for (const auto& [field, text] : axes.axes)
+        f.ShowAxisValue(field, text);
+    for (const auto& [label, text] : axes.extremes)
+        f.ShowExtreme(label, text);
+    rt.displayLast = store.SampleCount;
+    f.Label_n->setText(QStringLiteral("n = ") + FormatGrouped(store.SampleCount));
+    f.Label_grandeur1->setText(test.name1);
+    f.Label_grandeur2->setText(test.name2);
+    f.Label_multiple_initial->setText(QLatin1Char('[') + test.prefix + QStringLiteral("]\u00B0"));
+
+    rt.reopened.active = true;
+    rt.reopened.path = path;
+    rt.reopened.test = std::move(test);
+    f.Label_relu->setText(QStringLiteral("relu : ") + QFileInfo(path).fileName());
+    f.Label_relu->setToolTip(path);
+    f.Edit_base_de->clear();
+    f.Edit_base_a->clear();
+    f.Edit_trace_relu->clear();
+    f.Panel_relire->show();
+    f.Panel_relire->raise();
+    RecomputeReview(program);
+    return true;
+}
+
+void RecomputeReview(Program& program) {
+    Runtime& rt = program.rt;
+    if (!rt.reopened.active) return;
+    TForm1& f = program.Form1();
+    QString wrong;
+    const Picks picks = picksFromBoxes(f, wrong);
+    if (!wrong.isEmpty()) {
+        ShowMessage(wrong);
+        return;
+    }
+    const LoadedTest& test = rt.reopened.test;
+    const Reanalysis r = BuildPassage(test, picks, rt.tracer.AreaFactor);
+    if (!r.error.isEmpty()) {
+        ShowMessage(r.error);
+        return;
+    }
+    const DischargeAnalysis a =
+        AnalysePassage(r.data, rt.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
+    rt.store.TracingStartIndex = r.markIndex + 1;
+    rt.tracer.Baseline = r.data.baselineMean;
+    rt.tracer.Area = r.data.area;
+    rt.reopened.peakIndex = 0;
+    for (int i = r.markIndex + 1; i <= r.endIndex; ++i)
+        if (rt.reopened.peakIndex == 0 ||
+            test.readings[i].value1 > test.readings[rt.reopened.peakIndex - 1].value1)
+            rt.reopened.peakIndex = i + 1;
+
+    f.Edit_base_de->setText(test.readings[r.baselineFirst].clock);
+    f.Edit_base_a->setText(test.readings[r.baselineLast].clock);
+    f.Edit_trace_relu->setText(test.readings[r.markIndex].clock);
+    f.Label_relu->setText(
+        QStringLiteral("relu : ") + QFileInfo(rt.reopened.path).fileName() +
+        (r.found ? QStringLiteral("   (tra\u00E7age trouv\u00E9 dans la courbe)") : QString()));
+    const TracerView view{rt.processing.DisplayDecimals, test.prefix, test.unit1,
+                          rt.options.areaFactorText};
+    f.Label_zero->setText(
+        TracingLabel(r.data.baselineMean, a.hasPeak ? a.peakValue : 0, r.data.area, view));
+    f.Label_tracage->setText(QStringLiteral("---"));
+    f.ShowDischarge(true);
+    f.Label_debit->setText(DischargeLine(a));
+    f.Label_alertes->setText(FlagLines(a));
+    RedrawPlot(program);
+}
+
+void WriteReviewSheet(Program& program) {
+    Runtime& rt = program.rt;
+    if (!rt.reopened.active) return;
+    const LoadedTest& test = rt.reopened.test;
+    QString wrong;
+    const Reanalysis r =
+        BuildPassage(test, picksFromBoxes(program.Form1(), wrong), rt.tracer.AreaFactor);
+    if (!wrong.isEmpty() || !r.error.isEmpty()) {
+        ShowMessage(wrong.isEmpty() ? r.error : wrong);
+        return;
+    }
+    const DischargeAnalysis a =
+        AnalysePassage(r.data, rt.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
+    const QString name = ResultSheetName(rt.reopened.path);
+    if (QFileInfo(name).absoluteFilePath() == QFileInfo(rt.reopened.path).absoluteFilePath())
+        return;
+    if (QFileInfo::exists(name) &&
+        !AskYesNo(QStringLiteral("<") + name + QStringLiteral("> existe : le remplacer ?")))
+        return;
+    WriteMeasurementFile(name, ResultSheetLines(r.data, a, rt.salt, sheetInputs(rt, r)));
+    ShowMessage(QStringLiteral("bilan \u00E9crit dans <") + name + QLatin1Char('>'));
+}
+
+void ReviewGraphClicked(Program& program, QPoint at) {
+    Runtime& rt = program.rt;
+    TForm1& f = program.Form1();
+    if (!rt.reopened.active || f.Panel_relire->isHidden() || rt.store.SampleCount < 1) return;
+    const int last = rt.store.SampleCount;
+    const int width = f.ImageA->bitmap.width();
+    int best = 1;
+    for (int i = 1; i <= last; ++i)
+        if (std::abs(XOfIndex(i, 0, last, width) - at.x()) <
+            std::abs(XOfIndex(best, 0, last, width) - at.x()))
+            best = i;
+    QLineEdit* box = f.ReviewTarget ? f.ReviewTarget : f.Edit_trace_relu;
+    box->setText(rt.reopened.test.readings[static_cast<std::size_t>(best - 1)].clock);
+    RecomputeReview(program);
+}
+
+} // namespace quovalis

@@ -1,0 +1,172 @@
+// A saved test and a meter's download opened again in the main window ("relire…").
+#include "demo_fixture.h"
+#include "output/result_sheet.h"
+#include "util/cp1252.h"
+#include "util/numformat.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QTest>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class ReviewE2E : public DemoProgramTest {
+  protected:
+    // A demo test: baseline, mark at pass 30, stop + save at pass 400.
+    QString runDemoTest() {
+        int passes = 0;
+        platform.SetSleep([&](int ms) {
+            if (ms != 10) return;
+            ++passes;
+            now = now.addSecs(1);
+            if (passes == 30)
+                QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+            if (passes == 400)
+                QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+            if (passes > 405) program->rt.acquisition.StopRequested = true;
+        });
+        f1().Button_START->click();
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        return files.size() == 1 ? folder + files[0] : QString();
+    }
+    void open(const QString& path) {
+        platform.SetChooseFile([this, path](const QString& start) {
+            startedIn = start;
+            return path;
+        });
+        f1().Button_relire->click();
+    }
+    QString startedIn;
+};
+
+TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
+    const QString saved = runDemoTest();
+    ASSERT_FALSE(saved.isEmpty());
+    const Runtime& rt = program->rt;
+    const int liveCount = rt.store.SampleCount;
+    const int liveMark = rt.store.TracingStartIndex;
+    const long double liveBaseline = rt.tracer.Baseline;
+    const long double liveArea = rt.tracer.Area;
+    double livePeak = 0;
+    for (int i = liveMark + 1; i <= liveCount; ++i)
+        livePeak = std::max(livePeak, rt.store.Record(i).Value1);
+    const QByteArray savedBytes = ReadBytes(saved);
+
+    open(saved);
+    EXPECT_EQ(startedIn, folder);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8("\n")).toStdString();
+    ASSERT_TRUE(rt.reopened.active);
+    EXPECT_EQ(rt.store.SampleCount, liveCount);
+    EXPECT_EQ(rt.store.TracingStartIndex, liveMark);
+    EXPECT_EQ(rt.tracer.Baseline, liveBaseline);
+    EXPECT_NEAR(static_cast<double>(rt.tracer.Area), static_cast<double>(liveArea), 1e-6);
+    EXPECT_EQ(rt.store.Record(rt.reopened.peakIndex).Value1, livePeak);
+    EXPECT_FALSE(f1().Panel_relire->isHidden());
+    EXPECT_EQ(f1().Edit_trace_relu->text(), rt.store.Time(liveMark).Text());
+    EXPECT_TRUE(f1().Label_zero->text().endsWith(FormatFixed(static_cast<double>(liveArea), 8, 1) +
+                                                 u8(" ")))
+        << f1().Label_zero->text().toStdString();
+    EXPECT_EQ(f1().Label_debit->text(), u8("Q = ---   (masse de sel non saisie)"));
+
+    // The mark moved by a click on the graph, 20 readings later: the area drops by what
+    // those readings held above the baseline.
+    f1().ReviewTarget = f1().Edit_trace_relu;
+    f1().Edit_base_de->clear();
+    f1().Edit_base_a->clear();
+    const int w = f1().ImageA->bitmap.width();
+    QTest::mouseClick(f1().ImageA, Qt::LeftButton, {},
+                      QPoint(XOfIndex(liveMark + 20, 0, liveCount, w), 100));
+    EXPECT_EQ(rt.store.TracingStartIndex, liveMark + 20);
+    long double expected = 0;
+    for (int i = liveMark + 21; i <= liveCount; ++i)
+        expected += (rt.store.Record(i).Value1 - 600) * 1.02L;
+    EXPECT_NEAR(static_cast<double>(rt.tracer.Area), static_cast<double>(expected), 1e-6);
+
+    // A baseline window typed: its mean becomes the baseline.
+    f1().Edit_base_de->setText(rt.store.Time(liveMark + 1).Text());
+    f1().Edit_base_a->setText(rt.store.Time(liveMark + 10).Text());
+    f1().Button_recalculer->click();
+    double mean = 0;
+    for (int i = liveMark + 1; i <= liveMark + 10; ++i)
+        mean += rt.store.Record(i).Value1 / 10;
+    EXPECT_NEAR(static_cast<double>(rt.tracer.Baseline), mean, 1e-9);
+
+    // The sheet beside the opened file; the file itself untouched.
+    program->rt.salt.massGrams = 500;
+    f1().Button_bilan->click();
+    const QString sheet = ResultSheetName(saved);
+    ASSERT_TRUE(QFileInfo::exists(sheet));
+    EXPECT_EQ(ReadBytes(saved), savedBytes);
+    const QStringList lines = cp1252::decode(ReadBytes(sheet)).split(u8("\r\n"));
+    EXPECT_EQ(lines[0], u8("appareil\tDEMO"));
+    EXPECT_EQ(lines[2], u8("traçage\t") + rt.store.Time(liveMark + 20).Text());
+    EXPECT_TRUE(lines.contains(u8("masse de sel [g]\t500,000")));
+    EXPECT_EQ(dialogs.messages.last(), u8("bilan écrit dans <") + sheet + u8(">"));
+
+    // A second sheet asks before replacing the first.
+    dialogs.answers = {false};
+    f1().Button_bilan->click();
+    EXPECT_EQ(dialogs.questions.last(), u8("<") + sheet + u8("> existe : le remplacer ?"));
+}
+
+TEST_F(ReviewE2E, DownloadsBadFilesAndARunningTest) {
+    // A download holding two quantities: the user picks; cancelling opens nothing.
+    const QByteArray download = ReadBytes(TestDataPath("output/data/wtw_download_slug.csv"));
+    QList<QByteArray> rows = download.split('\n');
+    for (int i = 1; i < rows.size(); i += 2)
+        rows[i].replace(";Cond;", ";pH;");
+    const QString two = folder + u8("AD422041.CSV");
+    QFile f(two);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rows.join('\n'));
+    f.close();
+    open(two);
+    EXPECT_EQ(dialogs.questions.last(), u8("grandeur 1 ? [pH (µS/cm) | Cond (µS/cm)]"));
+    EXPECT_FALSE(program->rt.reopened.active);
+    dialogs.choices = {0};
+    open(two);
+    ASSERT_TRUE(program->rt.reopened.active);
+    EXPECT_EQ(program->rt.store.SampleCount, 141);
+    EXPECT_TRUE(f1().Label_relu->text().endsWith(u8("(traçage trouvé dans la courbe)")));
+    EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = ---")));
+
+    // Files that are no test: a message, the graph as it was.
+    struct Case {
+        QByteArray bytes;
+        const char* message;
+    };
+    for (const Case& c : {Case{"", "fichier vide"},
+                          Case{QByteArray("\x7f"
+                                          "ELF\0\0\0",
+                                          7),
+                               "fichier binaire"},
+                          Case{"a;b;c\r\n1;2;3\r\n", "ni un fichier de mesures"}}) {
+        const QString path = folder + u8("mauvais.txt");
+        QFile bad(path);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(c.bytes);
+        bad.close();
+        dialogs.messages.clear();
+        open(path);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].startsWith(u8("<") + path + u8("> : ") + u8(c.message)))
+            << dialogs.messages[0].toStdString();
+        EXPECT_EQ(program->rt.store.SampleCount, 141);
+    }
+
+    // Not while a test runs.
+    dialogs.messages.clear();
+    program->rt.status.run = RunState::Baseline;
+    open(two);
+    EXPECT_EQ(dialogs.messages,
+              QStringList{u8("arrêter l'essai en cours avant de relire un fichier")});
+    program->rt.status.run = RunState::Idle;
+}
+
+} // namespace
