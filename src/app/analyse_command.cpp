@@ -18,11 +18,12 @@
 namespace quovalis {
 
 const char* const AnalyseUsage =
-    "  --analyse FILE... [--mass G] [--cf F] [--cf-uncertainty P] [--factor F]\n"
+    "  --analyse FILE|FOLDER... [--mass G] [--cf F] [--cf-uncertainty P] [--factor F]\n"
     "            [--baseline HH:MM:SS-HH:MM:SS] [--mark HH:MM:SS] [--quantity MODE] [--sheet "
     "PATH]\n"
     "                   prints the result sheet of each saved test or meter download (\";\"\n"
-    "                   export) without opening a window: the baseline window and the mark as\n"
+    "                   export; a folder: its .txt and .csv files but the sheets) without opening\n"
+    "                   a window: the baseline window and the mark as\n"
     "                   given, else the mark saved in the file, else the slug found in the\n"
     "                   curve; --mass, --cf (mg/L per uS/cm, 0.5), --cf-uncertainty (%, 5) give\n"
     "                   the discharge; --factor the area's factor (the parameter file's);\n"
@@ -58,7 +59,17 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (!a.startsWith(QStringLiteral("--"))) {
-            c.files << a;
+            if (QFileInfo(a).isDir()) {
+                // A folder: its measurement files and downloads, not the sheets already there.
+                const QDir dir(a);
+                for (const QString& f :
+                     dir.entryList({QStringLiteral("*.txt"), QStringLiteral("*.csv"),
+                                    QStringLiteral("*.CSV")},
+                                   QDir::Files, QDir::Name))
+                    if (!f.endsWith(QStringLiteral("_bilan.txt"))) c.files << dir.filePath(f);
+            } else {
+                c.files << a;
+            }
             continue;
         }
         if (i + 1 >= args.size()) return fail(a + QStringLiteral(" sans valeur"));

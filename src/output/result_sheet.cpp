@@ -66,7 +66,8 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
 
 QString ResultSheetName(const QString& measurementFile) {
     QString base = measurementFile;
-    if (base.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) base.chop(4);
+    for (const QString& suffix : {QStringLiteral(".txt"), QStringLiteral(".csv")})
+        if (base.endsWith(suffix, Qt::CaseInsensitive)) base.chop(4);
     return base + QStringLiteral("_bilan.txt");
 }
 

@@ -20,7 +20,7 @@ struct SheetInputs {
 
 QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a,
                              const SaltSettings& salt, const SheetInputs& in);
-// Beside the measurement file: "<name>_bilan.txt".
+// Beside the measurement file: "<name>_bilan.txt" (".txt" or ".csv" replaced).
 QString ResultSheetName(const QString& measurementFile);
 
 } // namespace quovalis

@@ -83,6 +83,7 @@ TEST(ResultSheet, NamedAfterTheMeasurementFile) {
     EXPECT_EQ(ResultSheetName(u8("/t/2026-12-15 10H05'09 demo 220_enreg_200µS.txt")),
               u8("/t/2026-12-15 10H05'09 demo 220_enreg_200µS_bilan.txt"));
     EXPECT_EQ(ResultSheetName(u8("/t/essai")), u8("/t/essai_bilan.txt"));
+    EXPECT_EQ(ResultSheetName(u8("/t/AD422041.CSV")), u8("/t/AD422041_bilan.txt"));
 }
 
 } // namespace

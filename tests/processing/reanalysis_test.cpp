@@ -194,6 +194,25 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     EXPECT_FALSE(ReadBytes(clean).startsWith("appareil"));
 }
 
+// A folder in one call: one sheet per test file, the sheets already there passed over.
+TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
+    QTemporaryDir dir;
+    for (const char* name : {"wtw_download_sharp.csv", "wtw_download_slug.csv"})
+        ASSERT_TRUE(QFile::copy(TestDataPath(("output/data/" + std::string(name)).c_str()),
+                                dir.filePath(u8(name))));
+    QFile old(dir.filePath(u8("ancien_bilan.txt")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    const QString sheets = dir.filePath(u8("bilans"));
+    ASSERT_TRUE(QDir().mkdir(sheets));
+    QString out, err;
+    ASSERT_EQ(runCommand({dir.path(), u8("--mass"), u8("100"), u8("--sheet"), sheets}, out, err), 0)
+        << err.toStdString();
+    EXPECT_EQ(out.count(u8("fichier\t")), 2);
+    EXPECT_EQ(QDir(sheets).entryList(QDir::Files),
+              (QStringList{u8("wtw_download_sharp_bilan.txt"), u8("wtw_download_slug_bilan.txt")}));
+}
+
 TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
     LoadedTest t;
     for (int i = 0; i < 20; ++i) {
