@@ -7,6 +7,7 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/plot_view.h"
+#include "ui/review.h"
 #include "util/dialogs.h"
 #include "util/errors.h"
 
@@ -79,6 +80,10 @@ void SaveSaltSettings(Program& program) {
 void ShowDischargeState(Program& program) {
     const Runtime& rt = program.rt;
     TForm1& f1 = program.Form1();
+    if (rt.reopened.active) { // a file opened again is judged with the new inputs
+        RecomputeReview(program);
+        return;
+    }
     f1.ShowDischarge(rt.salt.Active());
     ShowDischargeLines(program);
     if (rt.store.SampleCount > 0 && rt.passage.Tracing()) RedrawPlot(program);

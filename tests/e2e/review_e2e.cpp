@@ -97,8 +97,12 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
         mean += rt.store.Record(i).Value1 / 10;
     EXPECT_NEAR(static_cast<double>(rt.tracer.Baseline), mean, 1e-9);
 
+    // A mass entered while the file is open: its discharge at once.
+    f2().Edit_masse_sel->setText(u8("500"));
+    EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = "))) << f1().Label_debit->text().toStdString();
+    EXPECT_FALSE(f1().Label_debit->text().startsWith(u8("Q = ---")));
+
     // The sheet beside the opened file; the file itself untouched.
-    program->rt.salt.massGrams = 500;
     f1().Button_bilan->click();
     const QString sheet = ResultSheetName(saved);
     ASSERT_TRUE(QFileInfo::exists(sheet));
