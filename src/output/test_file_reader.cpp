@@ -40,6 +40,19 @@ Lines splitLines(const QByteArray& bytes) {
     return l;
 }
 
+// Each data line after the header with its number in the file; a cut last line is named
+// instead, empty lines are passed over.
+template <typename Read> void forEachDataLine(const Lines& l, LoadedTest& t, Read read) {
+    for (int i = 1; i < l.lines.size(); ++i) {
+        const int number = i + 1;
+        if (i == l.lines.size() - 1 && l.lastCut) {
+            t.problems << lineNote(number, QStringLiteral("coup\u00E9e (pas de fin de ligne)"));
+            return;
+        }
+        if (!l.lines[i].trimmed().isEmpty()) read(number, l.lines[i]);
+    }
+}
+
 bool isClock(const QString& text) {
     return text.size() == 8 && QTime::fromString(text, QStringLiteral("HH:mm:ss")).isValid();
 }
@@ -66,40 +79,33 @@ void readMeasurementFile(const Lines& l, LoadedTest& t) {
         std::tie(t.prefix, t.unit1) =
             SplitPrefix(head[4].mid(bracket + 1, head[4].size() - bracket - 2));
     t.name2 = head[5];
-    for (int i = 1; i < l.lines.size(); ++i) {
-        const int number = i + 1;
-        if (i == l.lines.size() - 1 && l.lastCut) {
-            t.problems << lineNote(number, QStringLiteral("coup\u00E9e (pas de fin de ligne)"));
-            break;
-        }
-        const QString& line = l.lines[i];
-        if (line.trimmed().isEmpty()) continue;
+    forEachDataLine(l, t, [&](int number, const QString& line) {
         const QStringList f = line.split(QLatin1Char('\t'));
         if (f.size() != 6) {
             t.problems << lineNote(number, QString::number(f.size()) +
                                                QStringLiteral(" champs au lieu de 6"));
-            continue;
+            return;
         }
         if (!isClock(f[2])) {
             t.problems << lineNote(number, QStringLiteral("heure <") + shown(f[2]) +
                                                QStringLiteral("> illisible"));
-            continue;
+            return;
         }
         if (!f[3].isEmpty() && !isClock(f[3])) {
             t.problems << lineNote(number, QStringLiteral("dur\u00E9e de tra\u00E7age <") +
                                                shown(f[3]) + QStringLiteral("> illisible"));
-            continue;
+            return;
         }
         const std::optional<double> v1 = ParseDecimal(f[4]);
         if (!v1) {
             t.problems << lineNote(number, QStringLiteral("valeur <") + shown(f[4]) +
                                                QStringLiteral("> illisible"));
-            continue;
+            return;
         }
         if (!f[3].isEmpty() && t.markIndex < 0 && !t.readings.empty())
             t.markIndex = static_cast<int>(t.readings.size()) - 1;
         t.readings.push_back({f[2], 0, *v1, ParseDecimal(f[5]).value_or(0)});
-    }
+    });
 }
 
 struct DownloadColumns {
@@ -139,34 +145,27 @@ void readDownload(const Lines& l, const DownloadColumns& c, const QString& quant
                   LoadedTest& t) {
     t.kind = LoadedTest::Kind::Download;
     QString mode = quantity;
-    for (int i = 1; i < l.lines.size(); ++i) {
-        const int number = i + 1;
-        if (i == l.lines.size() - 1 && l.lastCut) {
-            t.problems << lineNote(number, QStringLiteral("coup\u00E9e (pas de fin de ligne)"));
-            break;
-        }
-        const QString& line = l.lines[i];
-        if (line.trimmed().isEmpty()) continue;
+    forEachDataLine(l, t, [&](int number, const QString& line) {
         const QStringList f = line.split(QLatin1Char(';'));
         if (f.size() < c.needed()) {
             t.problems << lineNote(number,
                                    QString::number(f.size()) + QStringLiteral(" champs, trop peu"));
-            continue;
+            return;
         }
         if (mode.isEmpty()) mode = field(f, c.mode);
-        if (field(f, c.mode) != mode) continue; // another quantity
+        if (field(f, c.mode) != mode) return; // another quantity
         const QDateTime when =
             QDateTime::fromString(field(f, c.when), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         if (!when.isValid()) {
             t.problems << lineNote(number, QStringLiteral("date <") + shown(field(f, c.when)) +
                                                QStringLiteral("> illisible"));
-            continue;
+            return;
         }
         const std::optional<double> v1 = ParseDecimal(field(f, c.value));
         if (!v1) {
             t.problems << lineNote(number, QStringLiteral("valeur <") + shown(field(f, c.value)) +
                                                QStringLiteral("> illisible"));
-            continue;
+            return;
         }
         if (t.readings.empty()) {
             t.instrument = field(f, c.device);
@@ -176,7 +175,7 @@ void readDownload(const Lines& l, const DownloadColumns& c, const QString& quant
         }
         t.readings.push_back({when.time().toString(QStringLiteral("HH:mm:ss")), ToDateTime(when),
                               *v1, ParseDecimal(field(f, c.value2)).value_or(0)});
-    }
+    });
 }
 
 std::optional<QString> unreadable(const QByteArray& bytes) {

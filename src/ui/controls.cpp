@@ -107,6 +107,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect at, const QString& te
     return place(new QLabel(text, parent), name, at, hint);
 }
 
+QLabel* MakeNote(QWidget* parent, const char* name, QRect at, const QString& text) {
+    QLabel* note = MakeLabel(parent, name, at, text);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return note;
+}
+
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint) {
     return place(new QLineEdit(text, parent), name, at, hint);
 }

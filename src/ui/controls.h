@@ -29,6 +29,8 @@ Colour FromQColor(const QColor& c);
 
 // w or h of 0: sized to the text.
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint = {});
+// A label of several lines, wrapped and read from its top left.
+QLabel* MakeNote(QWidget* parent, const char* name, QRect at, const QString& text);
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint = {});
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect at, const QString& text, const QString& hint = {});
 QCheckBox* MakeCheck(QWidget* parent, const char* name, QRect at, const QString& text, bool checked,

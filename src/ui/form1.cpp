@@ -271,13 +271,11 @@ void TForm1::buildReviewPanel() {
     Button_recalculer = MakeButton(Panel_relire, "Button_recalculer", at(10, 72, 150, 30), u("recalculer"));
     Button_bilan = MakeButton(Panel_relire, "Button_bilan", at(170, 72, 150, 30), u("bilan"),
                               u("écrit le bilan à côté du fichier relu"));
-    Label_relire_aide = MakeLabel(
+    Label_relire_aide = MakeNote(
         Panel_relire, "Label_relire_aide", at(10, 108, 620, 48),
         u("cliquer sur le graphique : l'heure de la mesure la plus proche va dans la case choisie "
           "(base de, à, traçage) et tout est recalculé. Cases vides : la base et le traçage du fichier, "
           "ou trouvés dans la courbe."));
-    Label_relire_aide->setWordWrap(true);
-    Label_relire_aide->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Panel_relire->hide();
     ReviewTarget = Edit_trace_relu;
     for (QLineEdit* e : {Edit_base_de, Edit_base_a, Edit_trace_relu})

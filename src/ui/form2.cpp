@@ -198,15 +198,13 @@ void TForm2::buildSaltGroup() {
                                      u("incertitude relative de CF"));
     Edit_incertitude_cf = MakeEdit(GroupBox_sel, "Edit_incertitude_cf", at(260, 88, 120, 26), u("5"),
                                    u("incertitude relative de CF"));
-    Label_aide_cf = MakeLabel(
+    Label_aide_cf = MakeNote(
         GroupBox_sel, "Label_aide_cf", at(10, 120, 480, 84),
         u("CF vaut d'ordinaire 0,45 à 0,55 mg/L par µS/cm pour le sel de cuisine (NaCl). "
           "Pour le mesurer : dissoudre une masse connue de sel dans un volume connu d'eau du "
           "cours d'eau, en verser des volumes connus dans un seau de cette eau en notant la "
           "conductivité après chaque ajout ; CF est la pente de la concentration en fonction "
           "de la conductivité ajoutée."));
-    Label_aide_cf->setWordWrap(true);
-    Label_aide_cf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_sel_etat = MakeLabel(GroupBox_sel, "Label_sel_etat", at(10, 206, 480, 20), QString());
     SetFontColour(Label_sel_etat, Rgb(190, 0, 0));
     for (QLineEdit* edit : {Edit_masse_sel, Edit_cf, Edit_incertitude_cf}) {
