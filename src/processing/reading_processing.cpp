@@ -8,7 +8,6 @@
 #include "util/numparse.h"
 #include "util/textfields.h"
 
-
 namespace quovalis {
 namespace {
 
