@@ -157,7 +157,7 @@ void discharge(const PassageData& d, const SaltSettings& salt, std::optional<dou
     const double belowShare = 1 - low / q;
     const double u = std::fabs(salt.cfUncertaintyPercent) / 100;
     a.q = q;
-    a.qLow = q * (1 - std::hypot(belowShare, u));
+    a.qLow = std::max(0.0, q * (1 - std::hypot(belowShare, u))); // an uncertainty of 100 % or more
     if (a.areaMicro - dA > 0) {
         const double high = mg / (salt.cf * (a.areaMicro - dA));
         a.qHigh = q * (1 + std::hypot(high / q - 1, u));

@@ -219,6 +219,10 @@ TEST_F(Gauging, TheLineShowsThreeFiguresAndAnOpenRangeWhenTheUpperBaselineLeaves
     DischargeAnalysis a = analyse();
     ASSERT_TRUE(a.q);
     EXPECT_TRUE(std::isinf(*a.qHigh));
+    salt.cfUncertaintyPercent = 150; // the lower end stops at zero
+    EXPECT_EQ(analyse().qLow, 0.0);
+    salt.cfUncertaintyPercent = 5;
+    a = analyse();
     EXPECT_TRUE(DischargeLine(a).endsWith(u8(" à ?)"))) << DischargeLine(a).toStdString();
 
     a.q = 12.3456;
