@@ -88,17 +88,20 @@ bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
         return false;
     }
 
-    FindTimeField(ctx, rt.settings);
-    FindValueField(ctx, rt.settings);
+    for (const QString& printout : SplitPrintouts(ctx.RawText, ctx, rt.settings)) {
+        ctx.RawText = printout;
+        FindTimeField(ctx, rt.settings);
+        FindValueField(ctx, rt.settings);
 
-    if (!ctx.DecodedField.isEmpty() && !ctx.DecodedTime.isEmpty() && !rt.acquisition.StopRequested) {
-        host.LogStatus(QStringLiteral("_heure =<") + ctx.DecodedTime + QLatin1Char('>'));
-        host.LogStatus(QStringLiteral("_grand1=<") + ctx.DecodedField + QLatin1Char('>'));
-        ctx.ReadingText = ctx.DecodedField;
-        ctx.DecodedField.clear();
-        ctx.ReadingTime = ctx.DecodedTime;
-        ctx.DecodedTime.clear();
-        host.HandOver(ctx);
+        if (!ctx.DecodedField.isEmpty() && !ctx.DecodedTime.isEmpty() && !rt.acquisition.StopRequested) {
+            host.LogStatus(QStringLiteral("_heure =<") + ctx.DecodedTime + QLatin1Char('>'));
+            host.LogStatus(QStringLiteral("_grand1=<") + ctx.DecodedField + QLatin1Char('>'));
+            ctx.ReadingText = ctx.DecodedField;
+            ctx.DecodedField.clear();
+            ctx.ReadingTime = ctx.DecodedTime;
+            ctx.DecodedTime.clear();
+            host.HandOver(ctx);
+        }
     }
 
     host.ShowLinesRead(rt.LinesRead);
@@ -140,20 +143,24 @@ void linePass(AcquisitionHost& host, ReadingContext& ctx) {
 
     const QByteArray first = host.Lines().ReadLine();
     const long long start = MonotonicMs();
-    {
-        // Released however the pass ends (a reading may raise a conversion error).
-        struct Hold {
-            AcquisitionHost& host;
-            ~Hold() { host.ReleaseDrawing(); }
-        } hold{host};
-        host.HoldDrawing();
+    host.HoldDrawing();
+    try {
         takeLine(host, ctx, first);
         while (!rt.acquisition.StopRequested && MonotonicMs() - start < MaxLinesPassMs) {
             const auto next = host.Lines().ReadWaitingLine();
             if (!next) break;
             takeLine(host, ctx, *next);
         }
+    } catch (...) {
+        // The reading's error is the one reported; the release's redraw may fail on the same
+        // faulty setting and must not replace it (nor escape while this one is in flight).
+        try {
+            host.ReleaseDrawing();
+        } catch (...) {
+        }
+        throw;
     }
+    host.ReleaseDrawing();
 
     host.ShowLinesRead(rt.LinesRead);
     host.PassEnded();

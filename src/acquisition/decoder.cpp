@@ -2,6 +2,8 @@
 
 #include "util/textfields.h"
 
+#include <vector>
+
 namespace quovalis {
 
 QStringList PrintoutFields(const QString& rawText) {
@@ -16,6 +18,54 @@ QStringList PrintoutFields(const QString& rawText) {
     for (int i = 1; i <= count; ++i)
         fields << (i < parts.size() - 1 ? TrimLeft(TrimRight(parts.at(i))) : QString());
     return fields;
+}
+
+namespace {
+
+bool isTimeField(const QString& f, const InstrumentSettings& s) { return CountCharW(s.TimeMarkChar, f) == s.TimeMarkCount; }
+
+bool isValueField(const QString& f, const InstrumentSettings& s) {
+    return !s.Marker.isEmpty() && f.contains(s.Marker) && (s.MarkerExclusion.isEmpty() || !f.contains(s.MarkerExclusion));
+}
+
+} // namespace
+
+QStringList SplitPrintouts(const QString& rawText, const ReadingContext& pending, const InstrumentSettings& settings) {
+    const QStringList fields = PrintoutFields(rawText);
+    qsizetype firstTime = -1, firstValue = -1;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (firstTime < 0 && isTimeField(fields[i], settings)) firstTime = i;
+        if (firstValue < 0 && isValueField(fields[i], settings)) firstValue = i;
+    }
+    bool timeFirst = firstValue < 0 || (firstTime >= 0 && firstTime < firstValue);
+    if (!pending.DecodedTime.isEmpty()) timeFirst = true;
+    else if (!pending.DecodedField.isEmpty()) timeFirst = false;
+    const auto begins = [&](const QString& f) {
+        return timeFirst ? isTimeField(f, settings) : isValueField(f, settings);
+    };
+
+    struct Piece {
+        QStringList fields;
+        bool time = false, value = false;
+    };
+    std::vector<Piece> pieces;
+    for (const QString& f : fields) {
+        if (pieces.empty() || begins(f)) pieces.emplace_back();
+        Piece& p = pieces.back();
+        p.fields << f;
+        p.time = p.time || isTimeField(f, settings);
+        p.value = p.value || isValueField(f, settings);
+    }
+    if (pieces.size() < 2) return {rawText};
+    // Every piece but the last must make a reading, the first with what the context waits on.
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        const bool time = pieces[i].time || (i == 0 && !pending.DecodedTime.isEmpty());
+        const bool value = pieces[i].value || (i == 0 && !pending.DecodedField.isEmpty());
+        if (!time || !value) return {rawText};
+    }
+    QStringList texts;
+    for (const Piece& p : pieces) texts << p.fields.join(QLatin1Char('|')) + QLatin1Char('|');
+    return texts;
 }
 
 void FindTimeField(ReadingContext& context, const InstrumentSettings& settings) {

@@ -51,6 +51,9 @@ void ReadProgramParameters(Program& program) {
         ShowMainWindowOptions(f1, o);
         f1.CheckBox_demoClick();
         ShowParametersOptions(f2, o);
+        // The colours read so far are those the contrast cycle comes back to.
+        f1.SavedWindowColour = o.windowColour;
+        f1.SavedBackground = o.plotBackground;
     };
     try {
         ReadOptionLines(lines, o, f1.ButtonFaceColour());
@@ -59,8 +62,6 @@ void ReadProgramParameters(Program& program) {
         throw;
     }
     show();
-    f1.SavedWindowColour = o.windowColour;
-    f1.SavedBackground = o.plotBackground;
     program.rt.tracer.AreaFactor = TextToReal(CleanNumberText(o.areaFactorText));
     if (o.demo) f1.ShowInstrumentName(QStringLiteral("DEMO"));
     ApplyAutoSaveInterval(program);

@@ -3,6 +3,7 @@
 #include "fake_ports.h"
 #include "program_fixture.h"
 #include "ui/state_views.h"
+#include "util/numparse.h"
 
 #include <QMetaObject>
 
@@ -235,6 +236,35 @@ TEST_F(LoopTest, LinesAlreadyWaitingAreTakenInTheSamePassInOrder) {
     EXPECT_EQ(handedAtPassEnd[0], 6u); // all in the first pass
     EXPECT_EQ(program->rt.LinesRead, 6);
     EXPECT_EQ(f2().Label_nlecture->text(), u8("6"));
+}
+
+// The graph of a line pass is drawn when the pass lets go of it; a setting that the drawing
+// cannot read ("0.5" as the time interval) must end the run with its message, whether the
+// reading itself went through or failed first, and never take the program down.
+TEST_F(LoopTest, AFailingRedrawAtTheEndOfALinePassEndsTheRunWithItsMessage) {
+    DecimalSignScope sign{QLatin1Char(',')};
+    demoOff();
+    for (const bool readingFails : {false, true}) {
+        SCOPED_TRACE(readingFails ? "the reading fails too" : "the reading goes through");
+        dialogs.messages.clear();
+        handed.clear();
+        passes = 0;
+        useFakePorts();
+        program->rt.table.SetCell(5, 1, u8("0.5"));
+        linePort->input = QByteArray("Cond 618 \xE6S\r\nCond 619 \xE6S\r\n");
+        program->readingHandler = [&](ReadingContext& ctx) {
+            handed.push_back({ctx.ReadingText, ctx.ReadingTime});
+            program->RedrawAfterReading();
+            if (readingFails) throw NumberConversionError(u8("'x' n'est pas une valeur réelle correcte"));
+        };
+        stopAfter = 20;
+        openCom();
+        EXPECT_EQ(passes, 1);
+        EXPECT_EQ(handed.size(), readingFails ? 1u : 2u);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0], readingFails ? u8("'x' n'est pas une valeur réelle correcte")
+                                                    : u8("'0,5' n'est pas une valeur entière correcte"));
+    }
 }
 
 TEST_F(LoopTest, APassTakingWaitingLinesStillLeavesTheWindowsTheirTurn) {

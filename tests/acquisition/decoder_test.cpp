@@ -86,6 +86,52 @@ TEST(Decoder, OneTimeMarkMeansHoursAndMinutes) {
     EXPECT_EQ(ctx.DecodedTime, u8("04:19"));
 }
 
+// What the loop makes of one burst: each piece decoded in turn, a reading whenever both
+// fields are there.
+QStringList readingsOf(ReadingContext& ctx, const InstrumentSettings& s, const QString& burst) {
+    QStringList readings;
+    for (const QString& piece : SplitPrintouts(burst, ctx, s)) {
+        decode(ctx, s, piece);
+        if (!ctx.DecodedTime.isEmpty() && !ctx.DecodedField.isEmpty()) {
+            readings << ctx.DecodedTime.right(2) + QLatin1Char('=') + ctx.DecodedField.mid(5);
+            ctx.DecodedTime.clear();
+            ctx.DecodedField.clear();
+        }
+    }
+    return readings;
+}
+
+TEST(Decoder, PrintoutsThatArriveAsOneBurstAreEachRead) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> bursts;
+        QStringList readings;
+    };
+    const Case cases[] = {
+        {"one printout", {"04:19:30| Multi|Cond 600|___|"}, {"30=600"}},
+        {"two printouts", {"04:19:30| Multi|Cond 600|___|04:19:31| Multi|Cond 610|___|"}, {"30=600", "31=610"}},
+        {"three, the last cut", {"04:19:30|Cond 600|04:19:31|Cond 610|04:19:32| Multi|", "Cond 620|___|"},
+         {"30=600", "31=610", "32=620"}},
+        {"the tail of one, then a whole one", {"04:19:30| Multi|", "Cond 600|___|04:19:31|Cond 610|___|"},
+         {"30=600", "31=610"}},
+        {"value first", {"Cond 600|04:19:30|___|Cond 610|04:19:31|___|"}, {"30=600", "31=610"}},
+        {"value first, the tail of one", {"Cond 600|", "04:19:30|___|Cond 610|04:19:31|___|"}, {"30=600", "31=610"}},
+        // Not whole printouts: read as before, the first of each field.
+        {"a second time line inside one printout", {"04:19:30|04:19:59|Cond 600|___|"}, {"30=600"}},
+        {"a second value line inside one printout", {"04:19:30|Cond 600|Cond 999|___|"}, {"30=600"}},
+    };
+    const auto s = demoSettings();
+    for (const Case& c : cases) {
+        ReadingContext ctx;
+        QStringList readings;
+        for (const char* burst : c.bursts) readings += readingsOf(ctx, s, u8(burst));
+        EXPECT_EQ(readings, c.readings) << c.name;
+    }
+    // A burst of one printout comes back untouched, its unfinished last line too.
+    ReadingContext ctx;
+    EXPECT_EQ(SplitPrintouts(u8("04:19:30|Cond 600|Cond"), ctx, s), QStringList{u8("04:19:30|Cond 600|Cond")});
+}
+
 TEST(Decoder, CsvFields) {
     auto f = SplitCsvReading(u8("a;b;12:00:01;1;2;3;4;5;x"));
     EXPECT_EQ(f[0], u8("12:00:01"));

@@ -80,6 +80,25 @@ TEST_F(ParametersTest, ColourLines) {
     }
 }
 
+// A faulty integer after the colour lines must not leave the contrast cycle restoring white.
+TEST_F(ParametersTest, AFaultyLineAfterTheColoursKeepsThemForTheContrastCycle) {
+    for (const int bad : {6, 10}) {
+        QStringList lines = designLines(22);
+        lines[3] = u8("10,20,30");
+        lines[4] = u8("40,50,60");
+        lines[bad] = u8("0.5");
+        writeLines(lines);
+        EXPECT_THROW(ReadProgramParameters(*program), NumberConversionError) << bad;
+        EXPECT_EQ(f1().SavedWindowColour, Rgb(10, 20, 30)) << bad;
+        EXPECT_EQ(f1().SavedBackground, Rgb(40, 50, 60)) << bad;
+        for (int step = 0; step < 3; ++step) f1().Button_contraste->click();
+        WriteProgramParameters(*program);
+        const QStringList after = fileLines(prm());
+        EXPECT_EQ(after[3], u8("10,20,30")) << bad;
+        EXPECT_EQ(after[4], u8("40,50,60")) << bad;
+    }
+}
+
 TEST_F(ParametersTest, WritingOneLineWithoutAFileMakesThirtyLines) {
     QFile::remove(prm());
     ASSERT_TRUE(ParameterFile(prm()).WriteParameterLine(7, u8("1")));

@@ -14,7 +14,14 @@ TEST_F(SerialMeterE2E, CharacterModePrintouts) {
     for (int i = 0; i < 8; ++i)
         printouts.push_back(QByteArray("26.09.2009 04:19:") + QByteArray::number(30 + i) + "\r\nMulti 3430\r\nCond " +
                             QByteArray::number(600 + 10 * i) + " \xE6S/cm 22.9 \xB0" "C\r\n______\r\n");
-    play(printouts, 250);
+    // A meter printing once a second at the speed of its wire; the fifth printout follows the
+    // fourth without a pause, as a loop held back for a moment finds them: one burst.
+    std::vector<QByteArray> texts;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) texts.back() += printouts[4];
+        else texts.push_back(printouts[static_cast<std::size_t>(i)]);
+    }
+    playPaced(texts, 9600, 1000);
     f1().Button_START->click();
     const QStringList lines = savedLines();
     ASSERT_EQ(lines.size(), 9);
