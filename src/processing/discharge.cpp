@@ -268,6 +268,14 @@ void Passage::Add(const SampleStore& store, const TracerAnalysis& tracer, int n,
     if (static_cast<int>(recent_.size()) > BaselineReadings) recent_.pop_front();
 }
 
+QString NotBackQuestion(const DischargeAnalysis& a) {
+    for (const QualityFlag& f : a.flags)
+        if (f.kind == FlagKind::NoReturn)
+            return QStringLiteral("La courbe n'est pas revenue \u00E0 la base (encore ") +
+                   percent(1 - a.returnPercent / 100) + QStringLiteral(" du pic) : arr\u00EAter quand m\u00EAme ?");
+    return {};
+}
+
 QString DischargeWaitingLine() {
     return QStringLiteral("Q = ---   (en attente du tra\u00E7age)");
 }

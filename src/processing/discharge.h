@@ -119,5 +119,8 @@ QString DischargeLine(const DischargeAnalysis& a);
 QString FlagLines(const DischargeAnalysis& a);
 // Before the mark.
 QString DischargeWaitingLine();
+// What "Stop + save" asks while the curve is still above its baseline; empty once it is back
+// (or while the peak is too weak to say).
+QString NotBackQuestion(const DischargeAnalysis& a);
 
 } // namespace quovalis

@@ -51,7 +51,8 @@ void ContrastStep(Program& program) {
                                                 f.Label2,    f.Label17,         f.Label_graduation_y1, f.CheckBox_y2,
                                                 f.Label_config, f.Label_heure,  f.Label19,             f.Label11,
                                                 f.Label15,   f.Label10,         f.Label12,             f.Label_tracage,
-                                                f.CheckBox_demo, f.Label_multimetre};
+                                                f.CheckBox_demo, f.Label_multimetre, f.Label_touche_start,
+                                                f.Label_touche_stop};
     if (program.rt.options.contrastMode == 0) {
         for (QWidget* w : frame) ui::SetFontColour(w, kBlack);
         ui::SetFontColour(f.CheckBox_y2, Rgb(255, 0, 0));

@@ -6,6 +6,7 @@
 #include "ui/plot_view.h"
 #include "ui/zoom.h"
 #include "ui/folder_panel.h"
+#include "ui/focus_style.h"
 #include "ui/run_commands.h"
 #include "ui/cursor.h"
 #include "ui/form2.h"
@@ -39,6 +40,7 @@ constexpr Colour kLime = Rgb(0, 255, 0);
 
 TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     program_.Register(this);
+    UseVisibleFocusFrames();
     setObjectName(QStringLiteral("Form1"));
     resize(DesignWidth, DesignHeight);
     SetWindowColour(kLime);
@@ -129,6 +131,12 @@ void TForm1::buildCommands() {
     Button_stop = MakeButton(this, "Button_stop", at(9, 232, 125, 29), u("Stop + save"),
                              u("arrêt de l'acquisition et enregistrement"));
     Button_stop->setEnabled(false);
+    Label_touche_start = MakeLabel(this, "Label_touche_start", at(134, 209), u("F6"));
+    Label_touche_stop = MakeLabel(this, "Label_touche_stop", at(135, 239), u("F9"));
+    for (QLabel* l : {Label_touche_start, Label_touche_stop}) {
+        SetPixelFont(l, 10);
+        l->adjustSize();
+    }
     Button_exit_ = MakeButton(this, "Button_exit_", at(9, 261, 125, 29), u("exit + save"),
                               u("sortie avec enregistrement (F12)"));
 
@@ -296,6 +304,7 @@ void TForm1::buildMessagePanel() {
     SpeedButton_croix_close = MakeButton(Panel_question, "SpeedButton_croix_close", at(611, 2, 28, 28), u("X"));
     Button_go = MakeButton(Panel_question, "Button_go", at(200, 70, 240, 40), u("traçage => t0"));
     SetPixelFont(Button_go, 18, true);
+    Label_touche_go = MakeLabel(Panel_question, "Label_touche_go", at(446, 82), u("F7"));
     Panel_question->hide();
     wire(Button_go, &Button_goClick);
     wire(SpeedButton_question, &SpeedButton_questionClick);
@@ -492,6 +501,14 @@ void TForm1::FormKeyUp(int key) {
     if (key == Qt::Key_F4) ZoomStep(program_);
     if (key == Qt::Key_F5) ContrastStep(program_);
     if (key == Qt::Key_F12) Button_exit_Click(program_);
+    // Queued as a click is: Start runs the loop, which must not run inside this key's handling.
+    // What the key may press is judged now, as the operator sees the buttons.
+    const auto press = [](QPushButton* b) {
+        if (b->isVisible() && b->isEnabled()) QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+    };
+    if (key == StartKey) press(Button_START);
+    if (key == MarkKey) press(Button_go);
+    if (key == StopKey) press(Button_stop);
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Panel_dir->isVisible())
         SpeedButton_valider_repertoireClick(program_);
 }

@@ -60,6 +60,13 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     QPushButton* Button_START;
     QPushButton* Button_stop;
     QPushButton* Button_exit_;
+    // The keys of Start, the tracing mark and Stop, beside their buttons.
+    QLabel* Label_touche_start;
+    QLabel* Label_touche_stop;
+    QLabel* Label_touche_go;
+    static constexpr int StartKey = Qt::Key_F6;
+    static constexpr int MarkKey = Qt::Key_F7;
+    static constexpr int StopKey = Qt::Key_F9;
 
     // Values and results
     QLabel* Label15;

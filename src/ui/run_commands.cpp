@@ -125,7 +125,12 @@ void Button_goClick(Program& program) {
 
 void Button_stopClick(Program& program) {
     TForm1& f1 = program.Form1();
-    if (program.rt.options.saveWithoutConfirmation) {
+    // A stray key must not end a test while the salt is still passing: with a mass the program
+    // knows whether the curve is back, and asks first when it is not.
+    const QString notBack = program.rt.salt.Active() && program.rt.passage.Tracing()
+                                ? NotBackQuestion(AnalyseLivePassage(program.rt))
+                                : QString();
+    if (program.rt.options.saveWithoutConfirmation && notBack.isEmpty()) {
         stopAndSave(program);
         ShowRunStatus(f1, program.rt.status);
         f1.Button_START->setEnabled(true);
@@ -139,7 +144,9 @@ void Button_stopClick(Program& program) {
     f1.Button_go->hide();
     program.rt.status.question = PanelQuestion::StopSave;
     ShowRunStatus(f1, program.rt.status);
-    f1.Label_mess->setText(QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en m\u00E9moire puis les enregistrer\n"));
+    f1.Label_mess->setText(notBack.isEmpty()
+                               ? QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en m\u00E9moire puis les enregistrer\n")
+                               : QStringLiteral("\n") + notBack + QStringLiteral("\n"));
     setPanelWidth(program, f1.Label_mess->text());
     f1.Panel_question->repaint();
     PresentMessagePanel(program, false);

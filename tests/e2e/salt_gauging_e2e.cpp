@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QMetaObject>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <cmath>
 #include <map>
@@ -177,6 +179,62 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
     enter(f2().Edit_masse_sel, "");
     EXPECT_TRUE(f1().Label_debit->isHidden());
     EXPECT_EQ(f1().Memo2->height(), 231);
+}
+
+// After the mark the focus stands on "Stop + save": with a mass entered, a stray Space or its
+// key while the salt is still passing asks first; once the curve is back it stops at once. The
+// test is run from the keys alone.
+TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
+    platform.SetExit([](int) {});
+    f1().show(); // the keys press only what the operator sees
+    enter(f2().Edit_masse_sel, "1000");
+    const QRegularExpression notBack(
+        u8("^\\nLa courbe n'est pas revenue à la base \\(encore \\d+ % du pic\\) : arrêter quand même \\?\\n$"));
+    int passes = 0;
+    struct Asked {
+        int pass;
+        bool shown;
+        QString text;
+        QString caption;
+        qsizetype files;
+    };
+    std::vector<Asked> asked;
+    const auto key = [this](Qt::Key k) { QTest::keyRelease(f1().Edit_Prefixe, k); };
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        ++passes;
+        now = now.addSecs(1);
+        if (passes == 20) key(Qt::Key_F7);
+        if (passes == 100) QTest::keyClick(f1().Button_stop, Qt::Key_Space);
+        if (passes == 200) key(Qt::Key_F9);
+        if (passes == 101 || passes == 201) {
+            asked.push_back({passes, f1().Panel_question->isVisible(), f1().Label_mess->text(),
+                             f1().SpeedButton_question->text(), QDir(folder).entryList(QDir::Files).size()});
+            f1().SpeedButton_annuler->click();
+        }
+        if (passes == 600) key(Qt::Key_F9);
+        if (passes > 610) program->rt.acquisition.StopRequested = true;
+    });
+    key(Qt::Key_F6);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(asked.size(), 2u);
+    for (const Asked& a : asked) {
+        EXPECT_TRUE(a.shown) << a.pass;
+        EXPECT_TRUE(notBack.match(a.text).hasMatch()) << a.pass << " " << a.text.toStdString();
+        EXPECT_EQ(a.caption, u8("Stop + save")) << a.pass;
+        EXPECT_EQ(a.files, 0) << a.pass;
+    }
+    // The mark came from its key, and the test went on to the key press after the return.
+    EXPECT_GT(program->rt.store.TracingStartIndex, 15);
+    EXPECT_LT(program->rt.store.TracingStartIndex, 25);
+    EXPECT_GE(program->rt.store.SampleCount, 595);
+    EXPECT_LE(program->rt.store.SampleCount, 601);
+    const SavedPair saved = savedPair(folder);
+    EXPECT_FALSE(saved.measurement.isEmpty());
+    EXPECT_FALSE(saved.sheet.isEmpty());
+    EXPECT_TRUE(f1().Panel_question->isHidden());
+    EXPECT_FALSE(f1().Button_stop->isEnabled());
 }
 
 TEST_F(SaltGaugingE2E, UnreadableEntriesKeepTheLastGoodValue) {

@@ -4,6 +4,7 @@
 #include "ui/cursor.h"
 #include "program_fixture.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 
@@ -161,6 +162,48 @@ TEST_F(MainWindowTest, FunctionKeysWhateverHasTheFocus) {
     EXPECT_EQ(f1().SpeedButton_question->text(), u8("exit"));
     QTest::keyPress(f1().Edit_Prefixe, Qt::Key_F4); // a press alone does nothing
     EXPECT_EQ(f1().ZoomState, 1);
+}
+
+// The button a Space would press shows a dark frame, whatever the window's colour.
+TEST_F(MainWindowTest, TheFocusedButtonShowsAFrame) {
+    const auto darkInFrameRows = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 40 ? 1 : 0;
+        return dark;
+    };
+    QApplication::setActiveWindow(&f1());
+    f1().Button_stop->setEnabled(true);
+    f1().Button_START->setFocus();
+    const int unfocused = darkInFrameRows(f1().Button_stop);
+    f1().Button_stop->setFocus();
+    ASSERT_TRUE(f1().Button_stop->hasFocus());
+    const int focused = darkInFrameRows(f1().Button_stop);
+    EXPECT_LT(unfocused, 5);
+    EXPECT_GT(focused, 40);
+}
+
+// Start, the tracing mark and Stop have keys of their own, shown beside their buttons; the
+// mark's key acts only while its button is offered.
+TEST_F(MainWindowTest, StartMarkAndStopKeys) {
+    EXPECT_EQ(f1().Label_touche_start->text(), u8("F6"));
+    EXPECT_EQ(f1().Label_touche_go->text(), u8("F7"));
+    EXPECT_EQ(f1().Label_touche_stop->text(), u8("F9"));
+    EXPECT_EQ(f1().Label_touche_go->parentWidget(), f1().Panel_question);
+    int starts = 0, marks = 0, stops = 0;
+    QObject::connect(f1().Button_START, &QPushButton::clicked, [&] { ++starts; });
+    QObject::connect(f1().Button_go, &QPushButton::clicked, [&] { ++marks; });
+    QObject::connect(f1().Button_stop, &QPushButton::clicked, [&] { ++stops; });
+    f1().Button_START->setEnabled(false);
+    f1().Button_stop->setEnabled(true);
+    keyUp(f1().Edit_Prefixe, Qt::Key_F7); // no baseline prompt: no mark
+    keyUp(f1().Edit_max_y1, Qt::Key_F9);
+    keyUp(f1().Edit_repertoire, Qt::Key_F6); // Start disabled during a test
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marks, 0);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(starts, 0);
 }
 
 TEST_F(MainWindowTest, EnterValidatesAnOpenFolderPanel) {
