@@ -3,6 +3,7 @@
 #include "config/config_paths.h"
 #include "ui/outside_tools.h"
 #include "ui/form1.h"
+#include "ui/desktop_platform.h"
 #include "ui/journal_keeper.h"
 #include "util/numparse.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quovalis"));
     app.setApplicationVersion(QStringLiteral(QUOVALIS_VERSION));
+    quovalis::LoadToolkitTranslations(app);
     quovalis::SetPcDecimalSign(quovalis::SystemDecimalSign());
     quovalis::Program program;
     program.Form1().show();

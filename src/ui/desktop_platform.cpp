@@ -7,7 +7,10 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace quovalis {
 
@@ -15,9 +18,28 @@ void DesktopPlatform::ShowMessage(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Quovalis"), text);
 }
 
+QMessageBox* MakeQuestionBox(QWidget* parent, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Quovalis"), text,
+                                QMessageBox::Yes | QMessageBox::No, parent);
+    return box;
+}
+
 bool DesktopPlatform::AskYesNo(const QString& text) {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Quovalis"), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox* box = MakeQuestionBox(QApplication::activeWindow(), text);
+    const int answer = box->exec();
+    delete box;
+    return answer == QMessageBox::Yes;
+}
+
+bool LoadToolkitTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    const QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders)
+        if (translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+            return QCoreApplication::installTranslator(translator);
+    delete translator;
+    return false;
 }
 
 QPoint DesktopPlatform::CursorPosition() { return QCursor::pos(); }

@@ -2,6 +2,10 @@
 
 #include "util/platform.h"
 
+class QCoreApplication;
+class QMessageBox;
+class QWidget;
+
 namespace quovalis {
 
 // The platform of the running program: message boxes, the real cursor, the colour dialog.
@@ -15,5 +19,12 @@ class DesktopPlatform : public Platform {
     QString ChooseFile(const QString& folder, const QString& filter) override;
     std::optional<int> ChooseItem(const QString& question, const QStringList& items) override;
 };
+
+// The program speaks French: the toolkit's own texts (standard buttons, file dialogs) follow,
+// from the toolkit's translations installed on the machine. False when none were found.
+bool LoadToolkitTranslations(QCoreApplication& app);
+
+// The Yes/No question as the program asks it.
+QMessageBox* MakeQuestionBox(QWidget* parent, const QString& text);
 
 } // namespace quovalis

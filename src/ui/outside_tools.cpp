@@ -22,9 +22,13 @@ void OpenHelp() {
     if (StartDetached(QStringLiteral("xdg-open"), {path})) return;
     QString address = QStringLiteral("file:///") + QDir::cleanPath(path).mid(1);
     address.replace(QLatin1Char(' '), QStringLiteral("%20"));
-    for (const char* browser : {"x-www-browser", "firefox", "chromium"})
-        if (StartDetached(QString::fromLatin1(browser), {address})) return;
-    ShowMessage(QStringLiteral("Firefox et Acrobat introuvables"));
+    const QStringList browsers{QStringLiteral("x-www-browser"), QStringLiteral("firefox"), QStringLiteral("chromium")};
+    for (const QString& browser : browsers)
+        if (StartDetached(browser, {address})) return;
+    // Say where the guide is, so that it can be opened by hand with any PDF reader.
+    ShowMessage(QStringLiteral("Le guide n'a pas pu \u00EAtre ouvert (essay\u00E9 : xdg-open, ") +
+                browsers.join(QStringLiteral(", ")) + QStringLiteral(").\nLe guide est ici :\n") +
+                QDir::toNativeSeparators(path) + QStringLiteral("\nl'ouvrir avec un lecteur de PDF."));
 }
 
 QString SerialDevicesReport() {

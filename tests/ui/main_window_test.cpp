@@ -2,9 +2,15 @@
 #include "graph/plot_geometry.h"
 #include "ui/run_commands.h"
 #include "ui/cursor.h"
+#include "ui/outside_tools.h"
+#include "ui/desktop_platform.h"
 #include "program_fixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -204,6 +210,37 @@ TEST_F(MainWindowTest, StartMarkAndStopKeys) {
     EXPECT_EQ(marks, 0);
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(starts, 0);
+}
+
+// "?" with no viewer that starts: the message says what was tried and where the guide is.
+TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysWhereTheGuideIs) {
+    const QString guide = HelpFilePath();
+    const bool made = !QFileInfo::exists(guide);
+    if (made) {
+        QFile f(guide);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList tried;
+    platform.SetLaunch([&](const QString& program, const QStringList&) {
+        tried << program;
+        return false;
+    });
+    f1().SpeedButton_aide->click();
+    if (made) QFile::remove(guide);
+    EXPECT_EQ(tried, (QStringList{u8("xdg-open"), u8("x-www-browser"), u8("firefox"), u8("chromium")}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], u8("Le guide n'a pas pu être ouvert (essayé : xdg-open, x-www-browser, firefox, "
+                                      "chromium).\nLe guide est ici :\n") +
+                                       QDir::toNativeSeparators(guide) + u8("\nl'ouvrir avec un lecteur de PDF."));
+}
+
+// The questions are French, and so are their buttons.
+TEST_F(MainWindowTest, AQuestionsButtonsAreFrench) {
+    ASSERT_TRUE(LoadToolkitTranslations(*QCoreApplication::instance()));
+    std::unique_ptr<QMessageBox> box(MakeQuestionBox(&f1(), u8("continuer ?")));
+    EXPECT_EQ(box->text(), u8("continuer ?"));
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), u8("Oui"));
+    EXPECT_EQ(box->button(QMessageBox::No)->text().remove(QLatin1Char('&')), u8("Non"));
 }
 
 TEST_F(MainWindowTest, EnterValidatesAnOpenFolderPanel) {
