@@ -7,6 +7,7 @@
 #include "ui/state_views.h"
 #include "util/dialogs.h"
 #include "util/errors.h"
+#include "util/launcher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -212,6 +213,22 @@ void FileListBox1DblClick(Program& program) {
 void Panel_rep_desktopClick(Program& program) {
     ShowFolderInList(program, SpecialFolderPath(SpecialFolder::Desktop));
     selectDrive(program.Form1());
+}
+
+void SpeedButton_ouvrir_dossierClick(Program& program) {
+    const QString folder = program.rt.WorkingFolder;
+    if (!isFolder(folder)) {
+        ShowMessage(QStringLiteral("dossier de travail <") + folder + QStringLiteral("> inexistant"));
+        return;
+    }
+#ifdef Q_OS_WIN
+    const QString manager = QStringLiteral("explorer.exe");
+#else
+    const QString manager = QStringLiteral("xdg-open");
+#endif
+    if (!StartDetached(manager, {QDir::toNativeSeparators(folder)}))
+        ShowMessage(QStringLiteral("gestionnaire de fichiers introuvable (") + manager +
+                    QStringLiteral(") ; les fichiers sont dans :\n") + QDir::toNativeSeparators(folder));
 }
 
 void Panel_mes_documentsClick(Program& program) {

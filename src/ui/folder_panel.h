@@ -23,6 +23,9 @@ void DirectoryListBox1RightClick(Program& program);
 void FileListBox1DblClick(Program& program);
 void Panel_rep_desktopClick(Program& program);
 void Panel_mes_documentsClick(Program& program);
+// Shows the working folder in the desktop's file manager, so that a saved file is found
+// without a terminal.
+void SpeedButton_ouvrir_dossierClick(Program& program);
 void FixFolderField(Program& program);
 bool FolderPanelOpen(Program& program);
 

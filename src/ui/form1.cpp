@@ -329,6 +329,8 @@ void TForm1::buildFolderPanel() {
         l->setAlignment(Qt::AlignCenter);
     }
     Label45 = MakeLabel(Panel_dir, "Label45", at(490, 12, 60, 17), u("n"));
+    SpeedButton_ouvrir_dossier = MakeButton(Panel_dir, "SpeedButton_ouvrir_dossier", at(553, 6, 58, 28), u("ouvrir"),
+                                            u("ouvrir le dossier de travail dans le gestionnaire de fichiers"));
     DriveComboBox1 = new QComboBox(Panel_dir);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
     DriveComboBox1->setGeometry(8, 40, 633, 26);
@@ -347,6 +349,7 @@ void TForm1::buildFolderPanel() {
     wire(SpeedButton_valider_repertoire, &SpeedButton_valider_repertoireClick);
     wire(SpeedButton_annuler_repertoire, &SpeedButton_annuler_repertoireClick);
     wire(SpeedButton_panel_dir_close, &SpeedButton_panel_dir_closeClick);
+    wire(SpeedButton_ouvrir_dossier, &SpeedButton_ouvrir_dossierClick);
     connect(Panel_rep_desktop, &ClickLabel::clicked, this, [this] { Guarded([this] { Panel_rep_desktopClick(program_); }); });
     connect(Panel_mes_documents, &ClickLabel::clicked, this,
             [this] { Guarded([this] { Panel_mes_documentsClick(program_); }); });

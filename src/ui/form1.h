@@ -156,6 +156,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     QPushButton* SpeedButton_valider_repertoire;
     QPushButton* SpeedButton_annuler_repertoire;
     QPushButton* SpeedButton_panel_dir_close;
+    QPushButton* SpeedButton_ouvrir_dossier;
     QComboBox* DriveComboBox1;
     QListWidget* DirectoryListBox1;
     QListWidget* FileListBox1;

@@ -58,8 +58,13 @@ QString SaveMeasurements(Program& program) {
     rt.LastSavedCount = count;
     const QString sheet = WriteResultSheet(program, name);
     program.journal.FlushSoon();
-    f1.Label11->setText(QStringLiteral(" sauvegard\u00E9 \u00E0 ") + now.toString(QStringLiteral("HH'H'mm")));
+    // The file's own name where the operator looks, so that it can be found in the folder.
+    f1.Label11->setText(QStringLiteral(" sauvegard\u00E9 \u00E0 ") + now.toString(QStringLiteral("HH'H'mm")) +
+                        QStringLiteral(" : ") + QFileInfo(name).fileName());
     f1.Label11->setToolTip(name);
+    const int room = f1.width() - f1.Label11->x() - 4;
+    f1.Label11->resize(std::max(f1.Label11->width(), std::min(f1.Label11->sizeHint().width(), room)),
+                       f1.Label11->height());
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(MeasurementText(lines));
 
     if (automatic) {

@@ -54,9 +54,27 @@ TEST_F(SaverTest, ManualSaveNamesTheFileOpensItAndFillsTheClipboard) {
     ASSERT_EQ(launched.size(), 1);
     EXPECT_EQ(launched[0], (QStringList{u8("xdg-open"), name}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), MeasurementText(program->rt.MeasurementLines));
-    EXPECT_EQ(f1().Label11->text(), u8(" sauvegardé à 14H05"));
+    EXPECT_EQ(f1().Label11->text(), u8(" sauvegardé à 14H05 : 2024-06-01 14H05'09 Forage1 150_enreg_711µS.txt"));
     EXPECT_EQ(f1().Label11->toolTip(), name);
     EXPECT_EQ(LineListText(f2().Memo2).count(u8("line")), 150);
+}
+
+// The folder panel shows the working folder in the file manager; a folder that went or a
+// manager that does not start is said with the folder's path.
+TEST_F(SaverTest, TheWorkingFolderOpensInTheFileManager) {
+    f1().SpeedButton_ouvrir_dossier->click();
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched[0], (QStringList{u8("xdg-open"), QDir::toNativeSeparators(folder)}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    platform.SetLaunch([](const QString&, const QStringList&) { return false; });
+    f1().SpeedButton_ouvrir_dossier->click();
+    program->rt.WorkingFolder = folder + u8("parti/");
+    f1().SpeedButton_ouvrir_dossier->click();
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{u8("gestionnaire de fichiers introuvable (xdg-open) ; les fichiers sont dans :\n") +
+                               QDir::toNativeSeparators(folder),
+                           u8("dossier de travail <") + folder + u8("parti/> inexistant")}));
 }
 
 // The main window lists the lines of the test; the parameters window every line since start,
