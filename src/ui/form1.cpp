@@ -267,7 +267,7 @@ void TForm1::buildLogAndGraph() {
 void TForm1::buildReviewPanel() {
     Button_relire = MakeButton(this, "Button_relire", at(1160, 76, 125, 28), u("relire…"),
                                u("rouvrir un essai enregistré ou l'export « ; » d'un appareil"));
-    Panel_relire = MakePanel(this, "Panel_relire", at(150, 90, 641, 161));
+    Panel_relire = MakePanel(this, "Panel_relire", at(705, 92, 641, 161));
     Label_relu = MakeLabel(Panel_relire, "Label_relu", at(10, 6, 595, 20), u("relu : "));
     SpeedButton_relire_close = MakeButton(Panel_relire, "SpeedButton_relire_close", at(611, 2, 28, 28), u("X"));
     Label_base_de = MakeLabel(Panel_relire, "Label_base_de", at(10, 40), u("base de"));
@@ -525,15 +525,41 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm1::ShowDischarge(bool on) {
-    const int height = on ? 131 : 231;
-    Memo1->resize(Memo1->width(), height);
-    Memo2->resize(Memo2->width(), height);
+    dischargeShown_ = on;
     Label_debit->setVisible(on);
     Label_alertes->setVisible(on);
     if (!on) {
         Label_debit->clear();
         Label_alertes->clear();
     }
+    placeRightColumn();
+    if (ScrollArea) FitScrollArea(ScrollArea);
+}
+
+namespace {
+constexpr int kLogLeft = 1351;
+constexpr int kLogWidth = 315;
+} // namespace
+
+bool TForm1::NarrowLayout() const { return width() < kLogLeft + kLogWidth + 20; }
+
+void TForm1::placeRightColumn() {
+    int x = kLogLeft, top = 42, w = std::max(0, width() - kLogLeft - 20);
+    int memoHeight = dischargeShown_ ? 131 : 231;
+    if (NarrowLayout()) {
+        x = width() - kLogWidth - 15;
+        w = kLogWidth;
+        Label20->move(x - 2, Panel1->y());
+        top = Panel1->y() + 20;
+        const int bottom = height() - 35;
+        memoHeight = std::max(60, bottom - top - (dischargeShown_ ? 116 : 0));
+    } else {
+        Label20->move(1349, 15);
+    }
+    Memo1->setGeometry(x, top, w, memoHeight);
+    Memo2->setGeometry(x, top, w, memoHeight);
+    Label_debit->setGeometry(x, top + memoHeight + 3, w, Label_debit->height());
+    Label_alertes->setGeometry(x, top + memoHeight + 30, w, Label_alertes->height());
 }
 
 void TForm1::FormCanResize(QSize oldSize) {
@@ -543,11 +569,14 @@ void TForm1::FormCanResize(QSize oldSize) {
 
 void TForm1::FormResize() {
     const int W = width();
-    Panel1->setGeometry(Panel1->x(), Panel1->y(), W - 2 * Panel1->x() - 15, height() - Panel1->y() - 35);
-    Memo2->resize(std::max(0, W - Memo2->x() - 20), Memo2->height());
+    const int graphWidth = NarrowLayout() ? W - kLogWidth - 15 - 10 - Panel1->x() : W - 2 * Panel1->x() - 15;
+    Panel1->setGeometry(Panel1->x(), Panel1->y(), graphWidth, height() - Panel1->y() - 35);
+    placeRightColumn();
     Memo2->setVisible(Memo2->width() > 200);
-    Label_debit->resize(Memo2->width(), Label_debit->height());
-    Label_alertes->resize(Memo2->width(), Label_alertes->height());
+    // Nothing of the top bar may reach past the window's edge and bring a scroll bar.
+    Label7->resize(std::clamp(W - Label7->x() - 4, 0, 340), Label7->height());
+    Button_relire->move(std::min(1160, W - Button_relire->width() - 10), Button_relire->y());
+    Panel_relire->move(std::min(705, W - Panel_relire->width() - 10), 92);
     const bool wide = W >= 1280;
     Bevel_logo->setVisible(wide);
     Label_config->setVisible(wide);

@@ -120,6 +120,9 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     QLabel* Label_debit;
     QLabel* Label_alertes;
     void ShowDischarge(bool on);
+    // Narrower than the design, the log and the discharge go below the top bar, right of the
+    // graph, which gives up the width: they stay whole on a laptop's screen.
+    bool NarrowLayout() const;
 
     // Graph
     QFrame* Panel1;
@@ -248,6 +251,8 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void wire(QPushButton* button, void (*handler)(Program&));
     void FormCanResize(QSize oldSize);
     void FormResize();
+    void placeRightColumn();
+    bool dischargeShown_ = false;
 
     Program& program_;
     bool showHints_ = true;

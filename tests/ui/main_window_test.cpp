@@ -76,8 +76,9 @@ TEST_F(MainWindowTest, SmallScreensKeepEveryCommandReachable) {
         const QSize frame = f1().frameGeometry().size() - f1().size();
         EXPECT_EQ(f1().size(), QSize(std::min(TForm1::DesignWidth, c.available.width() - frame.width()),
                                      std::min(TForm1::DesignHeight, c.available.height() - frame.height())));
-        // The graph follows the window's width and height as the resize rules say.
-        EXPECT_EQ(f1().Panel1->width(), f1().width() - 2 * f1().Panel1->x() - 15);
+        // The graph follows the window's height as the resize rules say; it gives its width up
+        // to the log beside it.
+        EXPECT_EQ(f1().Panel1->geometry().right() + 10, f1().Memo2->x() - 1);
         EXPECT_EQ(f1().Panel1->height(), f1().height() - f1().Panel1->y() - 35);
         for (QWidget* b : std::initializer_list<QWidget*>{f1().Button_parametres, f1().Button_enreg_param, f1().SpeedButton_aide,
                                                           f1().CheckBox_demo, f1().Button_test_com, f1().Button_START,
@@ -111,6 +112,61 @@ TEST_F(MainWindowTest, LargeScreenKeepsTheDesignGeometry) {
     EXPECT_EQ(ui::PlaceWindow({0, 0, 1366, 768}, {0, 30, 1366, 738}, {1066, 724}), QPoint(150, 30));
 }
 
+// A laptop's screen: the log, the discharge and its flags stay whole in the window, with a
+// mass entered, live and with a file opened again, and nothing needs a scroll bar across. At
+// the design's width the column keeps its design place.
+TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
+    DecimalSignScope sign{QLatin1Char(',')};
+    f2().Edit_masse_sel->setText(u8("1000"));
+    emit f2().Edit_masse_sel->editingFinished();
+    ASSERT_TRUE(program->rt.salt.Active());
+    const struct {
+        QRect screen;
+        QRect available;
+    } cases[] = {
+        {{0, 0, 1366, 768}, {0, 0, 1366, 740}},
+        {{0, 0, 1280, 720}, {0, 27, 1280, 693}},
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1050}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height());
+        f1().ScreenOverride = c.screen;
+        f1().AvailableOverride = c.available;
+        f1().resize(TForm1::DesignWidth, TForm1::DesignHeight);
+        f1().FirstActivation = true;
+        f1().FormActivate();
+        f1().SpeedButton_panel_dir_close->click();
+        for (const bool review : {false, true}) {
+            SCOPED_TRACE(review ? "file opened again" : "live");
+            f1().Panel_relire->setVisible(review);
+            f1().Panel_relire->raise();
+            EXPECT_EQ(f1().ScrollArea->horizontalScrollBar()->maximum(), 0);
+            for (QObject* o : f1().ScrollArea->widget()->children())
+                if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden() && w->geometry().right() >= f1().width())
+                    ADD_FAILURE() << w->objectName().toStdString() << " reaches past the window's edge";
+            EXPECT_EQ(f1().ScrollArea->horizontalScrollBar()->value(), 0);
+            const auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(&f1(), QPoint(0, 0)), w->size()); };
+            for (QWidget* w : std::initializer_list<QWidget*>{f1().Label20, f1().Memo2, f1().Label_debit, f1().Label_alertes}) {
+                EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+                EXPECT_TRUE(f1().rect().contains(inWindow(w))) << w->objectName().toStdString();
+                EXPECT_FALSE(inWindow(w).intersects(inWindow(f1().Panel1))) << w->objectName().toStdString();
+                if (review) {
+                    EXPECT_FALSE(inWindow(w).intersects(inWindow(f1().Panel_relire))) << w->objectName().toStdString();
+                }
+            }
+            EXPECT_GE(f1().Memo2->height(), 100);
+            if (review) {
+                EXPECT_FALSE(inWindow(f1().Label_val_grand1).intersects(inWindow(f1().Panel_relire)));
+            }
+        }
+        if (c.screen.width() >= TForm1::DesignWidth) {
+            EXPECT_EQ(f1().Memo2->geometry(), QRect(1351, 42, f1().width() - 1351 - 20, 131));
+            EXPECT_EQ(f1().Label_debit->pos(), QPoint(1351, 176));
+            EXPECT_EQ(f1().Panel1->width(), f1().width() - 2 * f1().Panel1->x() - 15);
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ResizeRules) {
     f1().resize(1696, 724);
     EXPECT_EQ(f1().Panel1->height(), 399);
@@ -123,7 +179,9 @@ TEST_F(MainWindowTest, ResizeRules) {
     EXPECT_TRUE(f1().Edit_Prefixe->isHidden());
     EXPECT_TRUE(f1().Label16->isHidden());
     EXPECT_TRUE(f1().CheckBox_y2->isHidden());
-    EXPECT_TRUE(f1().Memo2->isHidden()); // too narrow to read
+    EXPECT_FALSE(f1().Memo2->isHidden()); // the graph gave up its width
+    EXPECT_EQ(f1().Memo2->width(), 315);
+    EXPECT_LT(f1().Panel1->geometry().right(), f1().Memo2->x());
     f1().resize(1366, 600);
     EXPECT_TRUE(f1().CheckBox_date_heure->isVisible());
     f1().resize(1400, 600);
