@@ -16,6 +16,7 @@
 #include "ui/run_reset.h"
 #include "ui/review.h"
 #include "util/dialogs.h"
+#include "config/salt_settings_file.h"
 #include "util/numparse.h"
 
 #include <QApplication>
@@ -244,7 +245,11 @@ void TForm1::buildLogAndGraph() {
                             u("débit par dilution du sel : Q = M / (CF x aire), entre parenthèses son intervalle"));
     SetPixelFont(Label_debit, 18, true);
     Label_debit->hide();
-    Label_alertes = MakeLabel(this, "Label_alertes", at(1351, 203, 315, 84), QString(),
+    Label_masse = MakeLabel(this, "Label_masse", at(1351, 202, 315, 16), QString(),
+                            u("masse de sel versée et CF en vigueur (Paramètres, « jaugeage au sel »)"));
+    SetPixelFont(Label_masse, 12);
+    Label_masse->hide();
+    Label_alertes = MakeLabel(this, "Label_alertes", at(1351, 219, 315, 68), QString(),
                               u("alertes sur la qualité de la courbe"));
     Label_alertes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetPixelFont(Label_alertes, 13);
@@ -527,11 +532,16 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 void TForm1::ShowDischarge(bool on) {
     dischargeShown_ = on;
     Label_debit->setVisible(on);
+    Label_masse->setVisible(on);
     Label_alertes->setVisible(on);
     if (!on) {
         Label_debit->clear();
         Label_alertes->clear();
     }
+    const SaltSettings& salt = program_.rt.salt;
+    Label_masse->setText(u("masse : ") + (salt.massGrams ? SaltNumberText(*salt.massGrams) + u(" g") : u("---")) +
+                         u("   CF : ") + SaltNumberText(salt.cf) + u(" ± ") + SaltNumberText(salt.cfUncertaintyPercent) +
+                         u(" %"));
     placeRightColumn();
     if (ScrollArea) FitScrollArea(ScrollArea);
 }
@@ -559,7 +569,8 @@ void TForm1::placeRightColumn() {
     Memo1->setGeometry(x, top, w, memoHeight);
     Memo2->setGeometry(x, top, w, memoHeight);
     Label_debit->setGeometry(x, top + memoHeight + 3, w, Label_debit->height());
-    Label_alertes->setGeometry(x, top + memoHeight + 30, w, Label_alertes->height());
+    Label_masse->setGeometry(x, top + memoHeight + 29, w, Label_masse->height());
+    Label_alertes->setGeometry(x, top + memoHeight + 46, w, Label_alertes->height());
 }
 
 void TForm1::FormCanResize(QSize oldSize) {

@@ -118,6 +118,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     StatusMemo* Memo1;
     // Salt gauging, below the memos while a mass of salt is entered.
     QLabel* Label_debit;
+    QLabel* Label_masse; // the inputs the discharge stands on
     QLabel* Label_alertes;
     void ShowDischarge(bool on);
     // Narrower than the design, the log and the discharge go below the top bar, right of the

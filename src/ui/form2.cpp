@@ -186,7 +186,7 @@ void TForm2::buildCommandsAndTable() {
 void TForm2::buildSaltGroup() {
     GroupBox_sel = new QGroupBox(u("jaugeage au sel"), this);
     GroupBox_sel->setObjectName(QStringLiteral("GroupBox_sel"));
-    GroupBox_sel->setGeometry(770, 210, 500, 234);
+    GroupBox_sel->setGeometry(770, 210, 500, 262);
     const QString cfHint = u("CF : concentration de sel (mg/L) par µS/cm de conductivité ajoutée");
     Label_masse_sel = MakeLabel(GroupBox_sel, "Label_masse_sel", at(10, 28), u("masse de sel versée (g)"),
                                 u("masse de sel versée ; vide : pas de calcul de débit"));
@@ -205,7 +205,8 @@ void TForm2::buildSaltGroup() {
           "cours d'eau, en verser des volumes connus dans un seau de cette eau en notant la "
           "conductivité après chaque ajout ; CF est la pente de la concentration en fonction "
           "de la conductivité ajoutée."));
-    Label_sel_etat = MakeLabel(GroupBox_sel, "Label_sel_etat", at(10, 206, 480, 20), QString());
+    Label_sel_etat = MakeLabel(GroupBox_sel, "Label_sel_etat", at(10, 206, 480, 52), QString());
+    Label_sel_etat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetFontColour(Label_sel_etat, Rgb(190, 0, 0));
     for (QLineEdit* edit : {Edit_masse_sel, Edit_cf, Edit_incertitude_cf}) {
         connect(edit, &QLineEdit::textChanged, this, [this] { Guarded([this] { SaltEditsChanged(program_); }); });

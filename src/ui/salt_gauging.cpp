@@ -41,26 +41,32 @@ void SaltEditsChanged(Program& program) {
     TForm2& f2 = program.Form2();
     SaltSettings s = program.rt.salt;
     QStringList wrong;
+    // Each refused entry says what is expected and what stays in force.
+    const auto refused = [&](const QString& what, const QLineEdit* edit, const QString& expected, const QString& kept) {
+        wrong << what + QStringLiteral(" \u00AB ") + edit->text().trimmed() + QStringLiteral(" \u00BB illisible : ") +
+                     expected + QStringLiteral(" ; ") + kept;
+    };
     const QString massText = f2.Edit_masse_sel->text().trimmed();
     if (massText.isEmpty()) {
         s.massGrams.reset();
     } else if (const auto m = ParseSaltNumber(massText); m && *m > 0) {
         s.massGrams = *m;
     } else {
-        wrong << QStringLiteral("masse");
+        refused(QStringLiteral("masse"), f2.Edit_masse_sel, QStringLiteral("en grammes, par ex. 1500"),
+                s.massGrams ? SaltNumberText(*s.massGrams) + QStringLiteral(" g reste en vigueur")
+                            : QStringLiteral("pas de masse en vigueur"));
     }
     if (const auto cf = ParseSaltNumber(f2.Edit_cf->text()); cf && *cf > 0)
         s.cf = *cf;
     else
-        wrong << QStringLiteral("CF");
+        refused(QStringLiteral("CF"), f2.Edit_cf, QStringLiteral("un nombre positif, par ex. ") + SaltNumberText(0.5),
+                SaltNumberText(s.cf) + QStringLiteral(" reste en vigueur"));
     if (const auto u = ParseSaltNumber(f2.Edit_incertitude_cf->text()); u && *u >= 0 && *u <= 100)
         s.cfUncertaintyPercent = *u;
     else
-        wrong << QStringLiteral("incertitude");
-    f2.Label_sel_etat->setText(
-        wrong.isEmpty() ? QString()
-                        : wrong.join(QStringLiteral(", ")) +
-                              QStringLiteral(" : valeur illisible, l'ancienne reste en vigueur"));
+        refused(QStringLiteral("incertitude"), f2.Edit_incertitude_cf, QStringLiteral("en %, de 0 \u00E0 100"),
+                SaltNumberText(s.cfUncertaintyPercent) + QStringLiteral(" % reste en vigueur"));
+    f2.Label_sel_etat->setText(wrong.join(QLatin1Char('\n')));
     if (s == program.rt.salt) return;
     program.rt.salt = s;
     ShowDischargeState(program);

@@ -238,13 +238,27 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
 }
 
 TEST_F(SaltGaugingE2E, UnreadableEntriesKeepTheLastGoodValue) {
+    // A mass in kilograms where none was in force: what is expected, and that there is none.
+    enter(f2().Edit_masse_sel, "1 kg");
+    EXPECT_FALSE(program->rt.salt.Active());
+    EXPECT_EQ(f2().Label_sel_etat->text(),
+              u8("masse « 1 kg » illisible : en grammes, par ex. 1500 ; pas de masse en vigueur"));
+    EXPECT_TRUE(f1().Label_masse->isHidden());
+
     enter(f2().Edit_masse_sel, "500");
     enter(f2().Edit_cf, "0,48");
+    EXPECT_FALSE(f1().Label_masse->isHidden());
+    EXPECT_EQ(f1().Label_masse->text(), u8("masse : 500 g   CF : 0,48 ± 5 %"));
+    enter(f2().Edit_masse_sel, "0,5 kg");
     enter(f2().Edit_cf, "0,4x");
     enter(f2().Edit_incertitude_cf, "-3");
     EXPECT_EQ(program->rt.salt, (SaltSettings{500.0, 0.48, 5}));
     EXPECT_EQ(f2().Label_sel_etat->text(),
-              u8("CF, incertitude : valeur illisible, l'ancienne reste en vigueur"));
+              u8("masse « 0,5 kg » illisible : en grammes, par ex. 1500 ; 500 g reste en vigueur\n"
+                 "CF « 0,4x » illisible : un nombre positif, par ex. 0,5 ; 0,48 reste en vigueur\n"
+                 "incertitude « -3 » illisible : en %, de 0 à 100 ; 5 % reste en vigueur"));
+    EXPECT_EQ(f1().Label_masse->text(), u8("masse : 500 g   CF : 0,48 ± 5 %"));
+    enter(f2().Edit_masse_sel, "500");
     EXPECT_EQ(ReadBytes(SaltSettingsFilePath()),
               QByteArray("masse_g=500\r\ncf=0.48\r\nincertitude_cf_pct=5\r\n"));
     enter(f2().Edit_cf, "0.52");

@@ -146,7 +146,8 @@ TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
                     ADD_FAILURE() << w->objectName().toStdString() << " reaches past the window's edge";
             EXPECT_EQ(f1().ScrollArea->horizontalScrollBar()->value(), 0);
             const auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(&f1(), QPoint(0, 0)), w->size()); };
-            for (QWidget* w : std::initializer_list<QWidget*>{f1().Label20, f1().Memo2, f1().Label_debit, f1().Label_alertes}) {
+            for (QWidget* w : std::initializer_list<QWidget*>{f1().Label20, f1().Memo2, f1().Label_debit, f1().Label_masse,
+                                                                f1().Label_alertes}) {
                 EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
                 EXPECT_TRUE(f1().rect().contains(inWindow(w))) << w->objectName().toStdString();
                 EXPECT_FALSE(inWindow(w).intersects(inWindow(f1().Panel1))) << w->objectName().toStdString();
