@@ -25,8 +25,20 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
 }
 
 DischargeAnalysis AnalyseLivePassage(const Runtime& rt) {
-    return AnalysePassage(rt.passage.Data(), rt.salt,
-                          ToMicroSiemensPerCm(rt.processing.InitialPrefix, rt.settings.Unit1));
+    DischargeAnalysis a = AnalysePassage(rt.passage.Data(), rt.salt,
+                                         ToMicroSiemensPerCm(rt.processing.InitialPrefix, rt.settings.Unit1));
+    // The fast demo makes its curve from its own count of readings, many to a second of the
+    // clock the area counts: once they part, its area, and so a discharge, mean nothing.
+    const std::vector<CurvePoint>& t = rt.passage.Data().tracing;
+    const bool demoOutrunsClock = rt.options.demo && rt.options.demoFast && t.size() >= 3 &&
+                                  static_cast<double>(t.size()) > 2 * (t.back().seconds - t.front().seconds + 1);
+    if (demoOutrunsClock && a.q) {
+        a.q.reset();
+        a.qLow.reset();
+        a.qHigh.reset();
+        a.noDischarge = QStringLiteral("d\u00E9mo rapide : le temps de la d\u00E9mo n'est pas celui de l'horloge");
+    }
+    return a;
 }
 
 std::pair<QString, QString> DischargeTexts(const Runtime& rt) {

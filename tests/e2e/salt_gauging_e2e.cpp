@@ -237,6 +237,31 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
     EXPECT_FALSE(f1().Button_stop->isEnabled());
 }
 
+// The fast demo prints its readings many to a clock second: it gives no discharge, and says
+// why, on screen and in the sheet.
+TEST_F(SaltGaugingE2E, FastDemoSaysWhyThereIsNoDischarge) {
+    enter(f2().Edit_masse_sel, "1000");
+    ASSERT_TRUE(program->rt.options.demoFast);
+    int passes = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        ++passes;
+        if (passes % 60 == 0) now = now.addSecs(1);
+        if (passes == 20) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+        if (passes == 300) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+        if (passes == 302) // the curve is not back: the stop is asked first
+            QMetaObject::invokeMethod(f1().SpeedButton_question, "click", Qt::QueuedConnection);
+        if (passes > 305) program->rt.acquisition.StopRequested = true;
+    });
+    f1().Button_START->click();
+    const QString why = u8("démo rapide : le temps de la démo n'est pas celui de l'horloge");
+    EXPECT_EQ(f1().Label_debit->text(), u8("Q = ---   (") + why + u8(")"));
+    const SavedPair saved = savedPair(folder);
+    ASSERT_FALSE(saved.sheet.isEmpty());
+    auto sheet = sheetFields(crlfLines(ReadBytes(folder + saved.sheet)));
+    EXPECT_EQ(sheet[u8("Q [L/s]")], QStringList{u8("--- (") + why + u8(")")});
+}
+
 TEST_F(SaltGaugingE2E, UnreadableEntriesKeepTheLastGoodValue) {
     // A mass in kilograms where none was in force: what is expected, and that there is none.
     enter(f2().Edit_masse_sel, "1 kg");
