@@ -3,6 +3,7 @@
 #include "acquisition/decoder.h"
 #include "acquisition/demo_source.h"
 #include "acquisition/ports.h"
+#include "processing/message_panel.h"
 #include "processing/runtime.h"
 #include "util/cp1252.h"
 #include "util/dialogs.h"
@@ -43,7 +44,7 @@ void updateCountdown(AcquisitionHost& host) {
         std::llround((rt.acquisition.CurrentTime - rt.acquisition.StartTime) * kSecondsPerDay * 1000.0);
     if (elapsedMs <= 5000) {
         const long long left = (6000 - elapsedMs) / 1000;
-        host.ShowGoCaption(TimeText(static_cast<double>(left) * OneSecond));
+        host.ShowGoCaption(CountdownCaption(left));
     } else if (rt.status.goCaption != rt.options.startText) {
         host.ShowGoCaption(rt.options.startText);
     }

@@ -1,6 +1,7 @@
 #include "ui/desktop_platform.h"
 
 #include "ui/controls.h"
+#include "ui/file_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,6 +11,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+
+#include <memory>
 #include <QTranslator>
 
 namespace quovalis {
@@ -51,8 +54,10 @@ std::optional<Colour> DesktopPlatform::ChooseColour(Colour initial) {
     return ui::FromQColor(chosen);
 }
 
-QString DesktopPlatform::ChooseFile(const QString& folder, const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Quovalis"), folder, filter);
+QString DesktopPlatform::ChooseFile(const QString& folder, const QString& filter, const QString& hiddenSuffix) {
+    std::unique_ptr<QFileDialog> dialog(ui::MakeOpenFileDialog(QApplication::activeWindow(), folder, filter, hiddenSuffix));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
 }
 
 std::optional<int> DesktopPlatform::ChooseItem(const QString& question, const QStringList& items) {

@@ -16,7 +16,7 @@ class DesktopPlatform : public Platform {
     QPoint CursorPosition() override;
     void MoveCursor(QPoint p) override;
     std::optional<Colour> ChooseColour(Colour initial) override;
-    QString ChooseFile(const QString& folder, const QString& filter) override;
+    QString ChooseFile(const QString& folder, const QString& filter, const QString& hiddenSuffix) override;
     std::optional<int> ChooseItem(const QString& question, const QStringList& items) override;
 };
 

@@ -78,8 +78,9 @@ void OpenSavedTest(Program& program) {
             return;
         SaveMeasurements(program);
     }
-    const QString path = ChooseFile(
-        rt.WorkingFolder, QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"));
+    // The result sheets beside the measurement files are not tests to open again.
+    const QString path = ChooseFile(rt.WorkingFolder, QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"),
+                                    QStringLiteral("_bilan.txt"));
     if (path.isEmpty()) return;
     LoadSavedTest(program, path);
 }

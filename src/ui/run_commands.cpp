@@ -86,7 +86,7 @@ void Button_STARTClick(Program& program) {
     f1.Button_stop->setEnabled(true);
     program.rt.LastAutoSaveFile.clear();
     program.rt.acquisition.StartTime = TimeOfDay();
-    ShowGoCaption(f1, program.rt.status, QStringLiteral("00:00:05"));
+    ShowGoCaption(f1, program.rt.status, CountdownCaption(5));
     _Button_go_tracage_Click_simule(program);
     OpenAndRun(program);
 }

@@ -13,7 +13,7 @@ void ShowMessage(const QString& text);
 // Yes/No question; true only for Yes.
 bool AskYesNo(const QString& text);
 // A file to open, starting in `folder`; empty when cancelled.
-QString ChooseFile(const QString& folder, const QString& filter);
+QString ChooseFile(const QString& folder, const QString& filter, const QString& hiddenSuffix = {});
 std::optional<int> ChooseItem(const QString& question, const QStringList& items);
 
 } // namespace quovalis

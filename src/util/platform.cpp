@@ -40,7 +40,7 @@ bool Platform::StartDetached(const QString& program, const QStringList& argument
 QPoint Platform::CursorPosition() { return {}; }
 void Platform::MoveCursor(QPoint) {}
 std::optional<Colour> Platform::ChooseColour(Colour) { return std::nullopt; }
-QString Platform::ChooseFile(const QString&, const QString&) { return {}; }
+QString Platform::ChooseFile(const QString&, const QString&, const QString&) { return {}; }
 std::optional<int> Platform::ChooseItem(const QString&, const QStringList&) { return std::nullopt; }
 void Platform::Exit(int code) { QCoreApplication::exit(code); }
 

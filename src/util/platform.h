@@ -28,8 +28,9 @@ class Platform {
     virtual void MoveCursor(QPoint p);
     // The chosen colour, or nothing when the user cancelled.
     virtual std::optional<Colour> ChooseColour(Colour initial);
-    // A file to open, starting in `folder`; empty when the user cancelled.
-    virtual QString ChooseFile(const QString& folder, const QString& filter);
+    // A file to open, starting in `folder`, files ending with `hiddenSuffix` not offered;
+    // empty when the user cancelled.
+    virtual QString ChooseFile(const QString& folder, const QString& filter, const QString& hiddenSuffix);
     // One of `items`, or nothing when the user cancelled.
     virtual std::optional<int> ChooseItem(const QString& question, const QStringList& items);
     virtual void Exit(int code);

@@ -153,8 +153,8 @@ TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
         stopAfter = 14;
         openCom();
         EXPECT_EQ(captions.mid(0, 12),
-                  (QStringList{u8("00:00:05"), u8("00:00:05"), u8("00:00:04"), u8("00:00:04"), u8("00:00:03"),
-                               u8("00:00:03"), u8("00:00:02"), u8("00:00:02"), u8("00:00:01"), u8("00:00:01"),
+                  (QStringList{u8("dans 5 s"), u8("dans 5 s"), u8("dans 4 s"), u8("dans 4 s"), u8("dans 3 s"),
+                               u8("dans 3 s"), u8("dans 2 s"), u8("dans 2 s"), u8("dans 1 s"), u8("dans 1 s"),
                                u8("traçage => t0"), u8("traçage => t0")}));
         platform.SetClock({});
     }

@@ -60,6 +60,7 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
 
     open(saved);
     EXPECT_EQ(startedIn, folder);
+    EXPECT_EQ(dialogs.chosenHidden, u8("_bilan.txt")); // the sheets are not offered
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8("\n")).toStdString();
     ASSERT_TRUE(rt.reopened.active);
     EXPECT_EQ(rt.store.SampleCount, liveCount);

@@ -51,7 +51,10 @@ class FakePlatform : public quovalis::Platform {
     std::optional<quovalis::Colour> ChooseColour(quovalis::Colour initial) override {
         return colour_ ? colour_(initial) : std::nullopt;
     }
-    QString ChooseFile(const QString& folder, const QString&) override { return file_ ? file_(folder) : QString(); }
+    QString ChooseFile(const QString& folder, const QString&, const QString& hiddenSuffix) override {
+        chosenHidden = hiddenSuffix;
+        return file_ ? file_(folder) : QString();
+    }
     // Answers from `choices` (cancelled when empty) and records the question with its items.
     std::optional<int> ChooseItem(const QString& question, const QStringList& items) override {
         questions << question + QStringLiteral(" [") + items.join(QStringLiteral(" | ")) + QLatin1Char(']');
@@ -67,6 +70,7 @@ class FakePlatform : public quovalis::Platform {
 
     QStringList messages;
     QStringList questions;
+    QString chosenHidden; // what the last file choice left out
     std::deque<bool> answers;
     std::deque<int> choices;
 

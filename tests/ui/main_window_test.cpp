@@ -4,12 +4,15 @@
 #include "ui/cursor.h"
 #include "ui/outside_tools.h"
 #include "ui/desktop_platform.h"
+#include "ui/file_dialog.h"
 #include "program_fixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardItemModel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -300,6 +303,25 @@ TEST_F(MainWindowTest, AQuestionsButtonsAreFrench) {
     EXPECT_EQ(box->text(), u8("continuer ?"));
     EXPECT_EQ(box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), u8("Oui"));
     EXPECT_EQ(box->button(QMessageBox::No)->text().remove(QLatin1Char('&')), u8("Non"));
+}
+
+// The file dialog of "relire…" leaves the result sheets out and has room for stamped names.
+TEST_F(MainWindowTest, TheReviewFileDialogLeavesTheSheetsOut) {
+    QStandardItemModel names;
+    for (const char* n : {"2026-12-15 10H00'00 Forage1 600_enreg_200µS.txt",
+                          "2026-12-15 10H00'00 Forage1 600_enreg_200µS_bilan.txt", "export.csv", "x_BILAN.TXT"})
+        names.appendRow(new QStandardItem(u8(n)));
+    ui::HideSuffixProxy proxy(u8("_bilan.txt"));
+    proxy.setSourceModel(&names);
+    QStringList shown;
+    for (int r = 0; r < proxy.rowCount(); ++r) shown << proxy.index(r, 0).data().toString();
+    EXPECT_EQ(shown, (QStringList{u8("2026-12-15 10H00'00 Forage1 600_enreg_200µS.txt"), u8("export.csv")}));
+
+    std::unique_ptr<QFileDialog> dialog(ui::MakeOpenFileDialog(&f1(), home.path(), u8("Mesures (*.txt)"), u8("_bilan.txt")));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_NE(dynamic_cast<ui::HideSuffixProxy*>(dialog->proxyModel()), nullptr);
+    EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
+    EXPECT_GE(dialog->width(), 900);
 }
 
 TEST_F(MainWindowTest, EnterValidatesAnOpenFolderPanel) {
