@@ -14,6 +14,8 @@
 #include "ui/plot_view.h"
 #include "ui/state_views.h"
 
+#include "graph/axis_autorange.h"
+
 #include <QCoreApplication>
 
 namespace quovalis {
@@ -105,7 +107,19 @@ void Program::SetDemo(bool on, bool fromMainWindow) {
     }
 }
 
-void Program::ApplyActiveInstrument() { quovalis::ApplyActiveInstrument(rt.table, rt.settings, rt.plot, *f1_); }
+// Each shown value has one source: in demo mode the name stays "DEMO"; with readings in memory
+// the axes the table gives widen again around what was read, and the graph is drawn on what
+// the boxes say.
+void Program::ApplyActiveInstrument() {
+    quovalis::ApplyActiveInstrument(rt.table, rt.settings, rt.plot, *f1_);
+    if (rt.options.demo) f1_->ShowInstrumentName(QStringLiteral("DEMO"));
+    if (rt.store.SampleCount > 0) {
+        ReadExtremes& ex = rt.extremes;
+        AxisAutoRange(ex.highest1, ex.highest2, rt.plot.axis1, rt.plot.axis2, ex, *f1_);
+        AxisAutoRange(ex.lowest1, ex.lowest2, rt.plot.axis1, rt.plot.axis2, ex, *f1_);
+        if (f2_) RedrawPlot(*this);
+    }
+}
 
 void Program::BuildPortConfig() {
     rt.PortConfigString = rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("COMx"), 1) +

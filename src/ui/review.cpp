@@ -11,6 +11,7 @@
 #include "util/dialogs.h"
 #include "util/errors.h"
 #include "util/numformat.h"
+#include "util/textfields.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,6 +156,18 @@ bool LoadSavedTest(Program& program, const QString& path) {
         f.ShowExtreme(label, text);
     rt.displayLast = store.SampleCount;
     f.Label_n->setText(QStringLiteral("n = ") + FormatGrouped(store.SampleCount));
+    // The big values are the file's last reading, not the live test's.
+    if (!test.readings.empty()) {
+        const LoadedReading& last = test.readings.back();
+        f.Label_val_grand1->setText(
+            TrimBoth(FormatFixed(last.value1, 8, rt.processing.DisplayDecimals) + QLatin1Char(' ') + test.prefix + test.unit1));
+        // A file's header names the temperature without its unit, as the instrument table may.
+        const QString unit2 = test.unit2.isEmpty() && test.name2.toUpper() == QStringLiteral("TEMP\u00C9RATURE")
+                                  ? QStringLiteral("\u00B0C")
+                                  : test.unit2;
+        f.Label_val_grand2->setText(test.name2.isEmpty() ? QString()
+                                                         : FormatFixed(last.value2, 5, 1) + QLatin1Char(' ') + unit2);
+    }
     f.Label_grandeur1->setText(test.name1);
     f.Label_grandeur2->setText(test.name2);
     f.Label_multiple_initial->setText(QLatin1Char('[') + test.prefix + QStringLiteral("]\u00B0"));

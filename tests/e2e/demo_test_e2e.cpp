@@ -72,4 +72,34 @@ TEST_F(DemoTestE2E, StartMarkStopAndTheSavedFile) {
     EXPECT_TRUE(f1().Label_zero->text().endsWith(FormatFixed(static_cast<double>(area), 8, 1) + u8(" ")));
 }
 
+// Closing the parameters window applies the instrument again: the name stays "DEMO" while
+// "démo" is ticked, and with readings in memory the axis boxes and the graph agree with the
+// readings instead of falling back to the table's limits.
+TEST_F(DemoTestE2E, ClosingTheParametersKeepsWhatTheMainWindowShows) {
+    int passes = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        ++passes;
+        now = now.addSecs(1);
+        if (passes == 20) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+        if (passes == 150) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+        if (passes > 155) program->rt.acquisition.StopRequested = true;
+    });
+    f1().Button_START->click();
+    const ReadExtremes ex = program->rt.extremes;
+    ASSERT_EQ(ex.lowest1, 600);
+    ASSERT_GT(ex.highest1, 790);
+
+    f1().Button_parametres->click();
+    f2().SpeedButton_question_close->click();
+    EXPECT_TRUE(f1().CheckBox_demo->isChecked());
+    EXPECT_EQ(f1().Label_multimetre->text(), u8("DEMO"));
+    EXPECT_EQ(program->rt.instrumentLabel, u8("DEMO"));
+    const AxisRange& axis = program->rt.plot.axis1;
+    EXPECT_LE(axis.min, ex.lowest1);
+    EXPECT_GE(axis.max, ex.highest1);
+    EXPECT_EQ(f1().Edit_max_y1->text(), FloatToStr(axis.max));
+    EXPECT_EQ(f1().Edit_min_y1->text(), FloatToStr(axis.min));
+}
+
 } // namespace

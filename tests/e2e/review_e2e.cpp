@@ -58,7 +58,15 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
         livePeak = std::max(livePeak, rt.store.Record(i).Value1);
     const QByteArray savedBytes = ReadBytes(saved);
 
+    // The big values show the file's last reading, as the live test showed it.
+    const QString liveValue1 = f1().Label_val_grand1->text();
+    const QString liveValue2 = f1().Label_val_grand2->text();
+    ASSERT_FALSE(liveValue1.isEmpty());
+    f1().Label_val_grand1->setText(u8("ancien"));
+    f1().Label_val_grand2->setText(u8("ancien"));
     open(saved);
+    EXPECT_EQ(f1().Label_val_grand1->text(), liveValue1);
+    EXPECT_EQ(f1().Label_val_grand2->text(), liveValue2);
     EXPECT_EQ(startedIn, folder);
     EXPECT_EQ(dialogs.chosenHidden, u8("_bilan.txt")); // the sheets are not offered
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8("\n")).toStdString();
