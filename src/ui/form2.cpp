@@ -186,7 +186,7 @@ void TForm2::buildCommandsAndTable() {
 void TForm2::buildSaltGroup() {
     GroupBox_sel = new QGroupBox(u("jaugeage au sel"), this);
     GroupBox_sel->setObjectName(QStringLiteral("GroupBox_sel"));
-    GroupBox_sel->setGeometry(770, 210, 500, 262);
+    GroupBox_sel->setGeometry(770, 210, 500, 238);
     const QString cfHint = u("CF : concentration de sel (mg/L) par µS/cm de conductivité ajoutée");
     Label_masse_sel = MakeLabel(GroupBox_sel, "Label_masse_sel", at(10, 28), u("masse de sel versée (g)"),
                                 u("masse de sel versée ; vide : pas de calcul de débit"));
@@ -199,13 +199,15 @@ void TForm2::buildSaltGroup() {
     Edit_incertitude_cf = MakeEdit(GroupBox_sel, "Edit_incertitude_cf", at(260, 88, 120, 26), u("5"),
                                    u("incertitude relative de CF"));
     Label_aide_cf = MakeNote(
-        GroupBox_sel, "Label_aide_cf", at(10, 120, 480, 84),
+        GroupBox_sel, "Label_aide_cf", at(10, 118, 480, 80),
         u("CF vaut d'ordinaire 0,45 à 0,55 mg/L par µS/cm pour le sel de cuisine (NaCl). "
           "Pour le mesurer : dissoudre une masse connue de sel dans un volume connu d'eau du "
           "cours d'eau, en verser des volumes connus dans un seau de cette eau en notant la "
           "conductivité après chaque ajout ; CF est la pente de la concentration en fonction "
           "de la conductivité ajoutée."));
-    Label_sel_etat = MakeLabel(GroupBox_sel, "Label_sel_etat", at(10, 206, 480, 52), QString());
+    // One line per refused entry, three at most.
+    Label_sel_etat = MakeLabel(GroupBox_sel, "Label_sel_etat", at(10, 198, 480, 38), QString());
+    SetPixelFont(Label_sel_etat, 11);
     Label_sel_etat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetFontColour(Label_sel_etat, Rgb(190, 0, 0));
     for (QLineEdit* edit : {Edit_masse_sel, Edit_cf, Edit_incertitude_cf}) {

@@ -18,8 +18,8 @@ class ProcessingTest : public ProgramTest {
     void SetUp() override {
         ProgramTest::SetUp();
         program->rt.table.SetCell(15, 1, u8("::"));
+        program->rt.options.demo = false; // a real meter: the table names it
         program->ApplyActiveInstrument();
-        program->rt.options.demo = false;
         platform.SetClock([this] { return now; });
         platform.SetLaunch([this](const QString&, const QStringList&) { return ++launches, true; });
     }
