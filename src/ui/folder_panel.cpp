@@ -90,7 +90,13 @@ void ToggleFolderPanel(Program& program) {
     QString d = f.Edit_repertoire->text();
     if (!isFolder(d)) {
         const QString c = QDir::currentPath();
-        if (d != kPlaceholder)
+        // No folder chosen yet (a first start): say what the folder is for and where to choose it.
+        if (d.isEmpty())
+            ShowMessage(QStringLiteral("\nAucun dossier de travail choisi : c'est l\u00E0 que les mesures sont enregistr\u00E9es.\n\n"
+                                       "Le choisir dans le panneau qui s'ouvre sous le nom du dossier, puis \u00AB Valider \u00BB ;\n"
+                                       " proposition modifiable <") +
+                        c + QLatin1Char('>'));
+        else if (d != kPlaceholder)
             ShowMessage(QStringLiteral("\nr\u00E9pertoire <") + d + QStringLiteral("> inexistant\n\n proposition modifiable <") +
                         c + QLatin1Char('>'));
         d = c;

@@ -227,6 +227,7 @@ void Timer1Timer(Program& program) {
 
 void PresentMessagePanel(Program& program, bool goMode) {
     TForm1& f1 = program.Form1();
+    f1.Panel_question->raise(); // above the folder panel the first activation opens
     for (QWidget* b : {static_cast<QWidget*>(f1.SpeedButton_question), static_cast<QWidget*>(f1.SpeedButton_annuler)}) {
         QFont font = b->font();
         font.setBold(false);

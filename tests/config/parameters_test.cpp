@@ -151,7 +151,10 @@ TEST_F(ParametersTest, EmptyFolderLineAsksAtStart) {
     program = std::make_unique<Program>(&dialogs);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0],
-              u8("\nrépertoire <> inexistant\n\n proposition modifiable <") + QDir::currentPath() + u8(">"));
+              u8("\nAucun dossier de travail choisi : c'est là que les mesures sont enregistrées.\n\n"
+                 "Le choisir dans le panneau qui s'ouvre sous le nom du dossier, puis « Valider » ;\n"
+                 " proposition modifiable <") +
+                  QDir::currentPath() + u8(">"));
     // The proposal is in the field, to edit or validate.
     EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(QDir::currentPath()));
     EXPECT_FALSE(f1().Panel_dir->isHidden());

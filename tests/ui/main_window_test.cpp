@@ -230,6 +230,17 @@ TEST_F(MainWindowTest, FunctionKeysWhateverHasTheFocus) {
     EXPECT_EQ(f1().SpeedButton_question->text(), u8("exit"));
     QTest::keyPress(f1().Edit_Prefixe, Qt::Key_F4); // a press alone does nothing
     EXPECT_EQ(f1().ZoomState, 1);
+    // The exit question stands above the folder panel that the start opened.
+    f1().SpeedButton_annuler->click();
+    f1().SpeedButton_choix_rep->click();
+    ASSERT_FALSE(f1().Panel_dir->isHidden());
+    keyUp(f1().Edit_repertoire, Qt::Key_F12);
+    QWidget* content = f1().Panel_question->parentWidget();
+    const QPoint centre = f1().Panel_question->geometry().center();
+    ASSERT_TRUE(f1().Panel_dir->geometry().contains(centre));
+    QWidget* top = content->childAt(centre);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == f1().Panel_question || f1().Panel_question->isAncestorOf(top)) << top->objectName().toStdString();
 }
 
 // The button a Space would press shows a dark frame, whatever the window's colour.

@@ -258,7 +258,7 @@ TEST_F(FirstStartTest, WritesTheExampleInstrumentFile) {
     EXPECT_EQ(f2().Edit_sos_mn->text(), u8("5"));
     // No working folder yet: the user is asked for one.
     ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_TRUE(dialogs.messages[1].startsWith(u8("\nrépertoire <> inexistant\n\n proposition modifiable <")));
+    EXPECT_TRUE(dialogs.messages[1].startsWith(u8("\nAucun dossier de travail choisi : c'est là que les mesures sont enregistrées.")));
 }
 
 } // namespace
