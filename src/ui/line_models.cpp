@@ -1,5 +1,11 @@
 #include "ui/line_models.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -102,13 +108,110 @@ void LineHistoryModel::KeepCurrentLines() {
 LineListView::LineListView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void LineListView::setModel(QAbstractItemModel* model) {
     model_ = model;
-    connect(model, &QAbstractItemModel::rowsInserted, this, &LineListView::rowsChanged);
-    connect(model, &QAbstractItemModel::modelReset, this, &LineListView::rowsChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsInserted(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        anchor_ = current_ = -1;
+        measureAll();
+        rowsChanged();
+    });
+    measureAll();
     rowsChanged();
+}
+
+int LineListView::TabStop() const { return std::max(1, 8 * fontMetrics().averageCharWidth()); }
+
+QList<int> LineListView::ColumnStarts(const QString& line) const {
+    const QFontMetrics fm = fontMetrics();
+    const int tab = TabStop();
+    QList<int> starts;
+    starts.reserve(line.size() + 1);
+    int x = 0;
+    for (const QChar c : line) {
+        starts << x;
+        x = c == QLatin1Char('\t') ? (x / tab + 1) * tab : x + fm.horizontalAdvance(c);
+    }
+    starts << x;
+    return starts;
+}
+
+int LineListView::lineWidth(const QString& line) const { return ColumnStarts(line).constLast(); }
+
+// Only the new rows are measured: a row costs the same at 31 800 lines as at the first.
+void LineListView::rowsInserted(int first, int last) {
+    for (int r = first; r <= last; ++r) widest_ = std::max(widest_, lineWidth(model_->data(model_->index(r, 0)).toString()));
+    rowsChanged();
+}
+
+void LineListView::measureAll() {
+    widest_ = 0;
+    if (!model_) return;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        widest_ = std::max(widest_, lineWidth(model_->data(model_->index(r, 0)).toString()));
+}
+
+void LineListView::updateHorizontalRange() {
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setRange(0, std::max(0, widest_ + 4 - viewport()->width()));
+    bar->setPageStep(viewport()->width());
+    bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 4));
+}
+
+int LineListView::rowAt(QPoint p) const {
+    return verticalScrollBar()->value() + std::max(0, p.y()) / rowHeight();
+}
+
+void LineListView::SelectLines(int anchor, int current) {
+    const int rows = model_ ? model_->rowCount() : 0;
+    if (rows == 0) {
+        anchor_ = current_ = -1;
+    } else {
+        anchor_ = std::clamp(anchor, 0, rows - 1);
+        current_ = std::clamp(current, 0, rows - 1);
+    }
+    viewport()->update();
+}
+
+void LineListView::SelectAll() { SelectLines(0, model_ ? model_->rowCount() - 1 : -1); }
+
+void LineListView::Copy() const {
+    if (!model_ || anchor_ < 0) return;
+    QStringList lines;
+    for (int r = SelectionFirst(); r <= SelectionLast(); ++r) lines << model_->data(model_->index(r, 0)).toString();
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(lines.join(QLatin1Char('\n')));
+}
+
+void LineListView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
+    const int row = rowAt(e->position().toPoint());
+    SelectLines((e->modifiers() & Qt::ShiftModifier) && anchor_ >= 0 ? anchor_ : row, row);
+}
+
+void LineListView::mouseMoveEvent(QMouseEvent* e) {
+    if (!(e->buttons() & Qt::LeftButton) || anchor_ < 0) return QAbstractScrollArea::mouseMoveEvent(e);
+    SelectLines(anchor_, rowAt(e->position().toPoint()));
+}
+
+void LineListView::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+
+void LineListView::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) return Copy();
+    if (e->matches(QKeySequence::SelectAll)) return SelectAll();
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+void LineListView::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copier"), this, &LineListView::Copy);
+    copy->setEnabled(anchor_ >= 0);
+    menu.addAction(QStringLiteral("Tout s\u00E9lectionner"), this, &LineListView::SelectAll);
+    menu.exec(e->globalPos());
 }
 
 int LineListView::rowHeight() const { return std::max(1, fontMetrics().height()); }
@@ -121,6 +224,7 @@ void LineListView::rowsChanged() {
     bar->setRange(0, std::max(0, rows - inSight));
     bar->setPageStep(inSight);
     if (atEnd) bar->setValue(bar->maximum()); // follows the last line unless the user scrolled up
+    updateHorizontalRange();
     viewport()->update();
 }
 
@@ -132,13 +236,30 @@ void LineListView::resizeEvent(QResizeEvent* e) {
 void LineListView::paintEvent(QPaintEvent*) {
     if (!model_) return;
     QPainter p(viewport());
-    p.setPen(palette().color(QPalette::Text));
     const int h = rowHeight();
     const int first = verticalScrollBar()->value();
     const int last = std::min(model_->rowCount(), first + viewport()->height() / h + 1);
-    for (int r = first; r < last; ++r)
-        p.drawText(QRect(2, (r - first) * h, viewport()->width() - 2, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   model_->data(model_->index(r, 0)).toString());
+    const int left = 2 - horizontalScrollBar()->value();
+    const QFontMetrics fm = fontMetrics();
+    for (int r = first; r < last; ++r) {
+        const int y = (r - first) * h;
+        const bool selected = anchor_ >= 0 && r >= SelectionFirst() && r <= SelectionLast();
+        if (selected) p.fillRect(QRect(0, y, viewport()->width(), h), palette().color(QPalette::Highlight));
+        p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        // Each run between tabs drawn at its column, as a text box lays out tab-separated data.
+        const QString line = model_->data(model_->index(r, 0)).toString();
+        const QList<int> starts = ColumnStarts(line);
+        qsizetype runStart = 0;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            if (i < line.size() && line.at(i) != QLatin1Char('\t')) continue;
+            if (i > runStart) {
+                const int x = left + starts.at(runStart);
+                if (x < viewport()->width() && left + starts.at(i) > 0)
+                    p.drawText(x, y + fm.ascent() + (h - fm.height()) / 2, line.mid(runStart, i - runStart));
+            }
+            runStart = i + 1;
+        }
+    }
 }
 
 LineListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model) {

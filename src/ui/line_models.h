@@ -48,24 +48,50 @@ class LineHistoryModel : public QAbstractListModel {
     int shown_ = 0;
 };
 
-// A read-only list of text lines that follows its last line as lines arrive. It paints only the
-// rows in sight and takes a new row in constant time (the item views lay out every row again at
-// each insertion, which at 31 800 lines costs more than the reading itself).
+// A read-only text box of lines that follows its last line as lines arrive: columns at tab
+// stops, a horizontal scroll for long lines, lines selected with the mouse or the keyboard and
+// copied. It paints only the rows in sight and takes a new row in constant time (the item views
+// lay out every row again at each insertion, which at 31 800 lines costs more than the reading
+// itself).
 class LineListView : public QAbstractScrollArea {
     Q_OBJECT
   public:
     explicit LineListView(QWidget* parent);
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const { return model_; }
+    // Tab stops every eight average characters, as a text box places them.
+    int TabStop() const;
+    // Where each character of a line starts once its tabs are expanded (one more for its end).
+    QList<int> ColumnStarts(const QString& line) const;
+    // The selected lines, first and last (none: both -1).
+    int SelectionFirst() const { return std::min(anchor_, current_); }
+    int SelectionLast() const { return std::max(anchor_, current_); }
+    void SelectLines(int anchor, int current);
+    void SelectAll();
+    // The selected lines, joined by line feeds, onto the clipboard.
+    void Copy() const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
   private:
     void rowsChanged();
+    void rowsInserted(int first, int last);
+    void measureAll();
+    void updateHorizontalRange();
+    int lineWidth(const QString& line) const;
+    int rowAt(QPoint inViewport) const;
     int rowHeight() const;
     QAbstractItemModel* model_ = nullptr;
+    int widest_ = 0;
+    int anchor_ = -1;
+    int current_ = -1;
 };
 
 LineListView* MakeLineList(QWidget* parent, const char* name, QRect at, const QString& hint, QAbstractListModel* model);
