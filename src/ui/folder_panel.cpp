@@ -227,14 +227,19 @@ void SpeedButton_ouvrir_dossierClick(Program& program) {
         ShowMessage(QStringLiteral("dossier de travail <") + folder + QStringLiteral("> inexistant"));
         return;
     }
-#ifdef Q_OS_WIN
-    const QString manager = QStringLiteral("explorer.exe");
-#else
-    const QString manager = QStringLiteral("xdg-open");
-#endif
-    if (!StartDetached(manager, {QDir::toNativeSeparators(folder)}))
+    const auto notOpened = [folder](const QString& manager) {
         ShowMessage(QStringLiteral("gestionnaire de fichiers introuvable (") + manager +
                     QStringLiteral(") ; les fichiers sont dans :\n") + QDir::toNativeSeparators(folder));
+    };
+#ifdef Q_OS_WIN
+    // explorer.exe ends with 1 even when the folder opened: only its start tells.
+    if (!StartDetached(QStringLiteral("explorer.exe"), {QDir::toNativeSeparators(folder)}))
+        notOpened(QStringLiteral("explorer.exe"));
+#else
+    StartWatched(QStringLiteral("xdg-open"), {folder}, [notOpened](bool opened) {
+        if (!opened) notOpened(QStringLiteral("xdg-open"));
+    });
+#endif
 }
 
 void Panel_mes_documentsClick(Program& program) {

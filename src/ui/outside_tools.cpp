@@ -19,16 +19,19 @@ void OpenHelp() {
         ShowMessage(QLatin1Char('<') + path + QStringLiteral("> introuvable"));
         return;
     }
-    if (StartDetached(QStringLiteral("xdg-open"), {path})) return;
-    QString address = QStringLiteral("file:///") + QDir::cleanPath(path).mid(1);
-    address.replace(QLatin1Char(' '), QStringLiteral("%20"));
-    const QStringList browsers{QStringLiteral("x-www-browser"), QStringLiteral("firefox"), QStringLiteral("chromium")};
-    for (const QString& browser : browsers)
-        if (StartDetached(browser, {address})) return;
-    // Say where the guide is, so that it can be opened by hand with any PDF reader.
-    ShowMessage(QStringLiteral("Le guide n'a pas pu \u00EAtre ouvert (essay\u00E9 : xdg-open, ") +
-                browsers.join(QStringLiteral(", ")) + QStringLiteral(").\nLe guide est ici :\n") +
-                QDir::toNativeSeparators(path) + QStringLiteral("\nl'ouvrir avec un lecteur de PDF."));
+    // xdg-open may start and still find no viewer: its end says whether the guide opened.
+    StartWatched(QStringLiteral("xdg-open"), {path}, [path](bool opened) {
+        if (opened) return;
+        QString address = QStringLiteral("file:///") + QDir::cleanPath(path).mid(1);
+        address.replace(QLatin1Char(' '), QStringLiteral("%20"));
+        const QStringList browsers{QStringLiteral("x-www-browser"), QStringLiteral("firefox"), QStringLiteral("chromium")};
+        for (const QString& browser : browsers)
+            if (StartDetached(browser, {address})) return;
+        // Say where the guide is, so that it can be opened by hand with any PDF reader.
+        ShowMessage(QStringLiteral("Le guide n'a pas pu \u00EAtre ouvert (essay\u00E9 : xdg-open, ") +
+                    browsers.join(QStringLiteral(", ")) + QStringLiteral(").\nLe guide est ici :\n") +
+                    QDir::toNativeSeparators(path) + QStringLiteral("\nl'ouvrir avec un lecteur de PDF."));
+    });
 }
 
 QString SerialDevicesReport() {

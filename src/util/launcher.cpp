@@ -9,4 +9,12 @@ bool StartDetached(const QString& program, const QStringList& arguments) {
     return CurrentPlatform().StartDetached(program, arguments);
 }
 
+void StartWatched(const QString& program, const QStringList& arguments, std::function<void(bool)> done) {
+    if (program.isEmpty()) {
+        if (done) done(false);
+        return;
+    }
+    CurrentPlatform().StartWatched(program, arguments, std::move(done));
+}
+
 } // namespace quovalis

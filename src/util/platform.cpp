@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <ctime>
 
@@ -35,6 +36,25 @@ void Platform::Sleep(int ms) {
 
 bool Platform::StartDetached(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
+}
+
+void Platform::StartWatched(const QString& program, const QStringList& arguments, std::function<void(bool)> done) {
+    // Not parented and deleted only once ended: an opener that waits on its viewer must not be
+    // killed with this program.
+    auto* process = new QProcess;
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [process, told, done](bool ok) {
+        if (*told) return;
+        *told = true;
+        process->deleteLater();
+        if (done) done(ok);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, [tell](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) tell(false);
+    });
+    QObject::connect(process, &QProcess::finished,
+                     [tell](int code, QProcess::ExitStatus status) { tell(status == QProcess::NormalExit && code == 0); });
+    process->start(program, arguments);
 }
 
 QPoint Platform::CursorPosition() { return {}; }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace quovalis {
@@ -24,6 +25,10 @@ class Platform {
     virtual void Sleep(int ms);
     // Started detached with an argument list, never through a shell.
     virtual bool StartDetached(const QString& program, const QStringList& arguments);
+    // Started likewise, and `done` told later, from the event loop, whether it ran and ended
+    // well (an opener such as xdg-open that finds no viewer starts, then fails). A program
+    // still running when this one ends is left running.
+    virtual void StartWatched(const QString& program, const QStringList& arguments, std::function<void(bool)> done);
     virtual QPoint CursorPosition();
     virtual void MoveCursor(QPoint p);
     // The chosen colour, or nothing when the user cancelled.

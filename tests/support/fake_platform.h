@@ -44,6 +44,12 @@ class FakePlatform : public quovalis::Platform {
     bool StartDetached(const QString& program, const QStringList& arguments) override {
         return launch_ ? launch_(program, arguments) : Platform::StartDetached(program, arguments);
     }
+    // The launcher's answer, at once.
+    void StartWatched(const QString& program, const QStringList& arguments, std::function<void(bool)> done) override {
+        if (!launch_) return Platform::StartWatched(program, arguments, std::move(done));
+        const bool ok = launch_(program, arguments);
+        if (done) done(ok);
+    }
     QPoint CursorPosition() override { return cursor_.position ? cursor_.position() : Platform::CursorPosition(); }
     void MoveCursor(QPoint p) override {
         if (cursor_.move) cursor_.move(p);

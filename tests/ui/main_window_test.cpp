@@ -307,6 +307,18 @@ TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysWhereTheGuideIs) {
                                        QDir::toNativeSeparators(guide) + u8("\nl'ouvrir avec un lecteur de PDF."));
 }
 
+// An opener is watched to its end: one that starts and then fails counts as not opened.
+TEST_F(MainWindowTest, AWatchedProgramSaysWhetherItEndedWell) {
+    Platform plain;
+    for (const auto& [program, expected] : {std::pair{"true", true}, std::pair{"false", false},
+                                            std::pair{"quovalis-no-such-program", false}}) {
+        std::optional<bool> told;
+        plain.StartWatched(u8(program), {}, [&](bool ok) { told = ok; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, 10000)) << program;
+        EXPECT_EQ(told.value_or(!expected), expected) << program;
+    }
+}
+
 // The questions are French, and so are their buttons.
 TEST_F(MainWindowTest, AQuestionsButtonsAreFrench) {
     ASSERT_TRUE(LoadToolkitTranslations(*QCoreApplication::instance()));
