@@ -128,6 +128,7 @@ void Program::BuildPortConfig() {
                           QStringLiteral(" parity=N data=8 stop=1");
     f1_->Label_config->setText(rt.PortConfigString);
     f1_->Label_config->adjustSize();
+    f1_->KeepTopBarInside();
     if (f2_) f2_->Label_config->setText(rt.PortConfigString);
 }
 

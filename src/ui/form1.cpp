@@ -241,15 +241,18 @@ void TForm1::buildLogAndGraph() {
     Memo1 = MakeMemo(this, "Memo1", at(1351, 42, 315, 231));
     Memo1->setMaximumBlockCount(2000); // a flooding meter must not fill the memory
     Memo1->hide();
-    Label_debit = MakeLabel(this, "Label_debit", at(1351, 176, 315, 26), QString(),
+    Label_debit = MakeLabel(this, "Label_debit", at(1351, 158, 315, 44), QString(),
                             u("débit par dilution du sel : Q = M / (CF x aire), entre parenthèses son intervalle"));
-    SetPixelFont(Label_debit, 18, true);
+    SetPixelFont(Label_debit, 15, true);
+    // A reason why there is no discharge may take a second line.
+    Label_debit->setWordWrap(true);
+    Label_debit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_debit->hide();
-    Label_masse = MakeLabel(this, "Label_masse", at(1351, 202, 315, 16), QString(),
+    Label_masse = MakeLabel(this, "Label_masse", at(1351, 204, 315, 16), QString(),
                             u("masse de sel versée et CF en vigueur (Paramètres, « jaugeage au sel »)"));
     SetPixelFont(Label_masse, 12);
     Label_masse->hide();
-    Label_alertes = MakeLabel(this, "Label_alertes", at(1351, 219, 315, 68), QString(),
+    Label_alertes = MakeLabel(this, "Label_alertes", at(1351, 221, 315, 66), QString(),
                               u("alertes sur la qualité de la courbe"));
     Label_alertes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetPixelFont(Label_alertes, 13);
@@ -549,28 +552,47 @@ void TForm1::ShowDischarge(bool on) {
 namespace {
 constexpr int kLogLeft = 1351;
 constexpr int kLogWidth = 315;
+// Beside the graph the column is a little wider: the discharge line's large font needs it.
+constexpr int kNarrowLogWidth = 345;
 } // namespace
 
 bool TForm1::NarrowLayout() const { return width() < kLogLeft + kLogWidth + 20; }
 
+// Nothing of the top bar may reach past the window's edge and bring a scroll bar.
+void TForm1::KeepTopBarInside() {
+    const int W = width();
+    Label7->resize(std::clamp(W - Label7->x() - 4, 0, 340), Label7->height());
+    Label11->resize(std::clamp(W - Label11->x() - 4, 0, std::max(360, Label11->width())), Label11->height());
+    Button_relire->move(std::min(1160, W - Button_relire->width() - 10), Button_relire->y());
+    Bevel_logo->move(std::min(1230, W - Bevel_logo->width() - 4), Bevel_logo->y());
+    Label_config->move(std::max(0, std::min(1054, W - Label_config->width() - 4)), Label_config->y());
+}
+
+void TForm1::LayOutGraphAndLog() {
+    const int W = width();
+    Panel1->resize(NarrowLayout() ? W - kNarrowLogWidth - 15 - 10 - Panel1->x() : W - 2 * Panel1->x() - 15,
+                   Panel1->height());
+    placeRightColumn();
+}
+
 void TForm1::placeRightColumn() {
     int x = kLogLeft, top = 42, w = std::max(0, width() - kLogLeft - 20);
-    int memoHeight = dischargeShown_ ? 131 : 231;
+    int memoHeight = dischargeShown_ ? 113 : 231;
     if (NarrowLayout()) {
-        x = width() - kLogWidth - 15;
-        w = kLogWidth;
+        x = width() - kNarrowLogWidth - 15;
+        w = kNarrowLogWidth;
         Label20->move(x - 2, Panel1->y());
         top = Panel1->y() + 20;
         const int bottom = height() - 35;
-        memoHeight = std::max(60, bottom - top - (dischargeShown_ ? 116 : 0));
+        memoHeight = std::max(60, bottom - top - (dischargeShown_ ? 136 : 0));
     } else {
         Label20->move(1349, 15);
     }
     Memo1->setGeometry(x, top, w, memoHeight);
     Memo2->setGeometry(x, top, w, memoHeight);
     Label_debit->setGeometry(x, top + memoHeight + 3, w, Label_debit->height());
-    Label_masse->setGeometry(x, top + memoHeight + 29, w, Label_masse->height());
-    Label_alertes->setGeometry(x, top + memoHeight + 46, w, Label_alertes->height());
+    Label_masse->setGeometry(x, top + memoHeight + 49, w, Label_masse->height());
+    Label_alertes->setGeometry(x, top + memoHeight + 66, w, Label_alertes->height());
 }
 
 void TForm1::FormCanResize(QSize oldSize) {
@@ -580,13 +602,10 @@ void TForm1::FormCanResize(QSize oldSize) {
 
 void TForm1::FormResize() {
     const int W = width();
-    const int graphWidth = NarrowLayout() ? W - kLogWidth - 15 - 10 - Panel1->x() : W - 2 * Panel1->x() - 15;
-    Panel1->setGeometry(Panel1->x(), Panel1->y(), graphWidth, height() - Panel1->y() - 35);
-    placeRightColumn();
+    Panel1->resize(Panel1->width(), height() - Panel1->y() - 35);
+    LayOutGraphAndLog();
     Memo2->setVisible(Memo2->width() > 200);
-    // Nothing of the top bar may reach past the window's edge and bring a scroll bar.
-    Label7->resize(std::clamp(W - Label7->x() - 4, 0, 340), Label7->height());
-    Button_relire->move(std::min(1160, W - Button_relire->width() - 10), Button_relire->y());
+    KeepTopBarInside();
     Panel_relire->move(std::min(705, W - Panel_relire->width() - 10), 92);
     const bool wide = W >= 1280;
     Bevel_logo->setVisible(wide);

@@ -124,6 +124,11 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     // Narrower than the design, the log and the discharge go below the top bar, right of the
     // graph, which gives up the width: they stay whole on a laptop's screen.
     bool NarrowLayout() const;
+    // The graph's width and the log's place for the window's width: at the design's width the
+    // memos and the graph span it; narrower, the log stands beside the graph.
+    void LayOutGraphAndLog();
+    // The top bar's right-hand labels and logo come back inside a window narrower than them.
+    void KeepTopBarInside();
 
     // Graph
     QFrame* Panel1;

@@ -130,12 +130,17 @@ int LineListView::TabStop() const { return std::max(1, 8 * fontMetrics().average
 QList<int> LineListView::ColumnStarts(const QString& line) const {
     const QFontMetrics fm = fontMetrics();
     const int tab = TabStop();
+    // A column that fills its tab stop to the last pixel would touch the next one: a space at
+    // least stands between them.
+    const int gap = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
     QList<int> starts;
-    starts.reserve(line.size() + 1);
     int x = 0;
-    for (const QChar c : line) {
+    // Each column measured whole, as it is drawn.
+    const QStringList columns = line.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0) x = ((x + gap - 1) / tab + 1) * tab;
         starts << x;
-        x = c == QLatin1Char('\t') ? (x / tab + 1) * tab : x + fm.horizontalAdvance(c);
+        x += fm.horizontalAdvance(columns.at(i));
     }
     starts << x;
     return starts;
@@ -249,15 +254,11 @@ void LineListView::paintEvent(QPaintEvent*) {
         // Each run between tabs drawn at its column, as a text box lays out tab-separated data.
         const QString line = model_->data(model_->index(r, 0)).toString();
         const QList<int> starts = ColumnStarts(line);
-        qsizetype runStart = 0;
-        for (qsizetype i = 0; i <= line.size(); ++i) {
-            if (i < line.size() && line.at(i) != QLatin1Char('\t')) continue;
-            if (i > runStart) {
-                const int x = left + starts.at(runStart);
-                if (x < viewport()->width() && left + starts.at(i) > 0)
-                    p.drawText(x, y + fm.ascent() + (h - fm.height()) / 2, line.mid(runStart, i - runStart));
-            }
-            runStart = i + 1;
+        const QStringList columns = line.split(QLatin1Char('\t'));
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const int x = left + starts.at(c);
+            if (!columns.at(c).isEmpty() && x < viewport()->width() && left + starts.at(c + 1) > 0)
+                p.drawText(x, y + fm.ascent() + (h - fm.height()) / 2, columns.at(c));
         }
     }
 }

@@ -59,9 +59,11 @@ class LineListView : public QAbstractScrollArea {
     explicit LineListView(QWidget* parent);
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const { return model_; }
-    // Tab stops every eight average characters, as a text box places them.
+    // Tab stops every eight average characters, as a text box places them; a column that ends
+    // less than a space before a stop goes on to the next one.
     int TabStop() const;
-    // Where each character of a line starts once its tabs are expanded (one more for its end).
+    // Where each tab-separated column of a line starts once its tabs are expanded, then where
+    // the line ends.
     QList<int> ColumnStarts(const QString& line) const;
     // The selected lines, first and last (none: both -1).
     int SelectionFirst() const { return std::min(anchor_, current_); }

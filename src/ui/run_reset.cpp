@@ -64,10 +64,7 @@ void TestReset(Program& program) {
     rt.LastSavedCount = 0;
     rt.StoreFullReported = false;
 
-    const int width = f.width();
-    f.Memo1->resize(width - f.Memo1->x() - 20, f.Memo1->height());
-    f.Memo2->resize(width - f.Memo2->x() - 20, f.Memo2->height());
-    f.Panel1->resize(width - 2 * f.Panel1->x() - 15, f.Panel1->height());
+    f.LayOutGraphAndLog();
 
     rt.tracer.Baseline = 0;
     rt.tracer.Area = 0;

@@ -118,7 +118,7 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
 
     enter(f2().Edit_masse_sel, "1000");
     EXPECT_FALSE(f1().Label_debit->isHidden());
-    EXPECT_EQ(f1().Memo2->height(), 131);
+    EXPECT_EQ(f1().Memo2->height(), 113);
     EXPECT_EQ(f1().Label_debit->text(), u8("Q = ---   (en attente du traçage)"));
     EXPECT_EQ(ReadBytes(SaltSettingsFilePath()),
               QByteArray("masse_g=1000\r\ncf=0.5\r\nincertitude_cf_pct=5\r\n"));

@@ -55,8 +55,15 @@ TEST(LineList, ColumnsStandAtTabStops) {
     EXPECT_EQ(second0, second1);
     // A first column wider than a tab stop pushes its next column to the following stop.
     const QList<int> starts = list.view.ColumnStarts(u8("10000000000\t10:00:03"));
-    EXPECT_EQ(starts.at(12) % tab, 0);
-    EXPECT_GT(starts.at(12), tab);
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts.at(1) % tab, 0);
+    EXPECT_GT(starts.at(1), tab);
+    // A column that fills its stop to within a space goes on to the next stop.
+    const QFontMetrics fm = list.view.fontMetrics();
+    QString filler;
+    while (fm.horizontalAdvance(filler + QLatin1Char('0')) <= tab) filler += QLatin1Char('0');
+    const QList<int> full = list.view.ColumnStarts(filler + u8("\tx"));
+    EXPECT_GE(full.at(1) - fm.horizontalAdvance(filler), fm.horizontalAdvance(QLatin1Char(' ')));
 }
 
 TEST(LineList, LongLinesScrollAcrossAndANewLongLineWidensTheRange) {

@@ -3,6 +3,7 @@
 #include "ui/run_commands.h"
 #include "ui/cursor.h"
 #include "ui/outside_tools.h"
+#include "ui/run_reset.h"
 #include "ui/desktop_platform.h"
 #include "ui/file_dialog.h"
 #include "program_fixture.h"
@@ -138,7 +139,11 @@ TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
         f1().resize(TForm1::DesignWidth, TForm1::DesignHeight);
         f1().FirstActivation = true;
         f1().FormActivate();
+        // Without a window manager's frame the window takes the whole width.
+        f1().resize(std::min(f1().width() + 30, c.available.width()), f1().height());
+        program->BuildPortConfig();
         f1().SpeedButton_panel_dir_close->click();
+        TestReset(*program); // as Start does
         for (const bool review : {false, true}) {
             SCOPED_TRACE(review ? "file opened again" : "live");
             f1().Panel_relire->setVisible(review);
@@ -159,13 +164,19 @@ TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
                 }
             }
             EXPECT_GE(f1().Memo2->height(), 100);
+            // The discharge line is whole, a long reason on two lines.
+            for (const char* line : {"Q = ---   (en attente du traçage)", "Q = 1 234,5 L/s   (1 100,2 à 1 380,9)",
+                                     "Q = ---   (démo rapide : le temps de la démo n'est pas celui de l'horloge)"}) {
+                f1().Label_debit->setText(u8(line));
+                EXPECT_LE(f1().Label_debit->heightForWidth(f1().Label_debit->width()), f1().Label_debit->height()) << line;
+            }
             if (review) {
                 EXPECT_FALSE(inWindow(f1().Label_val_grand1).intersects(inWindow(f1().Panel_relire)));
             }
         }
         if (c.screen.width() >= TForm1::DesignWidth) {
-            EXPECT_EQ(f1().Memo2->geometry(), QRect(1351, 42, f1().width() - 1351 - 20, 131));
-            EXPECT_EQ(f1().Label_debit->pos(), QPoint(1351, 176));
+            EXPECT_EQ(f1().Memo2->geometry(), QRect(1351, 42, f1().width() - 1351 - 20, 113));
+            EXPECT_EQ(f1().Label_debit->pos(), QPoint(1351, 158));
             EXPECT_EQ(f1().Panel1->width(), f1().width() - 2 * f1().Panel1->x() - 15);
         }
     }
@@ -184,7 +195,7 @@ TEST_F(MainWindowTest, ResizeRules) {
     EXPECT_TRUE(f1().Label16->isHidden());
     EXPECT_TRUE(f1().CheckBox_y2->isHidden());
     EXPECT_FALSE(f1().Memo2->isHidden()); // the graph gave up its width
-    EXPECT_EQ(f1().Memo2->width(), 315);
+    EXPECT_EQ(f1().Memo2->width(), 345);
     EXPECT_LT(f1().Panel1->geometry().right(), f1().Memo2->x());
     f1().resize(1366, 600);
     EXPECT_TRUE(f1().CheckBox_date_heure->isVisible());
