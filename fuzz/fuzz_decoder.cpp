@@ -17,9 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString burst = raw;
     ReplaceCharW(QChar(13), QLatin1Char('|'), burst);
     ReplaceCharW(QChar(10), QLatin1Char(' '), burst);
-    ctx.RawText = KeepCharsFromW(30, burst);
-    FindTimeField(ctx, s);
-    FindValueField(ctx, s);
+    const QString prepared = KeepCharsFromW(30, burst);
+    // A burst cut into printouts: the pieces hold every field of the burst, in order.
+    QStringList fields;
+    for (const QString& piece : SplitPrintouts(prepared, ctx, s)) {
+        ctx.RawText = piece;
+        FindTimeField(ctx, s);
+        FindValueField(ctx, s);
+        fields += PrintoutFields(piece);
+        if (!ctx.DecodedTime.isEmpty() && !ctx.DecodedField.isEmpty()) {
+            ctx.DecodedTime.clear();
+            ctx.DecodedField.clear();
+        }
+    }
+    if (fields != PrintoutFields(prepared)) __builtin_trap();
     const QString line = KeepCharsFrom(17, raw);
     if (line.contains(QLatin1Char(';'))) CsvValueText(SplitCsvReading(line));
     return 0;

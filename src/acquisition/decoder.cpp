@@ -64,7 +64,13 @@ QStringList SplitPrintouts(const QString& rawText, const ReadingContext& pending
         if (!time || !value) return {rawText};
     }
     QStringList texts;
-    for (const Piece& p : pieces) texts << p.fields.join(QLatin1Char('|')) + QLatin1Char('|');
+    for (const Piece& p : pieces) {
+        QString text = p.fields.join(QLatin1Char('|')) + QLatin1Char('|');
+        // A text that begins with "|" counts its fields from there: an empty first field must
+        // stay a field.
+        if (text.front() == QLatin1Char('|')) text.prepend(QLatin1Char(' '));
+        texts << text;
+    }
     return texts;
 }
 
