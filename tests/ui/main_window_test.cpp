@@ -33,6 +33,18 @@ class MainWindowTest : public ProgramTest {
         f1().show();
     }
     void keyUp(QWidget* w, Qt::Key key) { QTest::keyRelease(w, key); }
+    struct Screen {
+        QRect screen;
+        QRect available;
+    };
+    // The window's first activation on a screen of its own.
+    void openOn(const Screen& c) {
+        f1().ScreenOverride = c.screen;
+        f1().AvailableOverride = c.available;
+        f1().resize(TForm1::DesignWidth, TForm1::DesignHeight);
+        f1().FirstActivation = true;
+        f1().FormActivate();
+    }
 };
 
 TEST_F(MainWindowTest, FirstActivationOnALaptopScreen) {
@@ -62,20 +74,13 @@ TEST_F(MainWindowTest, FirstActivationOnALaptopScreen) {
 // size the screen offers, and every command stays reachable through the scrolling area.
 TEST_F(MainWindowTest, SmallScreensKeepEveryCommandReachable) {
     DecimalSignScope sign{QLatin1Char(',')};
-    const struct {
-        QRect screen;
-        QRect available;
-    } cases[] = {
+    const Screen cases[] = {
         {{0, 0, 1366, 768}, {0, 0, 1366, 740}},
         {{0, 0, 1280, 720}, {0, 27, 1280, 693}}, // a panel at the top
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height());
-        f1().ScreenOverride = c.screen;
-        f1().AvailableOverride = c.available;
-        f1().resize(TForm1::DesignWidth, TForm1::DesignHeight);
-        f1().FirstActivation = true;
-        f1().FormActivate();
+        openOn(c);
         EXPECT_TRUE(c.available.contains(f1().frameGeometry()));
         const QSize frame = f1().frameGeometry().size() - f1().size();
         EXPECT_EQ(f1().size(), QSize(std::min(TForm1::DesignWidth, c.available.width() - frame.width()),
@@ -124,21 +129,14 @@ TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
     f2().Edit_masse_sel->setText(u8("1000"));
     emit f2().Edit_masse_sel->editingFinished();
     ASSERT_TRUE(program->rt.salt.Active());
-    const struct {
-        QRect screen;
-        QRect available;
-    } cases[] = {
+    const Screen cases[] = {
         {{0, 0, 1366, 768}, {0, 0, 1366, 740}},
         {{0, 0, 1280, 720}, {0, 27, 1280, 693}},
         {{0, 0, 1920, 1080}, {0, 0, 1920, 1050}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height());
-        f1().ScreenOverride = c.screen;
-        f1().AvailableOverride = c.available;
-        f1().resize(TForm1::DesignWidth, TForm1::DesignHeight);
-        f1().FirstActivation = true;
-        f1().FormActivate();
+        openOn(c);
         // Without a window manager's frame the window takes the whole width.
         f1().resize(std::min(f1().width() + 30, c.available.width()), f1().height());
         program->BuildPortConfig();
