@@ -10,8 +10,11 @@ HideSuffixProxy::HideSuffixProxy(QString suffix, QObject* parent)
 
 bool HideSuffixProxy::filterAcceptsRow(int row, const QModelIndex& parent) const {
     const QModelIndex index = sourceModel()->index(row, 0, parent);
-    if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()); files && files->isDir(index)) return true;
-    return suffix_.isEmpty() || !index.data(Qt::DisplayRole).toString().endsWith(suffix_, Qt::CaseInsensitive);
+    if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        files && files->isDir(index))
+        return true;
+    return suffix_.isEmpty() ||
+           !index.data(Qt::DisplayRole).toString().endsWith(suffix_, Qt::CaseInsensitive);
 }
 
 QFileDialog* MakeOpenFileDialog(QWidget* parent, const QString& folder, const QString& filter,

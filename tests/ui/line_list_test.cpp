@@ -14,7 +14,9 @@ using namespace quovalis;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 struct ListFixture {
     QStringList lines;
@@ -42,13 +44,16 @@ int firstInk(const QImage& image, int row, int rowHeight, int fromX) {
 }
 
 TEST(LineList, ColumnsStandAtTabStops) {
-    ListFixture list({u8("1\t10:00:01\tx"), u8("100\t10:00:02\tx"), u8("10000000000\t10:00:03\tx")});
+    ListFixture list(
+        {u8("1\t10:00:01\tx"), u8("100\t10:00:02\tx"), u8("10000000000\t10:00:03\tx")});
     const int tab = list.view.TabStop();
     const int h = list.view.fontMetrics().height();
     const QImage image = list.image();
     // Each second column begins at the tab stop after its first column, aligned across rows.
-    const int second0 = firstInk(image, 0, h, 2 + list.view.fontMetrics().horizontalAdvance(u8("1")) + 1);
-    const int second1 = firstInk(image, 1, h, 2 + list.view.fontMetrics().horizontalAdvance(u8("100")) + 1);
+    const int second0 =
+        firstInk(image, 0, h, 2 + list.view.fontMetrics().horizontalAdvance(u8("1")) + 1);
+    const int second1 =
+        firstInk(image, 1, h, 2 + list.view.fontMetrics().horizontalAdvance(u8("100")) + 1);
     ASSERT_GT(second0, 0);
     EXPECT_GE(second0, 2 + tab);
     EXPECT_LE(second0, 2 + tab + 3);
@@ -61,7 +66,8 @@ TEST(LineList, ColumnsStandAtTabStops) {
     // A column that fills its stop to within a space goes on to the next stop.
     const QFontMetrics fm = list.view.fontMetrics();
     QString filler;
-    while (fm.horizontalAdvance(filler + QLatin1Char('0')) <= tab) filler += QLatin1Char('0');
+    while (fm.horizontalAdvance(filler + QLatin1Char('0')) <= tab)
+        filler += QLatin1Char('0');
     const QList<int> full = list.view.ColumnStarts(filler + u8("\tx"));
     EXPECT_GE(full.at(1) - fm.horizontalAdvance(filler), fm.horizontalAdvance(QLatin1Char(' ')));
 }
@@ -84,7 +90,8 @@ TEST(LineList, LinesAreSelectedAndCopied) {
     ListFixture list({u8("en-tête\tn"), u8("a\t1"), u8("b\t2"), u8("c\t3")});
     const int h = list.view.fontMetrics().height();
     QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {}, QPoint(10, h + h / 2));
-    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 2 * h + h / 2));
+    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(10, 2 * h + h / 2));
     EXPECT_EQ(list.view.SelectionFirst(), 1);
     EXPECT_EQ(list.view.SelectionLast(), 2);
     QTest::keyClick(&list.view, Qt::Key_C, Qt::ControlModifier);
