@@ -2,6 +2,7 @@
 
 #include "config/config_paths.h"
 #include "config/parameter_file.h"
+#include "output/folder_paths.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
 #include "output/test_file_reader.h"
@@ -89,8 +90,9 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             if (!number(c.salt.cf, true))
                 return fail(QStringLiteral("CF <") + v + QStringLiteral("> illisible"));
         } else if (a == QStringLiteral("--cf-uncertainty")) {
-            if (!number(c.salt.cfUncertaintyPercent, false))
-                return fail(QStringLiteral("incertitude <") + v + QStringLiteral("> illisible"));
+            // Bounded as in the window and in the salt settings file.
+            if (!number(c.salt.cfUncertaintyPercent, false) || c.salt.cfUncertaintyPercent > 100)
+                return fail(QStringLiteral("incertitude <") + v + QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
         } else if (a == QStringLiteral("--factor")) {
             const auto f = ParseDecimal(v);
             if (!f) return fail(QStringLiteral("facteur <") + v + QStringLiteral("> illisible"));
@@ -174,7 +176,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         QString target = c.sheet;
         if (QFileInfo(c.sheet).isDir())
             target = QDir(c.sheet).filePath(ResultSheetName(QFileInfo(path).fileName()));
-        if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        // By identity: a link or another spelling of the file read must not let the sheet replace it.
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath() || SameFile(target, path))
             return fail(QStringLiteral("le bilan n'\u00E9crit jamais sur le fichier lu"));
         try {
             WriteMeasurementFile(target, lines);

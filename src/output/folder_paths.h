@@ -17,4 +17,8 @@ QStringList DriveList();
 // The volume of the drive list that holds a folder.
 QString DriveOf(const QString& folder, const QStringList& drives);
 
+// Whether two paths name one file, whatever links or spellings lead to it (device and inode
+// once links are followed). A path that names nothing yet is no file.
+bool SameFile(const QString& a, const QString& b);
+
 } // namespace quovalis

@@ -183,6 +183,7 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
           Case{{clean, u8("--mark"), u8("25:00")}, 2, "traçage <25:00> : HH:MM:SS attendu"},
           Case{{clean, u8("--mass")}, 2, "--mass sans valeur"},
           Case{{clean, u8("--mass"), u8("-3")}, 2, "masse <-3> illisible"},
+          Case{{clean, u8("--cf-uncertainty"), u8("150")}, 2, "incertitude <150> illisible ou hors de 0 à 100"},
           Case{{clean, u8("--colour"), u8("x")}, 2, "option inconnue --colour"},
           Case{{clean, clean, u8("--sheet"), sheet}, 2, "--sheet doit nommer un dossier"},
           Case{{clean, u8("--sheet"), clean}, 1, "le bilan n'écrit jamais sur le fichier lu"}}) {
@@ -192,6 +193,22 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
         EXPECT_TRUE(err.contains(u8(c.message))) << err.toStdString();
     }
     EXPECT_FALSE(ReadBytes(clean).startsWith("appareil"));
+
+    // The file read reached by a link or by another spelling is still the file read.
+    const QString copy = dir.filePath(u8("x.csv"));
+    ASSERT_TRUE(QFile::copy(clean, copy));
+    const QByteArray before = ReadBytes(copy);
+    ASSERT_TRUE(QFile::link(copy, dir.filePath(u8("l.csv"))));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(u8("d"))));
+    for (const QStringList& args : {QStringList{copy, u8("--sheet"), dir.filePath(u8("l.csv"))},
+                                    QStringList{dir.filePath(u8("l.csv")), u8("--sheet"), copy},
+                                    QStringList{copy, u8("--sheet"), dir.filePath(u8("d/x.csv"))}}) {
+        out.clear();
+        err.clear();
+        EXPECT_EQ(runCommand(args, out, err), 1) << args.join(u8(" ")).toStdString();
+        EXPECT_TRUE(err.contains(u8("le bilan n'écrit jamais sur le fichier lu"))) << err.toStdString();
+        EXPECT_EQ(ReadBytes(copy), before);
+    }
 }
 
 // A folder in one call: one sheet per test file, the sheets already there passed over.
