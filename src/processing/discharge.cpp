@@ -120,6 +120,22 @@ void judge(const PassageData& d, DischargeAnalysis& a) {
                  (firstSpike && *firstSpike > 0
                       ? QStringLiteral(" (1re \u00E0 ") + TimeText(*firstSpike) + QLatin1Char(')')
                       : QString()));
+    // A hole in the readings (a clock that jumped, a meter that stopped) leaves the area wrong
+    // however clean the curve looks.
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < d.tracing.size(); ++i) steps.push_back(d.tracing[i].seconds - d.tracing[i - 1].seconds);
+    if (steps.size() >= 3) {
+        std::vector<double> sorted = steps;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+        const double usual = sorted[sorted.size() / 2];
+        const auto widest = std::max_element(steps.begin(), steps.end());
+        if (*widest >= L::GapSeconds && *widest > L::GapSteps * usual) {
+            const CurvePoint& after = d.tracing[static_cast<std::size_t>(widest - steps.begin()) + 1];
+            flag(FlagKind::Gap, QStringLiteral("trou de ") + FormatFixed(*widest, 0, 0) +
+                                    QStringLiteral(" s dans les mesures") +
+                                    (after.when > 0 ? QStringLiteral(" \u00E0 ") + TimeText(after.when) : QString()));
+        }
+    }
     if (!weak && a.readingsToReturn && *a.readingsToReturn < L::MinPassageReadings)
         flag(FlagKind::FewReadings, QStringLiteral("trop peu de mesures : ") +
                                         QString::number(*a.readingsToReturn) +
@@ -143,6 +159,10 @@ void discharge(const PassageData& d, const SaltSettings& salt, std::optional<dou
     }
     if (d.tracing.empty()) {
         a.noDischarge = QStringLiteral("en attente du tra\u00E7age");
+        return;
+    }
+    if (!std::isfinite(a.areaMicro)) {
+        a.noDischarge = QStringLiteral("aire non finie (valeurs hors d'\u00E9chelle)");
         return;
     }
     if (!(a.areaMicro > 0)) {

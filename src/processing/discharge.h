@@ -33,6 +33,8 @@ constexpr double SpikeNoise = 5;       // a spike stands this many standard devi
 constexpr double SpikeShare = 0.10;    // ...and this share of the peak height from both neighbours
 constexpr int MinPassageReadings = 30; // between the mark and the return
 constexpr int MinBaselineReadings = 10;
+constexpr double GapSteps = 10;     // a step this many times the usual one (the median)...
+constexpr double GapSeconds = 30;   // ...and at least this long is a hole in the readings
 } // namespace flag_limits
 
 struct CurvePoint {
@@ -54,7 +56,7 @@ struct PassageData {
     DateTime mark = 0;
 };
 
-enum class FlagKind { ShortBaseline, BaselineDrift, WeakPeak, NoReturn, Spikes, FewReadings };
+enum class FlagKind { ShortBaseline, BaselineDrift, WeakPeak, NoReturn, Spikes, FewReadings, Gap };
 
 struct QualityFlag {
     FlagKind kind;

@@ -213,6 +213,46 @@ TEST_F(Gauging, NoDischargeAndWhy) {
     EXPECT_EQ(DischargeWaitingLine(), u8("Q = ---   (en attente du traçage)"));
 }
 
+// Values beyond what a sum can hold give no discharge rather than a discharge of zero.
+TEST_F(Gauging, AnAreaBeyondTheNumbersGivesNoDischarge) {
+    run(
+        50, [](int) { return 100.0; }, 100, [](double t) { return t > 50 ? 1e308 : 100.0; });
+    const DischargeAnalysis a = analyse();
+    EXPECT_FALSE(a.q);
+    EXPECT_EQ(DischargeLine(a), u8("Q = ---   (aire non finie (valeurs hors d'échelle))"));
+}
+
+// A clock that jumps, or a meter that stops, inside the passage: flagged with its length and
+// the time it ends, whatever the rest of the curve; the usual meter's pauses are not.
+TEST_F(Gauging, AHoleInThePassageIsFlagged) {
+    const auto curve = gaussian(100, 200, 400, 60);
+    for (const auto& [hole, flagged] : {std::pair{7200, true}, std::pair{49, true}, std::pair{20, false}}) {
+        SCOPED_TRACE(hole);
+        store = SampleStore{};
+        tracer = TracerAnalysis{0, 0, 1.0};
+        passage.Clear();
+        seconds = 0;
+        for (int i = 0; i < 100; ++i) add(100);
+        mark();
+        int at = 0;
+        for (int t = 1; t <= 1200; ++t) {
+            if (t == 300) {
+                seconds += hole;
+                at = Start + seconds;
+            }
+            add(curve(t));
+        }
+        const DischargeAnalysis a = analyse();
+        const std::vector<FlagKind> k = kinds(a);
+        const bool gap = std::find(k.begin(), k.end(), FlagKind::Gap) != k.end();
+        EXPECT_EQ(gap, flagged) << FlagLines(a).toStdString();
+        if (flagged) {
+            EXPECT_TRUE(FlagLines(a).contains(QStringLiteral("trou de %1 s dans les mesures à ").arg(hole + 1) + clock(at)))
+                << FlagLines(a).toStdString();
+        }
+    }
+}
+
 TEST_F(Gauging, TheLineShowsThreeFiguresAndAnOpenRangeWhenTheUpperBaselineLeavesNoArea) {
     run(
         100, [](int i) { return 100.0 + (i % 2 ? 5 : -5); }, 1200, gaussian(100, 3, 400, 60));
