@@ -125,7 +125,7 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
 
 // One file: its sheet, or false with the reason on err.
 bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err,
-             bool first) {
+             bool first, QStringList& written) {
     const auto fail = [&](const QString& why) {
         err << path << " : " << why << "\n";
         return false;
@@ -179,11 +179,22 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         // By identity: a link or another spelling of the file read must not let the sheet replace it.
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath() || SameFile(target, path))
             return fail(QStringLiteral("le bilan n'\u00E9crit jamais sur le fichier lu"));
+        // Never over a file that is not a sheet, nor over the sheet of another file of this call.
+        for (const QString& done : written)
+            if (SameFile(target, done))
+                return fail(QStringLiteral("le bilan <") + target +
+                            QStringLiteral("> vient d'\u00EAtre \u00E9crit pour un autre fichier du m\u00EAme nom"));
+        if (QFileInfo(target).exists()) {
+            QFile existing(target);
+            if (!existing.open(QIODevice::ReadOnly) || !existing.read(9).startsWith("appareil\t"))
+                return fail(QStringLiteral("<") + target + QStringLiteral("> existe et n'est pas un bilan : il n'est pas remplac\u00E9"));
+        }
         try {
             WriteMeasurementFile(target, lines);
         } catch (const FileError& e) {
             return fail(e.message());
         }
+        written << target;
     }
     return true;
 }
@@ -195,8 +206,9 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
     if (!c) return 2;
     bool all = true;
     bool first = true;
+    QStringList written; // the sheets of this call
     for (const QString& path : c->files) {
-        if (analyse(*c, path, out, err, first))
+        if (analyse(*c, path, out, err, first, written))
             first = false;
         else
             all = false;

@@ -228,6 +228,33 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     EXPECT_EQ(out.count(u8("fichier\t")), 2);
     EXPECT_EQ(QDir(sheets).entryList(QDir::Files),
               (QStringList{u8("wtw_download_sharp_bilan.txt"), u8("wtw_download_slug_bilan.txt")}));
+
+    // Two folders holding a file of the same name: the second sheet would replace the first.
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::copy(TestDataPath("output/data/wtw_download_slug.csv"), other.filePath(u8("wtw_download_slug.csv"))));
+    out.clear();
+    err.clear();
+    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), other.filePath(u8("wtw_download_slug.csv")),
+                          u8("--mass"), u8("100"), u8("--sheet"), sheets},
+                         out, err),
+              1);
+    EXPECT_TRUE(err.contains(other.filePath(u8("wtw_download_slug.csv")) + u8(" : le bilan <"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(u8("vient d'être écrit pour un autre fichier du même nom"))) << err.toStdString();
+
+    // A sheet never replaces a file that is not a sheet; it does replace an older sheet.
+    const QString measurement = other.filePath(u8("autre.csv"));
+    ASSERT_TRUE(QFile::copy(TestDataPath("output/data/wtw_download_sharp.csv"), measurement));
+    const QByteArray before = ReadBytes(measurement);
+    out.clear();
+    err.clear();
+    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), u8("--sheet"), measurement}, out, err), 1);
+    EXPECT_TRUE(err.contains(u8("existe et n'est pas un bilan : il n'est pas remplacé"))) << err.toStdString();
+    EXPECT_EQ(ReadBytes(measurement), before);
+    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), u8("--sheet"),
+                          QDir(sheets).filePath(u8("wtw_download_slug_bilan.txt"))},
+                         out, err),
+              0)
+        << err.toStdString();
 }
 
 TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
