@@ -2,6 +2,7 @@
 
 #include "config/config_paths.h"
 #include "config/parameter_file.h"
+#include "config/parameter_options.h"
 #include "output/folder_paths.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
@@ -48,10 +49,19 @@ struct Command {
 
 std::optional<Command> parse(const QStringList& args, QTextStream& err) {
     Command c;
-    const QString fromFile = ParameterFile(ParameterFilePath()).ReadParameterLine(22).trimmed();
-    if (const auto f = ParseDecimal(fromFile)) {
-        c.factor = *f;
-        c.factorText = fromFile;
+    // The factor the window would use: the design's without a parameter file, else the file's
+    // line 22 read as the window reads it (its default when the line is empty).
+    if (QFileInfo::exists(ParameterFilePath())) {
+        Options o;
+        try {
+            ReadOptionLines(ParameterFile(ParameterFilePath()).ReadAllLines(), o, 0);
+        } catch (const UserError&) {
+            // what was read before a faulty line stands, as in the window
+        }
+        if (const auto f = ParseDecimal(o.areaFactorText.trimmed())) {
+            c.factor = *f;
+            c.factorText = o.areaFactorText.trimmed();
+        }
     }
     const auto fail = [&](const QString& why) {
         err << "Quovalis --analyse : " << why << "\n";

@@ -250,6 +250,15 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), u8("--sheet"), measurement}, out, err), 1);
     EXPECT_TRUE(err.contains(u8("existe et n'est pas un bilan : il n'est pas remplacé"))) << err.toStdString();
     EXPECT_EQ(ReadBytes(measurement), before);
+
+    // The factor as the window takes it: an empty line 22 is the window's default, not 1.02.
+    QFile prm(home.filePath(u8("Quovalis.prm")));
+    ASSERT_TRUE(prm.open(QIODevice::WriteOnly));
+    for (int line = 1; line <= 30; ++line) prm.write(line == 2 ? "true\r\n" : "\r\n");
+    prm.close();
+    out.clear();
+    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv"))}, out, err), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(u8("aire [µS/cm.s]x1.0001\t"))) << out.toStdString();
     EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), u8("--sheet"),
                           QDir(sheets).filePath(u8("wtw_download_slug_bilan.txt"))},
                          out, err),
