@@ -568,6 +568,7 @@ void TForm1::KeepTopBarInside() {
     Label_config->move(std::max(0, std::min(1054, W - Label_config->width() - 4)), Label_config->y());
 }
 
+// The graph's height is the resize's: the reset at creation leaves the design height standing.
 void TForm1::LayOutGraphAndLog() {
     const int W = width();
     Panel1->resize(NarrowLayout() ? W - kNarrowLogWidth - 15 - 10 - Panel1->x() : W - 2 * Panel1->x() - 15,

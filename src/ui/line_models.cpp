@@ -148,17 +148,19 @@ QList<int> LineListView::ColumnStarts(const QString& line) const {
 
 int LineListView::lineWidth(const QString& line) const { return ColumnStarts(line).constLast(); }
 
+void LineListView::measureRows(int first, int last) {
+    for (int r = first; r <= last; ++r) widest_ = std::max(widest_, lineWidth(model_->data(model_->index(r, 0)).toString()));
+}
+
 // Only the new rows are measured: a row costs the same at 31 800 lines as at the first.
 void LineListView::rowsInserted(int first, int last) {
-    for (int r = first; r <= last; ++r) widest_ = std::max(widest_, lineWidth(model_->data(model_->index(r, 0)).toString()));
+    measureRows(first, last);
     rowsChanged();
 }
 
 void LineListView::measureAll() {
     widest_ = 0;
-    if (!model_) return;
-    for (int r = 0; r < model_->rowCount(); ++r)
-        widest_ = std::max(widest_, lineWidth(model_->data(model_->index(r, 0)).toString()));
+    if (model_) measureRows(0, model_->rowCount() - 1);
 }
 
 void LineListView::updateHorizontalRange() {

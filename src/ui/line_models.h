@@ -85,6 +85,7 @@ class LineListView : public QAbstractScrollArea {
   private:
     void rowsChanged();
     void rowsInserted(int first, int last);
+    void measureRows(int first, int last);
     void measureAll();
     void updateHorizontalRange();
     int lineWidth(const QString& line) const;
