@@ -9,6 +9,7 @@
 #include "output/test_file_reader.h"
 #include "processing/reanalysis.h"
 #include "util/errors.h"
+#include "util/file_read.h"
 #include "util/numparse.h"
 
 #include <QDir>
@@ -140,10 +141,9 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         err << path << " : " << why << "\n";
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-    if (file.size() > MaxFileBytes) return fail(QStringLiteral("fichier trop gros"));
-    const QByteArray bytes = file.readAll();
+    const FileBytes read = ReadRegularFile(path, MaxFileBytes);
+    if (read.error) return fail(*read.error);
+    const QByteArray& bytes = read.bytes;
     QString quantity = c.quantity;
     if (IsDownload(bytes)) {
         const auto quantities = DownloadQuantities(bytes);

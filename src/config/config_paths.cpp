@@ -49,6 +49,18 @@ QString SaltSettingsFilePath() { return ConfigFolder() + QStringLiteral("/Quoval
 
 QString JournalFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.journal"); }
 
+std::optional<QString> LinkLeadsOutside(const QString& path) {
+    const QFileInfo link(path);
+    if (!link.isSymLink()) return std::nullopt;
+    const QString target = link.symLinkTarget();
+    const QString targetFolder = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
+    const QString ownFolder = QFileInfo(link.absolutePath()).canonicalFilePath();
+    if (!targetFolder.isEmpty() && targetFolder == ownFolder) return std::nullopt;
+    return QStringLiteral("<%1> n'est pas \u00E9crit : c'est un lien vers <%2>, hors du dossier de "
+                          "configuration ; rien n'a \u00E9t\u00E9 \u00E9crit")
+        .arg(path, target);
+}
+
 QString ExampleInstrumentFilePath() {
     const QString inConfig = ConfigFolder() + QStringLiteral("/Quovalis.ini0");
     if (QFileInfo::exists(inConfig)) return inConfig;

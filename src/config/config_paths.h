@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace quovalis {
 
 // Folder of the instrument file and the program parameter file: $QUOVALIS_HOME when set
@@ -19,6 +21,10 @@ QString ParameterFilePath();
 QString SaltSettingsFilePath();
 // The journal of the readings of a test in progress.
 QString JournalFilePath();
+// Why a settings file may not be written: a link to a file outside the configuration folder
+// (the file behind it is another program's, or a test's); nothing for a plain file or a link
+// that stays inside the folder.
+std::optional<QString> LinkLeadsOutside(const QString& path);
 // The example file: in the configuration folder if present there, else beside the program.
 QString ExampleInstrumentFilePath();
 

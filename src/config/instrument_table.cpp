@@ -1,11 +1,15 @@
 #include "config/instrument_table.h"
 
+#include "config/config_paths.h"
 #include "util/cp1252.h"
+#include "util/datetime.h"
 #include "util/dialogs.h"
+#include "util/file_read.h"
 #include "util/numparse.h"
 #include "util/textfields.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace quovalis {
@@ -35,6 +39,61 @@ QStringList splitFileLines(const QByteArray& bytes) {
 std::optional<int> headerNumber(const QStringList& lines, int index) {
     if (index >= lines.size()) return std::nullopt;
     return StrictInteger(lines.at(index).trimmed());
+}
+
+// Why a file's lines cannot be taken as an instrument table; nothing when they can.
+std::optional<QString> headerDamage(const QStringList& lines) {
+    const auto columns = headerNumber(lines, 0);
+    if (!columns) return QStringLiteral("la ligne 1 (nombre de colonnes) n'est pas un nombre");
+    const auto rows = headerNumber(lines, 1);
+    if (!rows) return QStringLiteral("la ligne 2 (nombre de lignes) n'est pas un nombre");
+    if (*rows > kMaxRows)
+        return QStringLiteral("%1 lignes annonc\u00E9es, au plus %2 sont admises").arg(*rows).arg(kMaxRows);
+    return std::nullopt;
+}
+
+// A row cut short (a copy interrupted, a slip in an editor) comes back with blank cells; said,
+// so that it is not taken for the operator's own. A file of another column count is told
+// apart by its header.
+std::optional<QString> cutRow(const QStringList& lines) {
+    if (headerNumber(lines, 0) != InstrumentTable::ColumnCount) return std::nullopt;
+    const int rows = std::max(headerNumber(lines, 1).value_or(0), 3);
+    for (int i = 1; i < rows && 2 + i < lines.size(); ++i) {
+        const QString& line = lines.at(2 + i);
+        if (InstrumentTable::IsNearlyEmpty(line)) continue;
+        int cells = 0;
+        InstrumentTable::ParseLine(line, &cells);
+        if (cells < InstrumentTable::ColumnCount)
+            return QStringLiteral("la ligne %1 est coup\u00E9e (%2 cellules sur %3)")
+                .arg(3 + i)
+                .arg(cells)
+                .arg(InstrumentTable::ColumnCount);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> damageOf(const QStringList& lines) {
+    if (auto header = headerDamage(lines)) return header;
+    return cutRow(lines);
+}
+
+// A damaged file about to be replaced is copied aside first, so that what the operator had
+// typed in it can still be taken back by hand.
+std::optional<QString> keepDamagedAside(const QString& path) {
+    const FileBytes old = ReadRegularFile(path, kMaxFileBytes);
+    if (old.error || !damageOf(splitFileLines(old.bytes))) return std::nullopt;
+    const QString stem = path + QStringLiteral(".ab\u00EEm\u00E9-") + CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    QString aside = stem;
+    for (int k = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++k) {
+        const FileBytes there = ReadRegularFile(aside, kMaxFileBytes);
+        if (!there.error && there.bytes == old.bytes) return aside; // kept already
+        aside = stem + QStringLiteral(" (%1)").arg(k);
+    }
+    QSaveFile copy(aside);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || copy.write(old.bytes) != old.bytes.size() ||
+        !copy.commit())
+        return QString();
+    return aside;
 }
 
 } // namespace
@@ -71,9 +130,10 @@ QString InstrumentTable::ExampleLine(int row) {
            (first ? ExampleQuantity1Text() : ExampleQuantity2Text());
 }
 
-InstrumentTable::Row InstrumentTable::ParseLine(const QString& line) {
+InstrumentTable::Row InstrumentTable::ParseLine(const QString& line, int* cellCount) {
     Row row;
     int column = 0;
+    bool afterComma = false;
     qsizetype p = 0;
     // A NUL ends the line, as it ends a C string; past it nothing would ever be consumed.
     const qsizetype nul = line.indexOf(QChar(0));
@@ -104,11 +164,14 @@ InstrumentTable::Row InstrumentTable::ParseLine(const QString& line) {
             row[static_cast<std::size_t>(column)] = field.isEmpty() ? QStringLiteral(" ") : field;
         ++column;
         while (p < n && blank(line[p])) ++p;
-        if (p < n && line[p] == QLatin1Char(',')) {
+        afterComma = p < n && line[p] == QLatin1Char(',');
+        if (afterComma) {
             ++p;
             while (p < n && blank(line[p])) ++p;
         }
     }
+    // "a,b," holds three cells, the last one empty.
+    if (cellCount) *cellCount = column + (afterComma ? 1 : 0);
     return row;
 }
 
@@ -202,23 +265,20 @@ LoadResult LoadInstrumentTable(InstrumentTable& table, const QString& path, bool
         return LoadResult::Created;
     }
 
-    QFile file(path);
     const auto failed = [&](const QString& reason) {
         ShowMessage(QStringLiteral("fichier de param\u00E8trage <") + path + QStringLiteral("> non lu : ") +
                     reason);
         return LoadResult::Failed;
     };
-    if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
-    if (file.size() > kMaxFileBytes) return failed(QStringLiteral("fichier trop grand (%1 octets)").arg(file.size()));
-    const QStringList lines = splitFileLines(file.readAll());
-    if (file.error() != QFileDevice::NoError) return failed(file.errorString());
-
+    const FileBytes read = ReadRegularFile(path, kMaxFileBytes);
+    if (read.error) return failed(*read.error);
+    const QStringList lines = splitFileLines(read.bytes);
+    if (const auto damage = headerDamage(lines)) return failed(*damage);
     const auto columns = headerNumber(lines, 0);
-    if (!columns) return failed(QStringLiteral("la ligne 1 (nombre de colonnes) n'est pas un nombre"));
     const auto rows = headerNumber(lines, 1);
-    if (!rows) return failed(QStringLiteral("la ligne 2 (nombre de lignes) n'est pas un nombre"));
-    if (*rows > kMaxRows)
-        return failed(QStringLiteral("%1 lignes annonc\u00E9es, au plus %2 sont admises").arg(*rows).arg(kMaxRows));
+    if (const auto cut = cutRow(lines))
+        ShowMessage(QStringLiteral("fichier de param\u00E8trage <") + path + QStringLiteral("> : ") + *cut +
+                    QStringLiteral(" ; ses cellules manquantes restent vides"));
 
     if (*columns != InstrumentTable::ColumnCount)
         ShowMessage(QStringLiteral("le nombre de colonnes a chang\u00E9 de ") + QString::number(*columns) +
@@ -243,6 +303,19 @@ bool SaveInstrumentTable(InstrumentTable& table, const QString& path) {
                                  "ant\u00E9rieures \n         continuer ?")))
         return false;
 
+    if (const auto refused = LinkLeadsOutside(path)) {
+        ShowMessage(*refused);
+        return false;
+    }
+    const auto aside = keepDamagedAside(path);
+    if (aside && aside->isEmpty()) {
+        ShowMessage(QStringLiteral("fichier de param\u00E8trage <") + path +
+                    QStringLiteral("> non \u00E9crit : il est ab\u00EEm\u00E9 et sa copie n'a pas pu \u00EAtre gard\u00E9e"));
+        return false;
+    }
+    if (aside)
+        ShowMessage(QStringLiteral("le fichier de param\u00E8trage ab\u00EEm\u00E9 <") + path +
+                    QStringLiteral("> est gard\u00E9 sous <") + *aside + QStringLiteral(">"));
     const QByteArray bytes = InstrumentFileBytes(table);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {

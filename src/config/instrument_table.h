@@ -25,8 +25,9 @@ class InstrumentTable {
     // The example line for row i of a table (prefix included).
     static QString ExampleLine(int row);
 
-    // Reads one line of the file format; empty fields give a single space.
-    static Row ParseLine(const QString& line);
+    // Reads one line of the file format; empty fields give a single space. cellCount, when
+    // given, receives the number of cells the line holds (beyond the columns too).
+    static Row ParseLine(const QString& line, int* cellCount = nullptr);
     // Writes one row in the file format.
     static QString FormatLine(const Row& row);
     // True when the line, with commas as blanks and trimmed, has fewer than 3 characters.

@@ -1,6 +1,8 @@
 #include "config/parameter_file.h"
 
+#include "config/config_paths.h"
 #include "util/cp1252.h"
+#include "util/file_read.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -29,10 +31,11 @@ QString ColourText(Colour c) {
 
 QStringList ParameterFile::ReadAllLines() const {
     QStringList lines;
-    QFile f(path_);
-    if (f.open(QIODevice::ReadOnly)) {
-        // Thirty short lines: whatever lies beyond the first 64 KiB is not ours.
-        QString text = cp1252::decode(f.read(64 * 1024));
+    // Thirty short lines: whatever lies beyond the first 64 KiB is not ours. A FIFO or a
+    // device in its place reads as nothing rather than holding up the start.
+    const FileBytes read = ReadRegularFile(path_, 64 * 1024 * 1024);
+    if (!read.error) {
+        QString text = cp1252::decode(read.bytes.left(64 * 1024));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         lines = text.split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -59,8 +62,19 @@ bool ParameterFile::WriteParameterLines(const QList<std::pair<int, QString>>& up
     QString out;
     for (const QString& line : lines) out += line + QStringLiteral("\r\n");
     const QByteArray bytes = cp1252::encode(out);
+    error_.clear();
+    if (const auto refused = LinkLeadsOutside(path_)) {
+        error_ = *refused;
+        return false;
+    }
     QSaveFile f(path_);
-    return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size() && f.commit();
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size() && f.commit())
+        return true;
+    error_ = QStringLiteral("<%1> non \u00E9crit : %2")
+                 .arg(path_, f.errorString().isEmpty()
+                                 ? QStringLiteral("disque plein ou \u00E9criture refus\u00E9e")
+                                 : f.errorString());
+    return false;
 }
 
 bool ParameterFile::WriteParameterLine(int n, const QString& text) { return WriteParameterLines({{n, text}}); }

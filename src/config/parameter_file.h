@@ -18,7 +18,8 @@ class ParameterFile {
     // Line n (1 to 30); empty when the file or the line is missing.
     QString ReadParameterLine(int n) const;
     QString ReadParameterLineOr(int n, const QString& defaultText) const;
-    // Replaces line n and rewrites the whole file (30 lines).
+    // Replaces line n and rewrites the whole file (30 lines). False when nothing was written
+    // (see WriteError): a full disk, or a link out of the configuration folder.
     bool WriteParameterLine(int n, const QString& text);
     bool WriteColourLine(int n, Colour colour);
     // Replaces several lines in one atomic write; the file comes out as line-by-line
@@ -26,9 +27,12 @@ class ParameterFile {
     bool WriteParameterLines(const QList<std::pair<int, QString>>& lines);
     // All 30 lines; missing ones are empty.
     QStringList ReadAllLines() const;
+    // Why the last write failed, with the file's name.
+    const QString& WriteError() const { return error_; }
 
   private:
     QString path_;
+    QString error_;
 };
 
 // Line 1, the working folder. The file is Windows-1252; a folder whose name has other

@@ -25,16 +25,25 @@ Colour ReadStoredColour(Colour defaultColour, const QString& line) {
 
 void ReadOptionLines(const QStringList& lines, Options& o, Colour buttonFace) {
     const auto line = [&lines](int n) { return lines.value(n - 1); };
+    // A faulty number names its line: in a file of thirty bare values the text alone says
+    // nothing.
+    const auto integer = [&line](int n) {
+        try {
+            return TextToInteger(line(n));
+        } catch (const NumberConversionError& e) {
+            throw NumberConversionError(QStringLiteral("ligne %1 : ").arg(n) + e.message());
+        }
+    };
     o.demo = TextIsTrue(line(2));
-    o.mouseMode = static_cast<MouseMode>(TextToInteger(line(3)));
+    o.mouseMode = static_cast<MouseMode>(integer(3));
     o.windowColour = ReadStoredColour(buttonFace, line(4));
     o.plotBackground = ReadStoredColour(Rgb(255, 255, 255), line(5));
     o.demoFast = TextIsTrue(line(6));
-    o.decimalSign = TextToInteger(line(7));
+    o.decimalSign = integer(7);
     o.autoSave = TextIsTrue(line(8));
     o.autoSaveMinutes = line(9);
     o.timeoutText = line(10);
-    o.readMode = TextToInteger(line(11)) == 1 ? ReadMode::LineAndCsv : ReadMode::CharByChar;
+    o.readMode = integer(11) == 1 ? ReadMode::LineAndCsv : ReadMode::CharByChar;
     o.measurementName = lineOr(lines, 12, QStringLiteral("vorel-1"));
     o.fullWidth = TextIsTrue(lineOr(lines, 13, QStringLiteral("false")));
     o.dtr = TextIsTrue(line(14));

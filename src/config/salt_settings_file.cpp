@@ -1,7 +1,10 @@
 #include "config/salt_settings_file.h"
 
+#include "config/config_paths.h"
 #include "output/measurement_file.h"
 #include "util/cp1252.h"
+#include "util/errors.h"
+#include "util/file_read.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 
@@ -34,13 +37,13 @@ bool IsDefault(const SaltSettings& settings) {
 
 SaltSettingsRead ReadSaltSettings(const QString& path) {
     SaltSettingsRead r;
-    QFile file(path);
-    if (!file.exists()) return r;
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.problems << QStringLiteral("illisible (") + file.errorString() + QLatin1Char(')');
+    const FileBytes read = ReadRegularFile(path, 64 * 1024);
+    if (read.missing) return r;
+    if (read.error) {
+        r.problems << QStringLiteral("illisible (") + *read.error + QLatin1Char(')');
         return r;
     }
-    const QByteArray bytes = file.read(64 * 1024);
+    const QByteArray& bytes = read.bytes;
     const QStringList lines = cp1252::decode(bytes).split(QLatin1Char('\n'));
     bool seen[3] = {false, false, false};
     for (int i = 0; i < lines.size(); ++i) {
@@ -90,6 +93,7 @@ SaltSettingsRead ReadSaltSettings(const QString& path) {
 }
 
 void WriteSaltSettings(const QString& path, const SaltSettings& s) {
+    if (const auto refused = LinkLeadsOutside(path)) throw FileError(*refused);
     WriteMeasurementFile(
         path, {MassKey + QLatin1Char('=') + (s.massGrams ? fileNumber(*s.massGrams) : QString()),
                CfKey + QLatin1Char('=') + fileNumber(s.cf),

@@ -12,6 +12,7 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/state_views.h"
+#include "util/dialogs.h"
 #include "util/numparse.h"
 
 #include <QFileInfo>
@@ -21,9 +22,15 @@ namespace {
 
 ParameterFile file() { return ParameterFile(ParameterFilePath()); }
 
+// A settings write that fails is said, as the instrument file's is.
+void write(const QList<std::pair<int, QString>>& lines) {
+    ParameterFile f = file();
+    if (!f.WriteParameterLines(lines)) ShowMessage(f.WriteError());
+}
+
 } // namespace
 
-void SaveWorkingFolder(Program& program) { file().WriteParameterLine(1, FolderLineText(program.rt.WorkingFolder)); }
+void SaveWorkingFolder(Program& program) { write({{1, FolderLineText(program.rt.WorkingFolder)}}); }
 
 void RestoreWorkingFolder(Program& program) {
     TForm1& f1 = program.Form1();
@@ -55,22 +62,32 @@ void ReadProgramParameters(Program& program) {
         f1.SavedWindowColour = o.windowColour;
         f1.SavedBackground = o.plotBackground;
     };
+    const auto named = [](const NumberConversionError& e) {
+        return NumberConversionError(QStringLiteral("<") + ParameterFilePath() + QStringLiteral("> ") + e.message());
+    };
     try {
         ReadOptionLines(lines, o, f1.ButtonFaceColour());
-    } catch (...) {
+    } catch (const NumberConversionError& e) {
         show(); // what was read before the faulty line stands
+        throw named(e);
+    } catch (...) {
+        show();
         throw;
     }
     show();
     program.rt.tracer.AreaFactor = TextToReal(CleanNumberText(o.areaFactorText));
     if (o.demo) f1.ShowInstrumentName(QStringLiteral("DEMO"));
-    ApplyAutoSaveInterval(program);
+    try {
+        ApplyAutoSaveInterval(program);
+    } catch (const NumberConversionError& e) {
+        throw named(NumberConversionError(QStringLiteral("ligne 9 : ") + e.message()));
+    }
 }
 
 void WriteProgramParameters(Program& program) {
     QList<std::pair<int, QString>> lines{{1, FolderLineText(program.rt.WorkingFolder)}};
     lines += OptionLines(program.rt.options);
-    file().WriteParameterLines(lines);
+    write(lines);
     SaveSaltSettings(program);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/run_reset.h"
 #include "util/dialogs.h"
 #include "util/errors.h"
+#include "util/file_read.h"
 #include "util/numformat.h"
 #include "util/textfields.h"
 
@@ -88,16 +89,12 @@ void OpenSavedTest(Program& program) {
 
 bool LoadSavedTest(Program& program, const QString& path) {
     Runtime& rt = program.rt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + file.errorString());
+    const FileBytes read = ReadRegularFile(path, MaxFileBytes);
+    if (read.error) {
+        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + *read.error);
         return false;
     }
-    if (file.size() > MaxFileBytes) {
-        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : fichier trop gros"));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.bytes;
     QString quantity;
     if (IsDownload(bytes)) {
         const auto quantities = DownloadQuantities(bytes);

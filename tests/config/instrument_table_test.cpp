@@ -1,8 +1,11 @@
 #include "config/instrument_table.h"
+#include "config/parameter_file.h"
 #include "dialog_recorder.h"
 #include "fixture_path.h"
 #include "util/cp1252.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -287,6 +290,90 @@ TEST_F(InstrumentFile, DamagedFilesGiveAMessageNeverACrash) {
 
 namespace {
 
+// A damaged file is named at load; before anything is written over it, it is copied aside
+// (once) and the copy is named, so that what was typed in it can be taken back by hand.
+TEST_F(InstrumentFile, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
+    dialogs.SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+    const QByteArray example = ReadBytes(TestDataPath("config/data/example.ini"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        LoadResult load;
+        const char* named;
+    } cases[] = {
+        {"header", "16x\r\n11\r\n" + example.mid(example.indexOf("\r\n11\r\n") + 6), LoadResult::Failed,
+         "ligne 1 (nombre de colonnes)"},
+        {"cut row", exampleWithLine(5, "1, ,WTW3430,COM7,9600,1,condu"), LoadResult::Loaded,
+         "la ligne 5 est coupée (7 cellules sur 16) ; ses cellules manquantes restent vides"},
+    };
+    const QString aside = path() + u8(".abîmé-2026-12-15");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(aside);
+        dialogs.messages.clear();
+        write(path(), c.bytes);
+        InstrumentTable t;
+        t.InitInstrumentTable();
+        t.FillExampleInstruments();
+        EXPECT_EQ(LoadInstrumentTable(t, path(), false), c.load);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].contains(path()));
+        EXPECT_TRUE(dialogs.messages[0].contains(u8(c.named))) << dialogs.messages[0].toStdString();
+
+        dialogs.messages.clear();
+        ASSERT_TRUE(SaveInstrumentTable(t, path()));
+        EXPECT_EQ(ReadBytes(aside), c.bytes);
+        EXPECT_EQ(dialogs.messages, QStringList{u8("le fichier de paramètrage abîmé <") + path() +
+                                                u8("> est gardé sous <") + aside + u8(">")});
+        EXPECT_EQ(ReadBytes(path()), InstrumentFileBytes(t));
+        // The file written is whole: no second copy at the next save.
+        dialogs.messages.clear();
+        ASSERT_TRUE(SaveInstrumentTable(t, path()));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_FALSE(QFile::exists(aside + u8(" (2)")));
+    }
+    // The same damage met twice the same day is kept once.
+    QFile::remove(aside);
+    table.FillExampleInstruments();
+    write(path(), cases[0].bytes);
+    ASSERT_TRUE(SaveInstrumentTable(table, path()));
+    write(path(), cases[0].bytes);
+    ASSERT_TRUE(SaveInstrumentTable(table, path()));
+    EXPECT_FALSE(QFile::exists(aside + u8(" (2)")));
+}
+
+// A settings file that is a link is written through only when the link stays in the
+// configuration folder: the file behind any other link is not ours.
+TEST_F(InstrumentFile, SettingsLinkedOutOfTheirFolderAreNeverWritten) {
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(u8("mesures.txt"));
+    const QByteArray measurements = "a\tb\r\n1\t2\r\n";
+    write(outside, measurements);
+    write(path("autre.ini"), "x");
+    table.FillExampleInstruments();
+    ParameterFile prm(path("Quovalis.prm"));
+    for (const char* name : {"Quovalis.ini", "Quovalis.prm"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(path(name));
+        ASSERT_TRUE(QFile::link(outside, path(name)));
+        dialogs.messages.clear();
+        const bool written = std::string(name) == "Quovalis.ini" ? SaveInstrumentTable(table, path(name))
+                                                                  : prm.WriteParameterLine(12, u8("Forage1"));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadBytes(outside), measurements);
+        EXPECT_TRUE(QFileInfo(path(name)).isSymLink());
+        const QString said = std::string(name) == "Quovalis.ini" ? dialogs.messages.value(0) : prm.WriteError();
+        EXPECT_TRUE(said.startsWith(u8("<") + path(name) + u8("> n'est pas écrit : c'est un lien vers <") + outside))
+            << said.toStdString();
+    }
+    // Into the folder (a settings file kept under another name): written through the link.
+    QFile::remove(path("Quovalis.prm"));
+    ASSERT_TRUE(QFile::link(u8("autre.ini"), path("Quovalis.prm")));
+    ASSERT_TRUE(prm.WriteParameterLine(12, u8("Forage1")));
+    EXPECT_TRUE(QFileInfo(path("Quovalis.prm")).isSymLink());
+    EXPECT_TRUE(ReadBytes(path("autre.ini")).contains("Forage1"));
+}
+
 // With the disk full, the settings files keep their previous content and say so.
 TEST_F(InstrumentFile, FullDiskKeepsTheOldFiles) {
     table.FillExampleInstruments();
@@ -313,6 +400,8 @@ TEST_F(InstrumentFile, FullDiskKeepsTheOldFiles) {
     EXPECT_TRUE(dialogs.messages.last().contains(path()));
     EXPECT_FALSE(saved2);
     EXPECT_EQ(ReadBytes(prm.path()), prmBefore);
+    EXPECT_TRUE(prm.WriteError().startsWith(u8("<") + prm.path() + u8("> non écrit : ")))
+        << prm.WriteError().toStdString();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace quovalis;
 
 namespace {
@@ -46,6 +48,43 @@ TEST_F(ParametersTest, ShortFilesGainTheirLastLines) {
     EXPECT_EQ(after[6], u8("1"));
     EXPECT_EQ(after[21], lines[21]);
     EXPECT_TRUE(after[29].isEmpty());
+}
+
+// A file cut short names itself and the line the reading stopped at; a FIFO in its place
+// does not hold up the start.
+TEST_F(ParametersTest, AFaultyFileNamesItselfAndTheLine) {
+    writeLines(designLines(8));
+    try {
+        ReadProgramParameters(*program);
+        ADD_FAILURE() << "an empty autosave interval was taken";
+    } catch (const NumberConversionError& e) {
+        EXPECT_EQ(e.message(), u8("<") + prm() + u8("> ligne 9 : '' n'est pas une valeur entière correcte"));
+    }
+    QStringList lines = designLines(30);
+    lines[6] = u8("1.5");
+    writeLines(lines);
+    try {
+        ReadProgramParameters(*program);
+        ADD_FAILURE() << "a bad decimal sign was taken";
+    } catch (const NumberConversionError& e) {
+        EXPECT_TRUE(e.message().startsWith(u8("<") + prm() + u8("> ligne 7 : '1")))
+            << e.message().toStdString();
+    }
+    QFile::remove(prm());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(prm()).constData(), 0600), 0);
+    EXPECT_EQ(ParameterFile(prm()).ReadAllLines(), QStringList(30));
+}
+
+// A write that fails is said, with the file.
+TEST_F(ParametersTest, AFailedWriteIsSaid) {
+    QDir(home.path()).mkdir(u8("d"));
+    QFile::remove(prm());
+    ASSERT_TRUE(QDir(home.path()).rename(u8("d"), u8("Quovalis.prm"))); // a folder in its place
+    dialogs.messages.clear();
+    WriteProgramParameters(*program);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages[0].startsWith(u8("<") + prm() + u8("> non écrit : ")))
+        << dialogs.messages[0].toStdString();
 }
 
 TEST_F(ParametersTest, MissingLinesTakeTheirDefaults) {
@@ -215,7 +254,7 @@ TEST_F(ParametersTest, BadMinutesAreReportedAfterEverythingElse) {
         ReadProgramParameters(*program);
         FAIL() << "no error";
     } catch (const NumberConversionError& e) {
-        EXPECT_EQ(e.message(), u8("'5 min' n'est pas une valeur entière correcte"));
+        EXPECT_EQ(e.message(), u8("<") + prm() + u8("> ligne 9 : '5 min' n'est pas une valeur entière correcte"));
     }
     EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Puits-3"));
     EXPECT_EQ(f2().Edit_facteur->text(), u8("1.02"));
