@@ -1,11 +1,14 @@
 #include "app/analyse_command.h"
 #include "app/program.h"
+#include "config/config_lock.h"
 #include "config/config_paths.h"
 #include "ui/outside_tools.h"
 #include "ui/form1.h"
 #include "ui/desktop_platform.h"
 #include "ui/journal_keeper.h"
+#include "util/dialogs.h"
 #include "util/numparse.h"
+#include "util/platform.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -71,7 +74,15 @@ int main(int argc, char** argv) {
     app.setApplicationVersion(QStringLiteral(QUOVALIS_VERSION));
     quovalis::LoadToolkitTranslations(app);
     quovalis::SetPcDecimalSign(quovalis::SystemDecimalSign());
+    const quovalis::ConfigFolderLock lock = quovalis::LockConfigFolder();
+    if (!lock.refusal.isEmpty()) {
+        quovalis::DesktopPlatform platform;
+        const quovalis::PlatformScope scope(platform);
+        quovalis::ShowMessage(lock.refusal);
+        return 1;
+    }
     quovalis::Program program;
+    if (!lock.warning.isEmpty()) quovalis::ShowMessage(lock.warning);
     program.Form1().show();
     quovalis::OfferJournalRecovery(program);
     const int code = app.exec();

@@ -2,6 +2,7 @@
 // after every pass, the measurement lines stored since the last pass ("L <line>") and how many
 // lines of the journal are on the disk ("F <lines>"), and when ("T <monotonic ms>").
 #include "app/program.h"
+#include "config/config_lock.h"
 #include "fake_platform.h"
 #include "ui/form1.h"
 #include "util/numparse.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) return 2;
+    const quovalis::ConfigFolderLock lock = quovalis::LockConfigFolder();
+    if (!lock.lock) return 3;
     quovalis::SetPcDecimalSign(QLatin1Char(','));
     FakePlatform platform;
     QDateTime now(QDate(2026, 12, 15), QTime(10, 0, 0));
