@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quovalis {
@@ -127,8 +128,18 @@ void Journal::stop() {
 
 void Journal::run() {
     const QByteArray name = QFile::encodeName(path_);
-    fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
-    const int openError = errno;
+    // Never through a link nor into a FIFO (whose open would wait for a reader for ever).
+    fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                 0600);
+    int openError = errno;
+    if (fd_ >= 0) {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            openError = EINVAL;
+        }
+    }
     std::unique_lock lock(mutex_);
     if (fd_ < 0) {
         failed_ = true;
@@ -236,8 +247,31 @@ JournalContent ReadJournal(const QByteArray& bytes) {
     c.head.instrument = head[2];
     c.head.fileBase = head[3];
     c.head.dateInName = head[4] == QLatin1String("1");
-    for (const QString& l : lines)
-        if (!l.startsWith(QLatin1Char('#'))) c.lines << l;
+    // The header, then numbered readings (numbers never go down: past the store's limit they
+    // repeat): a line of anything else (a slip in an editor, another program's) is no reading
+    // and must not be saved as one.
+    int n = 1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& l = lines[i];
+        if (l.startsWith(QLatin1Char('#'))) continue;
+        const QStringList f = l.split(QLatin1Char('\t'));
+        bool reading = f.size() >= 2;
+        int number = 0;
+        if (reading && !c.lines.isEmpty()) {
+            bool ok = false;
+            number = f[1].trimmed().toInt(&ok);
+            reading = ok && number >= n;
+        }
+        if (!reading) {
+            QString shown = l.left(40);
+            for (QChar& ch : shown)
+                if (ch.unicode() < 32) ch = QLatin1Char(' ');
+            c.strayLines << QStringLiteral("ligne %1 : %2").arg(i + 2).arg(shown);
+            continue;
+        }
+        if (!c.lines.isEmpty()) n = number;
+        c.lines << l;
+    }
     return c;
 }
 

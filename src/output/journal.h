@@ -49,6 +49,8 @@ class Journal {
     void FlushNow();
     // A normal end: what is queued is dropped and the file removed.
     void End();
+    // A test set aside unsaved: what is queued is written and the file kept.
+    void Close() { stop(); }
     bool Active() const { return writer_.joinable(); }
     const QString& Path() const { return path_; }
     // Why the journal stopped writing, once.
@@ -85,6 +87,7 @@ struct JournalContent {
     JournalHead head;
     QStringList lines;              // the measurement file's lines: its header, then the readings
     bool lastLineDropped = false;   // cut by the end of the file
+    QStringList strayLines;         // "ligne n : text" of lines that are no measurement
     std::optional<QString> refused; // why it cannot be read; nothing else is set then
 };
 JournalContent ReadJournal(const QByteArray& bytes);

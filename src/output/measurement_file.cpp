@@ -1,5 +1,6 @@
 #include "output/measurement_file.h"
 
+#include "output/result_sheet.h"
 #include "util/cp1252.h"
 #include "util/datetime.h"
 #include "util/errors.h"
@@ -71,6 +72,25 @@ void EnsureFolder(const QString& folder) {
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) return;
     if (folder.isEmpty() || !QDir().mkdir(folder))
         throw FileError(QStringLiteral("Impossible de cr\u00E9er <") + folder + QLatin1Char('>'));
+}
+
+namespace {
+
+bool somethingAt(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString FreeMeasurementPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString name = path;
+    for (int k = 2; somethingAt(name) || somethingAt(ResultSheetName(name)); ++k)
+        name = stem + QStringLiteral(" (%1)").arg(k) + suffix;
+    return name;
 }
 
 void WriteMeasurementFile(const QString& path, const QStringList& lines) {

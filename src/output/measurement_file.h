@@ -40,6 +40,9 @@ QString MeasurementFileName(const QString& base, int count, long long amplitude)
 
 // Creates the folder (one level) when missing; raises FileError "Impossible de créer <folder>".
 void EnsureFolder(const QString& folder);
+// The path itself when neither it nor its sheet exists, else the first free one with " (2)",
+// " (3)"… before the extension: a save never replaces another test's file.
+QString FreeMeasurementPath(const QString& path);
 // Writes atomically; raises FileError naming the file and the system's reason.
 void WriteMeasurementFile(const QString& path, const QStringList& lines);
 

@@ -55,6 +55,8 @@ struct Runtime {
 
     bool StoreFullReported = false;
     int LastSavedCount = 0;
+    // The lines held are a test's (Start), to be saved, not a link check's (test COM).
+    bool MeasuringTest = false;
     bool AutoSaveInProgress = false;
     QString LastAutoSaveFile;
 

@@ -5,9 +5,11 @@
 #include "output/journal.h"
 #include "output/measurement_file.h"
 #include "processing/reading_processing.h"
+#include "ui/measurement_saver.h"
 #include "util/datetime.h"
 #include "util/dialogs.h"
 #include "util/errors.h"
+#include "util/file_read.h"
 #include "util/numformat.h"
 
 #include <QFile>
@@ -27,6 +29,12 @@ QString keepAside(const QString& path, const QDateTime& when) {
     return QFile::rename(path, aside) ? aside : path;
 }
 
+// Anything at the journal's path, a link that leads nowhere included.
+bool somethingAt(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 double shown(double v) {
     return static_cast<double>(RoundHalfEven(v * 10)) / 10;
 }
@@ -43,7 +51,7 @@ void JournalReading(Program& program, const ReadingResult& result) {
         head.dateInName = rt.options.dateInName;
         // A journal this program did not begin is a test cut short that was not saved: the
         // new test must not write over it.
-        if (!program.journal.Active() && QFile::exists(JournalFilePath()))
+        if (!program.journal.Active() && somethingAt(JournalFilePath()))
             keepAside(JournalFilePath(), {});
         program.journal.Begin(JournalFilePath(), head);
     }
@@ -63,17 +71,55 @@ void EndJournalIfAllSaved(Program& program) {
         program.journal.End();
 }
 
+bool SecureUnsavedReadings(Program& program) {
+    Runtime& rt = program.rt;
+    const int unsaved = static_cast<int>(rt.MeasurementLines.size()) - 1 - rt.LastSavedCount;
+    if (!rt.MeasuringTest || rt.MeasurementLines.isEmpty() || unsaved <= 0) return true;
+    if (AskYesNo(QStringLiteral("%1 mesures de l'essai pr\u00E9c\u00E9dent ne sont pas enregistr\u00E9es : "
+                                "les enregistrer avant de continuer ?\n(Non : elles restent dans le "
+                                "journal de secours, mis de c\u00F4t\u00E9)")
+                     .arg(unsaved))) {
+        try {
+            SaveMeasurements(program);
+        } catch (const UserError& e) {
+            ShowMessage(e.message() + QStringLiteral("\nLes mesures restent en m\u00E9moire."));
+            return false;
+        }
+        EndJournalIfAllSaved(program);
+        rt.MeasuringTest = false;
+        return true;
+    }
+    if (!program.journal.Active()) {
+        ShowMessage(QStringLiteral("Les mesures ne sont pas dans un journal de secours (il n'a pas pu "
+                                   "\u00EAtre \u00E9crit) : enregistrez-les d'abord."));
+        return false;
+    }
+    program.journal.Close();
+    const QString aside = keepAside(program.journal.Path(), {});
+    ShowMessage(QStringLiteral("Les %1 mesures non enregistr\u00E9es sont gard\u00E9es dans %2")
+                    .arg(unsaved)
+                    .arg(aside));
+    rt.MeasuringTest = false;
+    return true;
+}
+
 void OfferJournalRecovery(Program& program) {
     const QString path = JournalFilePath();
-    QFile file(path);
-    if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QStringLiteral("Le journal de secours %1 n'a pas pu \u00EAtre lu : %2")
-                        .arg(path, file.errorString()));
+    if (!somethingAt(path)) return;
+    // At most a day of readings a second many times over: anything bigger is not a journal.
+    const FileBytes read = ReadRegularFile(path, 256LL * 1024 * 1024);
+    if (read.missing && QFileInfo(path).isSymLink()) {
+        // A link that leads nowhere: no journal, and none must be written through it.
+        QFile::remove(path);
         return;
     }
-    const JournalContent journal = ReadJournal(file.readAll());
-    file.close();
+    if (read.error) {
+        const QString aside = keepAside(path, {});
+        ShowMessage(QStringLiteral("Le journal de secours %1 n'a pas pu \u00EAtre lu : %2\nIl est gard\u00E9 sous %3")
+                        .arg(path, *read.error, aside));
+        return;
+    }
+    const JournalContent journal = ReadJournal(read.bytes);
     if (journal.refused) {
         const QString aside = keepAside(path, {});
         ShowMessage(
@@ -111,7 +157,7 @@ void OfferJournalRecovery(Program& program) {
         extremes ? Amplitude(shown(extremes->first), shown(extremes->second)) : 0;
     const QString folder = rt.WorkingFolder;
     const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    const QString name = folder + separator + MeasurementFileName(base, count, amplitude);
+    const QString name = FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
     try {
         EnsureFolder(folder);
         WriteMeasurementFile(name, journal.lines);
@@ -123,12 +169,24 @@ void OfferJournalRecovery(Program& program) {
                 .arg(e.message()));
         return;
     }
-    QFile::remove(path);
     QString done =
         QStringLiteral("%1 mesures r\u00E9cup\u00E9r\u00E9es dans\n%2").arg(count).arg(name);
     if (journal.lastLineDropped)
         done += QStringLiteral(
             "\n(la derni\u00E8re ligne, coup\u00E9e, a \u00E9t\u00E9 \u00E9cart\u00E9e)");
+    if (!journal.strayLines.isEmpty()) {
+        done += QStringLiteral("\n%1 ligne(s) du journal qui ne sont pas des mesures ont \u00E9t\u00E9 "
+                               "\u00E9cart\u00E9es :")
+                    .arg(journal.strayLines.size());
+        for (const QString& l : journal.strayLines.mid(0, 5)) done += QStringLiteral("\n  ") + l;
+        if (journal.strayLines.size() > 5) done += QStringLiteral("\n  \u2026");
+    }
+    QFile journalFile(path);
+    if (!journalFile.remove())
+        done += QStringLiteral("\nLe journal de secours %1 n'a pas pu \u00EAtre supprim\u00E9 (%2) : "
+                               "supprimez-le \u00E0 la main, sinon il sera propos\u00E9 de nouveau au "
+                               "prochain d\u00E9marrage.")
+                    .arg(path, journalFile.errorString());
     ShowMessage(done);
 }
 

@@ -52,7 +52,7 @@ QString SaveMeasurements(Program& program) {
     EnsureFolder(folder);
     const long long amplitude = Amplitude(rt.shownHighest1, rt.shownLowest1);
     const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    const QString name = folder + separator + MeasurementFileName(base, count, amplitude);
+    const QString name = FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
 
     WriteMeasurementFile(name, lines);
     rt.LastSavedCount = count;

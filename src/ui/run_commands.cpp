@@ -47,6 +47,7 @@ void Button_test_comClick(Program& program) {
     f1.Label18->hide();
     RunStatus& status = program.rt.status;
     if (!status.testComOn) {
+        if (!SecureUnsavedReadings(program)) return;
         status.testComOn = true;
         status.run = RunState::TestCom;
         ShowRunStatus(f1, program.rt.status);
@@ -69,6 +70,8 @@ void Button_test_comClick(Program& program) {
 void Button_STARTClick(Program& program) {
     TForm1& f1 = program.Form1();
     if (f1.Panel_dir->isVisible()) program.ValidateFolderPanel();
+    if (!SecureUnsavedReadings(program)) return;
+    program.rt.MeasuringTest = true;
     f1.Panel2->hide();
     f1.Panel_question->hide();
     program.rt.acquisition.StopRequested = false;

@@ -1,8 +1,10 @@
 // The journal through the real windows: kept while a test runs, gone after a normal end,
 // offered back after a test cut short, a killed process included.
+#include "config/config_lock.h"
 #include "config/config_paths.h"
 #include "demo_fixture.h"
 #include "file_size_limit.h"
+#include "output/journal.h"
 #include "output/measurement_file.h"
 #include "ui/journal_keeper.h"
 #include "util/timing.h"
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace quovalis;
 
@@ -173,6 +176,23 @@ TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
         EXPECT_FALSE(QFile::exists(JournalFilePath()));
     }
     EXPECT_EQ(files().size(), 1u);
+
+    // Lines that are no readings (an editor's slip, another program's text) are left out, and
+    // said with their line numbers.
+    dialogs.messages.clear();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(first + header + r1 + "bonjour\r\n" + r2 + "a\tb\tc\td\te\r\n");
+    f.close();
+    dialogs.answers = {true};
+    OfferJournalRecovery(*program);
+    ASSERT_EQ(files().size(), 2u);
+    const QString recovered = files().filter(u8(" (2)")).value(0);
+    EXPECT_EQ(ReadBytes(folder + recovered), header + r1 + r2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(u8("2 mesures récupérées dans\n")));
+    EXPECT_TRUE(dialogs.messages[0].endsWith(u8("\n2 ligne(s) du journal qui ne sont pas des mesures ont "
+                                                "été écartées :\n  ligne 4 : bonjour\n  ligne 6 : a b c d e")))
+        << dialogs.messages[0].toStdString();
 }
 
 TEST_F(JournalE2E, AFullDiskStopsTheJournalNotTheTest) {
@@ -191,6 +211,121 @@ TEST_F(JournalE2E, AFullDiskStopsTheJournalNotTheTest) {
     if (f1().Panel_question->isVisible()) f1().SpeedButton_question->click();
     EXPECT_EQ(files().size(), 1u);
     EXPECT_FALSE(QFile::exists(JournalFilePath()));
+}
+
+// A Stop + save that failed (the working folder gone) leaves the readings unsaved: the next
+// run asks first, and either keeps them in the journal set aside or saves them.
+TEST_F(JournalE2E, AFailedSaveIsNeverWipedByTheNextRun) {
+    const auto breakFolder = [&] {
+        ASSERT_TRUE(QDir(home.path()).rename(u8("terrain"), u8("ailleurs")));
+        QFile blocker(home.path() + u8("/terrain"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder was
+    };
+    const auto mendFolder = [&] {
+        ASSERT_TRUE(QFile::remove(home.path() + u8("/terrain")));
+        ASSERT_TRUE(QDir(home.path()).rename(u8("ailleurs"), u8("terrain")));
+    };
+    const auto failedTest = [&] {
+        runDemo(40);
+        breakFolder();
+        f1().Button_stop->click();
+        if (f1().Panel_question->isVisible()) f1().SpeedButton_question->click();
+        ASSERT_EQ(program->rt.MeasurementLines.size(), 40);
+        ASSERT_EQ(program->rt.LastSavedCount, 0);
+    };
+    const QString question = u8("39 mesures de l'essai précédent ne sont pas enregistrées : les "
+                                "enregistrer avant de continuer ?\n(Non : elles restent dans le "
+                                "journal de secours, mis de côté)");
+
+    // No: test COM goes on, the readings are in the journal set aside, whole.
+    failedTest();
+    const QStringList first = program->rt.MeasurementLines;
+    dialogs.questions.clear();
+    dialogs.messages.clear();
+    dialogs.answers = {false};
+    int pass = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms == 10 && ++pass >= 3) program->rt.acquisition.StopRequested = true;
+    });
+    f1().Button_test_com->click();
+    EXPECT_EQ(dialogs.questions, QStringList{question});
+    const QStringList aside = QDir(home.path()).entryList({u8("Quovalis *.journal")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(dialogs.messages.value(0),
+              u8("Les 39 mesures non enregistrées sont gardées dans ") + home.path() + u8("/") + aside[0]);
+    EXPECT_EQ(ReadJournal(ReadBytes(home.path() + u8("/") + aside[0])).lines, first);
+    f1().Button_test_com->click(); // off
+    mendFolder();
+
+    // Yes, with the folder back: they are saved first, then test COM begins. (After the failed
+    // save Start stays disabled and test COM is the way to a new run.)
+    restart();
+    failedTest();
+    const QStringList second = program->rt.MeasurementLines;
+    EXPECT_FALSE(f1().Button_START->isEnabled());
+    mendFolder();
+    dialogs.questions.clear();
+    dialogs.answers = {true};
+    pass = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms == 10 && ++pass >= 3) program->rt.acquisition.StopRequested = true;
+    });
+    f1().Button_test_com->click();
+    EXPECT_EQ(dialogs.questions, QStringList{question});
+    const QStringList inFolder = files();
+    ASSERT_EQ(inFolder.size(), 1u) << inFolder.join(u8(", ")).toStdString();
+    EXPECT_EQ(ReadBytes(folder + inFolder[0]), MeasurementFileBytes(second));
+    EXPECT_NE(program->rt.MeasurementLines, second); // test COM's own now
+}
+
+// Same names never replace each other: three tests of as many readings without the date in the
+// name, and a recovered journal of that size, give four files.
+TEST_F(JournalE2E, ATestNeverReplacesAnotherOfTheSameName) {
+    f1().CheckBox_date_heure->setChecked(false);
+    QStringList saved;
+    for (int i = 0; i < 3; ++i) {
+        runDemo(10);
+        f1().Button_stop->click();
+        if (f1().Panel_question->isVisible()) f1().SpeedButton_question->click();
+        saved << program->rt.MeasurementLines.join(u8("\n"));
+    }
+    runDemo(10);
+    restart();
+    dialogs.answers = {true};
+    OfferJournalRecovery(*program);
+    const QString name = u8("demo 9_enreg_0µS");
+    EXPECT_EQ(files(), (QStringList{name + u8(" (2).txt"), name + u8(" (3).txt"), name + u8(" (4).txt"),
+                                             name + u8(".txt")}));
+    EXPECT_EQ(ReadBytes(folder + name + u8(".txt")), MeasurementFileBytes(saved[0].split(u8("\n"))));
+    EXPECT_EQ(ReadBytes(folder + name + u8(" (3).txt")), MeasurementFileBytes(saved[2].split(u8("\n"))));
+    EXPECT_TRUE(dialogs.messages.value(0).endsWith(folder + name + u8(" (4).txt")))
+        << dialogs.messages.value(0).toStdString();
+}
+
+// What stands at the journal's place may be no journal: a link leading nowhere, a FIFO.
+// Neither is written through nor waited on.
+TEST_F(JournalE2E, OnlyAFileOfItsOwnIsAJournal) {
+    const QString outside = home.path() + u8("/ailleurs.journal");
+    ASSERT_TRUE(QFile::link(outside, JournalFilePath()));
+    OfferJournalRecovery(*program);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(QFileInfo(JournalFilePath()).isSymLink());
+    // Made while the program runs: set aside, and the test's journal is a file of its own.
+    ASSERT_TRUE(QFile::link(outside, JournalFilePath()));
+    runDemo(10);
+    program->journal.FlushNow();
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo(JournalFilePath()).isSymLink());
+    EXPECT_TRUE(ReadBytes(JournalFilePath()).startsWith("#Quovalis journal 1"));
+    program->journal.End();
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(JournalFilePath()).constData(), 0600), 0);
+    dialogs.messages.clear();
+    OfferJournalRecovery(*program);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(u8("ce n'est pas un fichier ordinaire\nIl est gardé sous ")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(JournalFilePath()));
 }
 
 // The program killed outright in the middle of a test: the next start offers every reading
@@ -224,12 +359,27 @@ TEST_F(JournalE2E, AKilledProgramLosesAtMostTheLastRound) {
     while (printed.size() < 400 && t.elapsed() < 120000 && child.state() == QProcess::Running)
         if (child.waitForReadyRead(1000)) take(child.readAllStandardOutput());
     ASSERT_GE(printed.size(), 400) << child.readAllStandardError().toStdString();
+    // Meanwhile a second program on the same folder is turned away and told by whom: it would
+    // take the live journal for one left behind.
+    {
+        const ConfigFolderLock second = LockConfigFolder();
+        EXPECT_FALSE(second.lock);
+        EXPECT_TRUE(second.refusal.startsWith(u8("Quovalis est déjà ouvert avec le dossier de "
+                                                 "configuration <") +
+                                              home.path()))
+            << second.refusal.toStdString();
+        EXPECT_TRUE(second.refusal.contains(u8("(processus %1)").arg(child.processId())))
+            << second.refusal.toStdString();
+    }
     const long long killedAt = MonotonicMs();
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     take(child.readAllStandardOutput());
 
+    // The dead program's lock is taken over at once, however recent.
+    const ConfigFolderLock next = LockConfigFolder();
+    ASSERT_TRUE(next.lock) << next.refusal.toStdString() << next.warning.toStdString();
     dialogs.answers = {true};
     OfferJournalRecovery(*program);
     ASSERT_EQ(files().size(), 1u) << dialogs.messages.join(u8("\n")).toStdString();

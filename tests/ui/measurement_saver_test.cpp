@@ -1,4 +1,5 @@
 #include "decimal_sign.h"
+#include "file_size_limit.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
 #include "ui/measurement_saver.h"
@@ -164,16 +165,18 @@ TEST_F(SaverTest, FolderThatCannotBeCreatedIsAnErrorAndNothingCounts) {
 }
 
 TEST_F(SaverTest, FileThatCannotBeWrittenIsAnErrorAndNothingCounts) {
-    // A folder standing where the file should go: the write must fail, whoever runs the test.
+    // A full disk: the write must fail, whoever runs the test.
     const QString name = folder + u8("2024-06-01 14H05'09 Forage1 3_enreg_711µS.txt");
-    QDir().mkdir(name);
     addLines(3);
     try {
+        FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
         SaveMeasurements(*program);
         FAIL() << "no error";
     } catch (const FileError& e) {
-        EXPECT_TRUE(e.message().startsWith(u8("Impossible d'écrire <") + name + u8("> : "))) << e.message().toStdString();
+        EXPECT_EQ(e.message(), u8("Impossible d'écrire <") + name + u8("> : disque plein ou écriture refusée"));
     }
+    EXPECT_FALSE(QFileInfo::exists(name));
     EXPECT_EQ(program->rt.LastSavedCount, 0);
     EXPECT_TRUE(launched.isEmpty());
 }
@@ -194,8 +197,12 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
     }
     addLines(10);
     const QString blocked = folder + u8("2024-06-01 14H05'09 Forage1 10_enreg_711µS_bilan.txt");
-    QDir().mkdir(blocked);
-    const QString name = SaveMeasurements(*program);
+    QString name;
+    {
+        FileSizeLimit full(300); // room for the measurement file (68 bytes), not for its sheet
+        ASSERT_TRUE(full.active());
+        name = SaveMeasurements(*program);
+    }
     EXPECT_EQ(ReadBytes(name), MeasurementFileBytes(rt.MeasurementLines));
     EXPECT_EQ(rt.LastSavedCount, 10);
     ASSERT_EQ(dialogs.messages.size(), 1);
