@@ -30,7 +30,7 @@ struct Lines {
 
 Lines splitLines(const QByteArray& bytes) {
     Lines l;
-    l.lines = cp1252::decode(bytes).split(QLatin1Char('\n'));
+    l.lines = cp1252::decodeText(bytes).split(QLatin1Char('\n'));
     if (l.lines.last().isEmpty())
         l.lines.removeLast();
     else
@@ -202,7 +202,7 @@ std::pair<QString, QString> SplitPrefix(const QString& unit) {
 bool IsDownload(const QByteArray& bytes) {
     if (unreadable(bytes)) return false;
     const QByteArray first = bytes.left(bytes.indexOf('\n'));
-    return downloadColumns(cp1252::decode(first)).has_value();
+    return downloadColumns(cp1252::decodeText(first)).has_value();
 }
 
 std::vector<DownloadQuantity> DownloadQuantities(const QByteArray& bytes) {

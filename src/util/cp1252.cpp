@@ -1,5 +1,8 @@
 #include "util/cp1252.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <array>
 
 namespace quovalis::cp1252 {
@@ -44,6 +47,15 @@ QByteArray encode(const QString& text) {
         out.append(b < 0 ? '?' : static_cast<char>(b));
     }
     return out;
+}
+
+QString decodeText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? decode(bytes) : text;
 }
 
 } // namespace quovalis::cp1252

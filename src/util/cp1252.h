@@ -16,6 +16,10 @@ QChar toChar(unsigned char byte);
 int toByte(QChar ch);
 
 QString decode(const QByteArray& bytes);
+// A file from elsewhere (a logger's export, a file saved again by an editor): UTF-8 when it
+// starts with its byte order mark or is valid UTF-8 holding other than ASCII, else
+// Windows-1252. A Windows-1252 text with accents is almost never valid UTF-8.
+QString decodeText(const QByteArray& bytes);
 
 // Characters outside Windows-1252 become "?".
 QByteArray encode(const QString& text);

@@ -82,7 +82,7 @@ TEST(TestFileReader, FilesThatAreNoTestSayWhy) {
          "em,2.3\r\n",
          "ni un fichier de mesures de Quovalis ni un export « ; » d'appareil (première ligne : "
          "<\"#\",\"Date Time, "
-         "GMT+02:00\",\"Low Range, \u00CE>)"},
+         "GMT+02:00\",\"Low Range, \u03BC>)"}, // a UTF-8 export shown as it is
         {"Forage1-heure-DEMO\tn\theure\theure-tra\xE7"
          "age\tconductivit\xE9[\xB5S/cm]\ttemp\xE9rature\r\n",
          "aucune mesure lisible"},
@@ -125,6 +125,35 @@ TEST(TestFileReader, MeterDownloadWithItsDatesAndQuantities) {
     EXPECT_EQ(static_cast<int>(ph.readings.size()),
               both[0].mode == u8("pH") ? both[0].count : both[1].count);
     EXPECT_LT(ph.readings.size(), 281u);
+}
+
+// Saved again by an editor or exported on another computer, the same files come in UTF-8 (with
+// or without its byte order mark): read as they are.
+TEST(TestFileReader, EitherEncoding) {
+    const QByteArray cp = measurementFile(FileDecimalSign::Comma);
+    const QByteArray download = ReadBytes(TestDataPath("output/data/wtw_download_slug.csv"));
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::size_t readings;
+    } cases[] = {
+        {"measurement file, Windows-1252", cp, 6},
+        {"measurement file, UTF-8", cp1252::decode(cp).toUtf8(), 6},
+        {"measurement file, UTF-8 with its mark", bom + cp1252::decode(cp).toUtf8(), 6},
+        {"download, Windows-1252", download, 281},
+        {"download, UTF-8", cp1252::decode(download).toUtf8(), 281},
+        {"download, UTF-8 with its mark", bom + cp1252::decode(download).toUtf8(), 281},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadedTest t = ReadTestFile(c.bytes);
+        ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+        EXPECT_TRUE(t.problems.isEmpty()) << t.problems.join(u8("\n")).toStdString();
+        EXPECT_EQ(t.prefix, u8("µ"));
+        EXPECT_EQ(t.unit1, u8("S/cm"));
+        EXPECT_EQ(t.readings.size(), c.readings);
+    }
 }
 
 TEST(TestFileReader, PrefixOfConductivityUnits) {

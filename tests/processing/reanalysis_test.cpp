@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,14 +158,20 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     written.removeLast();
     EXPECT_EQ(u8("fichier\t") + clean + u8("\n") + written.join(u8("\n")) + u8("\n"), out);
 
-    // An unreadable file among others: its reason on standard error, exit 1, the others analysed.
+    // Unreadable files among others: each reason on standard error, exit 1, the others
+    // analysed. A FIFO or a device is refused before it is opened for reading (it would block
+    // or never end).
     const QString empty = dir.filePath(u8("vide.txt"));
     QFile(empty).open(QIODevice::WriteOnly);
+    const QString fifo = dir.filePath(u8("tube.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     out.clear();
     err.clear();
-    EXPECT_EQ(runCommand({empty, clean, dir.filePath(u8("absent.txt"))}, out, err), 1);
+    EXPECT_EQ(runCommand({empty, clean, dir.filePath(u8("absent.txt")), fifo, u8("/dev/zero")}, out, err), 1);
     EXPECT_TRUE(err.contains(empty + u8(" : fichier vide"))) << err.toStdString();
     EXPECT_TRUE(err.contains(dir.filePath(u8("absent.txt")) + u8(" : "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(fifo + u8(" : ce n'est pas un fichier ordinaire"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(u8("/dev/zero : ce n'est pas un fichier ordinaire"))) << err.toStdString();
     EXPECT_EQ(out.count(u8("fichier\t")), 1);
 
     // Picks that name no reading; a command line it does not understand.

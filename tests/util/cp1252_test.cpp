@@ -36,4 +36,20 @@ TEST(Cp1252, CharactersOutsideBecomeQuestionMarks) {
     EXPECT_EQ(cp1252::toByte(QChar(0x03A9)), -1);
 }
 
+// Which encoding a file from elsewhere is read in.
+TEST(Cp1252, TextFilesInEitherEncoding) {
+    const struct {
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {"conductivit\xE9 [\xB5S/cm]", "conductivité [µS/cm]"},       // Windows-1252
+        {"conductivit\xC3\xA9 [\xC2\xB5S/cm]", "conductivité [µS/cm]"}, // UTF-8
+        {"\xEF\xBB\xBF" "Cond", "Cond"},                                    // UTF-8 with its mark
+        {"Cond;1.5", "Cond;1.5"},                                           // ASCII: either
+        {"\xC3\xA9t\xE9", "Ã©té"}, // not valid UTF-8 as a whole: Windows-1252
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cp1252::decodeText(c.bytes), QString::fromUtf8(c.text)) << c.text;
+}
+
 } // namespace
