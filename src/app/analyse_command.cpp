@@ -9,6 +9,7 @@
 #include "output/test_file_reader.h"
 #include "processing/reanalysis.h"
 #include "util/errors.h"
+#include "util/file_names.h"
 #include "util/file_read.h"
 #include "util/numparse.h"
 
@@ -71,14 +72,15 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (!a.startsWith(QStringLiteral("--"))) {
-            if (QFileInfo(a).isDir()) {
-                // A folder: its measurement files and downloads, not the sheets already there.
-                const QDir dir(a);
-                for (const QString& f :
-                     dir.entryList({QStringLiteral("*.txt"), QStringLiteral("*.csv"),
-                                    QStringLiteral("*.CSV")},
-                                   QDir::Files, QDir::Name))
-                    if (!f.endsWith(QStringLiteral("_bilan.txt"))) c.files << dir.filePath(f);
+            if (IsFolder(a)) {
+                // A folder: its measurement files and downloads, not the sheets already there;
+                // names as the file system holds them, whatever their encoding.
+                const QString folder = a.endsWith(QLatin1Char('/')) ? a : a + QLatin1Char('/');
+                for (const QString& f : RegularFilesIn(a))
+                    if ((f.endsWith(QStringLiteral(".txt")) || f.endsWith(QStringLiteral(".csv")) ||
+                         f.endsWith(QStringLiteral(".CSV"))) &&
+                        !f.endsWith(QStringLiteral("_bilan.txt")))
+                        c.files << folder + f;
             } else {
                 c.files << a;
             }
@@ -138,7 +140,7 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
 bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err,
              bool first, QStringList& written) {
     const auto fail = [&](const QString& why) {
-        err << path << " : " << why << "\n";
+        err << ShownName(path) << " : " << why << "\n";
         return false;
     };
     const FileBytes read = ReadRegularFile(path, MaxFileBytes);
@@ -179,13 +181,13 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
     in.timesOnly = test.kind == LoadedTest::Kind::Measurement;
     const QStringList lines = ResultSheetLines(r.data, a, c.salt, in);
     if (!first) out << "\n";
-    out << "fichier\t" << path << "\n";
+    out << "fichier\t" << ShownName(path) << "\n";
     for (const QString& l : lines)
         out << l << "\n";
     if (!c.sheet.isEmpty()) {
         QString target = c.sheet;
         if (QFileInfo(c.sheet).isDir())
-            target = QDir(c.sheet).filePath(ResultSheetName(QFileInfo(path).fileName()));
+            target = QDir(c.sheet).filePath(ResultSheetName(QFileInfo(ShownName(path)).fileName()));
         // By identity: a link or another spelling of the file read must not let the sheet replace it.
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath() || SameFile(target, path))
             return fail(QStringLiteral("le bilan n'\u00E9crit jamais sur le fichier lu"));

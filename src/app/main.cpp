@@ -7,6 +7,7 @@
 #include "ui/desktop_platform.h"
 #include "ui/journal_keeper.h"
 #include "util/dialogs.h"
+#include "util/file_names.h"
 #include "util/numparse.h"
 #include "util/platform.h"
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--analyse") == 0) {
             QCoreApplication core(argc, argv);
             QStringList args;
-            for (int k = i + 1; k < argc; ++k) args << QString::fromLocal8Bit(argv[k]);
+            // A file name is taken byte for byte: it may not be valid UTF-8.
+            for (int k = i + 1; k < argc; ++k) args << quovalis::NameFromBytes(QByteArray(argv[k]));
             QTextStream out(stdout);
             QTextStream err(stderr);
             return quovalis::RunAnalyseCommand(args, out, err);

@@ -1,5 +1,7 @@
 #include "util/file_read.h"
 
+#include "util/file_names.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,7 +27,7 @@ const QString kNotRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
 #ifdef Q_OS_UNIX
 FileBytes ReadRegularFile(const QString& path, qint64 maxBytes) {
     FileBytes r;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = BytesOfName(path);
     int fd;
     do
         // Non-blocking, so that opening a FIFO returns at once and is refused below.

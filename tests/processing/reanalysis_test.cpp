@@ -4,11 +4,14 @@
 #include "output/test_file_reader.h"
 #include "processing/reanalysis.h"
 #include "util/cp1252.h"
+#include "util/file_names.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -200,6 +203,27 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
         EXPECT_TRUE(err.contains(u8(c.message))) << err.toStdString();
     }
     EXPECT_FALSE(ReadBytes(clean).startsWith("appareil"));
+
+    // A name that is not UTF-8 (a Windows-1252 "µ"), in a folder and named directly: read, and
+    // shown as Windows-1252.
+    {
+        QTemporaryDir latin;
+        const QByteArray raw = QFile::encodeName(latin.path()) + "/essai \xB5S.csv";
+        const QByteArray bytes = ReadBytes(clean);
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+        ::close(fd);
+        const QString shown = latin.path() + u8("/essai µS.csv");
+        for (const QString& arg : {latin.path(), NameFromBytes(raw)}) {
+            out.clear();
+            err.clear();
+            EXPECT_EQ(runCommand({arg, u8("--sheet"), latin.path()}, out, err), 0) << err.toStdString();
+            EXPECT_TRUE(out.startsWith(u8("fichier\t") + shown + u8("\n"))) << out.toStdString();
+            EXPECT_EQ(RegularFilesIn(latin.path()).filter(u8("_bilan")), QStringList{u8("essai µS_bilan.txt")});
+        }
+        EXPECT_EQ(BytesOfName(NameFromBytes(raw)), raw);
+    }
 
     // The file read reached by a link or by another spelling is still the file read.
     const QString copy = dir.filePath(u8("x.csv"));

@@ -1,3 +1,4 @@
+#include "util/file_names.h"
 #include "util/file_read.h"
 
 #include <QFile>
@@ -60,6 +61,27 @@ TEST(ReadRegularFile, OnlyARegularFileWithinTheBoundIsRead) {
         }
         ASSERT_TRUE(r.error);
         EXPECT_TRUE(r.error->contains(u8(c.error))) << r.error->toStdString();
+    }
+}
+
+// Names as bytes: whatever the bytes, the name opens the same file again, and shows the
+// invalid ones as Windows-1252.
+TEST(FileNames, EveryNameComesBackByteForByte) {
+    const struct {
+        QByteArray bytes;
+        const char* shown;
+    } cases[] = {
+        {"mesure \xC2\xB5S.txt", "mesure µS.txt"},       // UTF-8
+        {"mesure \xB5S.txt", "mesure µS.txt"},            // Windows-1252
+        {"a\xC0\xAF" "b", "aÀ¯b"},                         // an overlong "/"
+        {"\xED\xA0\x80", "í\u00A0€"},                    // an encoded surrogate
+        {"fin \xE2\x82", "fin â‚"},                       // a sequence cut short
+        {"\xF0\x9F\x98\x80.txt", "😀.txt"},              // four bytes
+    };
+    for (const auto& c : cases) {
+        const QString name = NameFromBytes(c.bytes);
+        EXPECT_EQ(BytesOfName(name), c.bytes) << c.shown;
+        EXPECT_EQ(ShownName(name), u8(c.shown));
     }
 }
 
