@@ -15,7 +15,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace quovalis;
@@ -300,6 +304,49 @@ TEST_F(JournalE2E, ATestNeverReplacesAnotherOfTheSameName) {
     EXPECT_EQ(ReadBytes(folder + name + u8(" (3).txt")), MeasurementFileBytes(saved[2].split(u8("\n"))));
     EXPECT_TRUE(dialogs.messages.value(0).endsWith(folder + name + u8(" (4).txt")))
         << dialogs.messages.value(0).toStdString();
+}
+
+// A configuration folder that cannot be written to (a read-only mount, a folder of another
+// user): the recovered journal cannot be removed, and the operator is told so.
+TEST_F(JournalE2E, AJournalThatCannotBeRemovedIsSaid) {
+    runDemo(20);
+    program->journal.FlushNow();
+    const QByteArray journal = ReadBytes(JournalFilePath());
+    restart();
+    // The same folder read-only: a tmpfs mounted over it when run as root, else its rights.
+    QTemporaryDir ro;
+    const QByteArray roPath = QFile::encodeName(ro.path());
+    bool mounted = false;
+    if (::geteuid() == 0) {
+        if (::mount("tmpfs", roPath.constData(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "no read-only folder can be made here: " << std::strerror(errno);
+        mounted = true;
+        QFile copy(ro.path() + u8("/Quovalis.journal"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(journal);
+        copy.close();
+        ASSERT_EQ(::mount(nullptr, roPath.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    } else {
+        QFile copy(ro.path() + u8("/Quovalis.journal"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(journal);
+        copy.close();
+        ASSERT_EQ(::chmod(roPath.constData(), 0555), 0);
+    }
+    qputenv("QUOVALIS_HOME", roPath);
+    dialogs.answers = {true};
+    OfferJournalRecovery(*program);
+    qputenv("QUOVALIS_HOME", QFile::encodeName(home.path()));
+    const bool stillThere = QFile::exists(ro.path() + u8("/Quovalis.journal"));
+    if (mounted) ::umount(roPath.constData());
+    else ::chmod(roPath.constData(), 0755);
+    EXPECT_TRUE(stillThere);
+    EXPECT_EQ(files().size(), 1u);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(u8("19 mesures récupérées dans\n")));
+    EXPECT_TRUE(dialogs.messages[0].contains(u8("\nLe journal de secours ") + ro.path() +
+                                             u8("/Quovalis.journal n'a pas pu être supprimé (")))
+        << dialogs.messages[0].toStdString();
 }
 
 // What stands at the journal's place may be no journal: a link leading nowhere, a FIFO.
