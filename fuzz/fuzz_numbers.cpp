@@ -1,15 +1,22 @@
-// Number and field helpers on arbitrary texts: only documented errors may come out.
+// Number and field helpers on arbitrary texts: only documented errors may come out. File
+// names and texts from elsewhere: any bytes come back from a name, any text decodes.
 #include "util/cp1252.h"
+#include "util/file_names.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 #include "util/textfields.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 using namespace quovalis;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString text = cp1252::decode(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (BytesOfName(NameFromBytes(bytes)) != bytes) std::abort();
+    if (ShownName(NameFromBytes(bytes)).size() > bytes.size()) std::abort();
+    cp1252::decodeText(bytes);
+    const QString text = cp1252::decode(bytes);
     SetPcDecimalSign(size % 2 ? QLatin1Char(',') : QLatin1Char('.'));
     try {
         TextToReal(text);

@@ -15,8 +15,10 @@ namespace {
 
 constexpr char16_t kEscape = 0xDC00;
 
-bool escaped(QChar c) {
-    return c.unicode() >= kEscape + 0x80 && c.unicode() <= kEscape + 0xFF;
+// A kept byte is a lone low surrogate: the second half of a pair is a character's.
+bool escaped(const QString& name, qsizetype i) {
+    const char16_t c = name[i].unicode();
+    return c >= kEscape + 0x80 && c <= kEscape + 0xFF && (i == 0 || !name[i - 1].isHighSurrogate());
 }
 
 // Length of the valid UTF-8 sequence at p, or 0.
@@ -54,7 +56,7 @@ QByteArray BytesOfName(const QString& name) {
     QByteArray bytes;
     qsizetype from = 0;
     for (qsizetype i = 0; i <= name.size(); ++i) {
-        if (i < name.size() && !escaped(name[i])) continue;
+        if (i < name.size() && !escaped(name, i)) continue;
         bytes += name.mid(from, i - from).toUtf8();
         if (i < name.size()) bytes += static_cast<char>(name[i].unicode() - kEscape);
         from = i + 1;
@@ -64,8 +66,9 @@ QByteArray BytesOfName(const QString& name) {
 
 QString ShownName(const QString& name) {
     QString shown = name;
-    for (QChar& c : shown)
-        if (escaped(c)) c = cp1252::toChar(static_cast<unsigned char>(c.unicode() - kEscape));
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (escaped(name, i))
+            shown[i] = cp1252::toChar(static_cast<unsigned char>(name[i].unicode() - kEscape));
     return shown;
 }
 

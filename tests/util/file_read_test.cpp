@@ -77,6 +77,7 @@ TEST(FileNames, EveryNameComesBackByteForByte) {
         {"\xED\xA0\x80", "í\u00A0€"},                    // an encoded surrogate
         {"fin \xE2\x82", "fin â‚"},                       // a sequence cut short
         {"\xF0\x9F\x98\x80.txt", "😀.txt"},              // four bytes
+        {"\xF3\xB0\x82\x80\xB5", "\U000F0080µ"},           // a pair whose second half looks kept
     };
     for (const auto& c : cases) {
         const QString name = NameFromBytes(c.bytes);
