@@ -1,6 +1,7 @@
 #include "acquisition/port_config.h"
 
 #include "config/config_paths.h"
+#include "util/file_read.h"
 #include "util/textfields.h"
 
 #include <QFile>
@@ -35,11 +36,12 @@ QString DeviceForPort(int n) {
     const QString fromEnv = qEnvironmentVariable(qPrintable(QStringLiteral("QUOVALIS_COM%1").arg(n)));
     if (!fromEnv.isEmpty()) return fromEnv;
 
-    QFile ports(ConfigFolder() + QStringLiteral("/Quovalis.ports"));
-    if (ports.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A few lines: a FIFO or a device in its place is passed over rather than waited on.
+    const FileBytes ports = ReadRegularFile(ConfigFolder() + QStringLiteral("/Quovalis.ports"), 64 * 1024);
+    if (!ports.error) {
         const QString key = QStringLiteral("COM%1").arg(n);
-        while (!ports.atEnd()) {
-            const QString line = QString::fromUtf8(ports.readLine()).trimmed();
+        for (const QByteArray& raw : ports.bytes.split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
                 const QString device = line.mid(eq + 1).trimmed();

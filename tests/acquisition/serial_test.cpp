@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -420,6 +421,10 @@ TEST(PortConfig, DeviceNames) {
     qunsetenv("QUOVALIS_COM4");
     const QString third = DeviceForPort(30);
     EXPECT_TRUE(third == u8("/dev/ttyUSB29") || third == u8("/dev/ttyACM29") || third == u8("/dev/ttyS29"));
+    // A FIFO in the file's place is passed over, not waited on.
+    ASSERT_TRUE(QFile::remove(home.filePath(u8("Quovalis.ports"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath(u8("Quovalis.ports"))).constData(), 0600), 0);
+    EXPECT_EQ(DeviceForPort(30), third);
     qunsetenv("QUOVALIS_HOME");
 }
 
