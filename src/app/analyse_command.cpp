@@ -47,6 +47,7 @@ struct Command {
     Picks picks;
     QString quantity;
     QString sheet;
+    int slug = 0; // 0: every slug found
 };
 
 std::optional<Command> parse(const QStringList& args, QTextStream& err) {
@@ -112,15 +113,24 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             c.factor = *f;
             c.factorText = v;
         } else if (a == QStringLiteral("--baseline")) {
-            c.picks.baseline = ClockWindow(v);
+            c.picks.baseline = ParseTimeWindow(v);
             if (!c.picks.baseline)
                 return fail(QStringLiteral("base <") + v +
-                            QStringLiteral("> : HH:MM:SS-HH:MM:SS attendu"));
+                            QStringLiteral("> : HH:MM:SS-HH:MM:SS attendu (ou jj.mm.aaaa HH:MM:SS)"));
         } else if (a == QStringLiteral("--mark")) {
-            c.picks.mark = ClockSeconds(v);
+            c.picks.mark = ParseTimePick(v);
             if (!c.picks.mark)
                 return fail(QStringLiteral("tra\u00E7age <") + v +
-                            QStringLiteral("> : HH:MM:SS attendu"));
+                            QStringLiteral("> : HH:MM:SS attendu (ou jj.mm.aaaa HH:MM:SS)"));
+        } else if (a == QStringLiteral("--end")) {
+            c.picks.end = ParseTimePick(v);
+            if (!c.picks.end)
+                return fail(QStringLiteral("fin <") + v +
+                            QStringLiteral("> : HH:MM:SS attendu (ou jj.mm.aaaa HH:MM:SS)"));
+        } else if (a == QStringLiteral("--slug")) {
+            bool ok = false;
+            c.slug = v.toInt(&ok);
+            if (!ok || c.slug < 1) return fail(QStringLiteral("passage <") + v + QStringLiteral("> : un num\u00E9ro \u00E0 partir de 1 attendu"));
         } else if (a == QStringLiteral("--quantity")) {
             c.quantity = v;
         } else if (a == QStringLiteral("--sheet")) {
@@ -138,7 +148,7 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
 
 // One file: its sheet, or false with the reason on err.
 bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err,
-             bool first, QStringList& written) {
+             bool& first, QStringList& written) {
     const auto fail = [&](const QString& why) {
         err << ShownName(path) << " : " << why << "\n";
         return false;
@@ -165,37 +175,57 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
     for (const QString& p : test.problems)
         err << path << " : " << p << "\n";
     if (!test.error.isEmpty()) return fail(test.error);
-    const Reanalysis r = BuildPassage(test, c.picks, c.factor);
-    if (!r.error.isEmpty()) return fail(r.error);
-    if (r.found)
-        err << path << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "
-            << test.readings[r.markIndex].clock << "\n";
-    const DischargeAnalysis a =
-        AnalysePassage(r.data, c.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
-    SheetInputs in;
-    in.instrument = test.instrument;
-    in.unit = test.prefix + test.unit1;
-    in.factorText = c.factorText;
-    in.end = r.data.tracing.back().when;
-    in.sign = FileDecimalSign::Point;
-    in.timesOnly = test.kind == LoadedTest::Kind::Measurement;
-    const QStringList lines = ResultSheetLines(r.data, a, c.salt, in);
-    if (!first) out << "\n";
-    out << "fichier\t" << ShownName(path) << "\n";
-    for (const QString& l : lines)
-        out << l << "\n";
-    if (!c.sheet.isEmpty()) {
+    // Without a pick nor a mark of its own, every slug the curve holds, each with its sheet.
+    const bool search = !c.picks.mark && !c.picks.baseline && test.markIndex < 0;
+    const int count = search ? SlugCount(test) : 1;
+    QList<int> slugs;
+    if (search && c.slug > 0) slugs << c.slug;
+    else
+        for (int k = 1; k <= std::max(count, 1); ++k) slugs << k;
+    bool all = true;
+    for (const int k : slugs) {
+        Picks picks = c.picks;
+        picks.slug = k;
+        const Reanalysis r = BuildPassage(test, picks, c.factor);
+        if (!r.error.isEmpty()) return fail(r.error);
+        if (r.found)
+            err << ShownName(path) << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "
+                << test.readings[static_cast<std::size_t>(r.markIndex)].clock
+                << (r.slugCount > 1 ? QStringLiteral(" (passage %1 sur %2)").arg(k).arg(r.slugCount) : QString()) << "\n";
+        const DischargeAnalysis a = AnalysePassage(r.data, c.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
+        SheetInputs in;
+        in.instrument = test.instrument;
+        in.unit = test.prefix + test.unit1;
+        in.factorText = c.factorText;
+        in.end = r.data.tracing.back().when;
+        in.sign = FileDecimalSign::Point;
+        in.timesOnly = test.kind == LoadedTest::Kind::Measurement;
+        in.choices = ChoiceLines(r, test);
+        const QStringList lines = ResultSheetLines(r.data, a, c.salt, in);
+        if (!first) out << "\n";
+        first = false;
+        out << "fichier\t" << ShownName(path) << "\n";
+        for (const QString& l : lines) out << l << "\n";
+        if (c.sheet.isEmpty()) continue;
         QString target = c.sheet;
-        if (QFileInfo(c.sheet).isDir())
-            target = QDir(c.sheet).filePath(ResultSheetName(QFileInfo(ShownName(path)).fileName()));
+        if (QFileInfo(c.sheet).isDir()) {
+            QString name = ResultSheetName(QFileInfo(ShownName(path)).fileName());
+            // One sheet per slug, named apart.
+            if (r.slugCount > 1) name.insert(name.size() - QStringLiteral("_bilan.txt").size(), QStringLiteral("_%1").arg(k));
+            target = QDir(c.sheet).filePath(name);
+        }
         // By identity: a link or another spelling of the file read must not let the sheet replace it.
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath() || SameFile(target, path))
             return fail(QStringLiteral("le bilan n'\u00E9crit jamais sur le fichier lu"));
         // Never over a file that is not a sheet, nor over the sheet of another file of this call.
-        for (const QString& done : written)
-            if (SameFile(target, done))
-                return fail(QStringLiteral("le bilan <") + target +
-                            QStringLiteral("> vient d'\u00EAtre \u00E9crit pour un autre fichier du m\u00EAme nom"));
+        bool clash = false;
+        for (const QString& done : written) clash = clash || SameFile(target, done);
+        if (clash) {
+            fail(QStringLiteral("le bilan <") + target +
+                 QStringLiteral("> vient d'\u00EAtre \u00E9crit pour un autre fichier du m\u00EAme nom"));
+            all = false;
+            continue;
+        }
         if (QFileInfo(target).exists()) {
             QFile existing(target);
             if (!existing.open(QIODevice::ReadOnly) || !existing.read(9).startsWith("appareil\t"))
@@ -208,7 +238,7 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         }
         written << target;
     }
-    return true;
+    return all;
 }
 
 } // namespace
@@ -220,10 +250,7 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
     bool first = true;
     QStringList written; // the sheets of this call
     for (const QString& path : c->files) {
-        if (analyse(*c, path, out, err, first, written))
-            first = false;
-        else
-            all = false;
+        if (!analyse(*c, path, out, err, first, written)) all = false;
     }
     out.flush();
     err.flush();

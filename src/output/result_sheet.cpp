@@ -36,6 +36,7 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
     add(QStringLiteral("tra\u00E7age"), when(data.mark, in.timesOnly));
     add(QStringLiteral("pic"), a.hasPeak ? when(a.peakWhen, in.timesOnly) : QStringLiteral("---"));
     add(QStringLiteral("fin"), when(in.end, in.timesOnly));
+    for (const auto& [name, value] : in.choices) add(name, value);
     add(QStringLiteral("base moyenne ") + u, num(a.baselineMean, 4));
     add(QStringLiteral("base mesures"), QString::number(a.baselineCount));
     add(QStringLiteral("base \u00E9cart-type ") + u, num(a.baselineSd, 4));

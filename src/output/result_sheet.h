@@ -16,6 +16,9 @@ struct SheetInputs {
     DateTime end = 0;   // last reading
     FileDecimalSign sign = FileDecimalSign::Comma;
     bool timesOnly = false; // the file gave times of day without their date
+    // After the end's line: how a test read again was judged (which slug, the baseline's
+    // readings, how the mark and the end were chosen). None for a live test.
+    QList<std::pair<QString, QString>> choices;
 };
 
 QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a,

@@ -136,6 +136,10 @@ void judge(const PassageData& d, DischargeAnalysis& a) {
                                     (after.when > 0 ? QStringLiteral(" \u00E0 ") + TimeText(after.when) : QString()));
         }
     }
+    if (d.probeOut)
+        flag(FlagKind::ProbeOut, QStringLiteral("sonde hors de l'eau ? la courbe tombe sous la base \u00E0 ") +
+                                     (d.tracing.empty() || !(d.tracing.back().when > 0) ? QStringLiteral("la fin")
+                                                                                       : TimeText(d.tracing.back().when)));
     if (!weak && a.readingsToReturn && *a.readingsToReturn < L::MinPassageReadings)
         flag(FlagKind::FewReadings, QStringLiteral("trop peu de mesures : ") +
                                         QString::number(*a.readingsToReturn) +
@@ -172,7 +176,8 @@ void discharge(const PassageData& d, const SaltSettings& salt, std::optional<dou
     const double mg = *salt.massGrams * 1000;
     const double q = mg / (salt.cf * a.areaMicro);
     // The area with the baseline one standard deviation lower (larger) and higher (smaller).
-    const double dA = a.baselineSd * d.tracedSeconds * std::fabs(d.areaFactor) * *toMicro;
+    // The meter's step is a floor: a baseline read flat at its resolution is known no better.
+    const double dA = std::max(a.baselineSd, d.resolution) * d.tracedSeconds * std::fabs(d.areaFactor) * *toMicro;
     const double low = mg / (salt.cf * (a.areaMicro + dA));
     const double belowShare = 1 - low / q;
     const double u = std::fabs(salt.cfUncertaintyPercent) / 100;

@@ -54,9 +54,11 @@ struct PassageData {
     double tracedSeconds = 0; // the time the area was summed over
     DateTime start = 0;       // first reading of the test (0: unknown)
     DateTime mark = 0;
+    double resolution = 0;    // the meter's step, a floor for the baseline's noise (0: unknown)
+    bool probeOut = false;    // the passage ends where the curve fell clearly below its baseline
 };
 
-enum class FlagKind { ShortBaseline, BaselineDrift, WeakPeak, NoReturn, Spikes, FewReadings, Gap };
+enum class FlagKind { ShortBaseline, BaselineDrift, WeakPeak, NoReturn, Spikes, FewReadings, Gap, ProbeOut };
 
 struct QualityFlag {
     FlagKind kind;

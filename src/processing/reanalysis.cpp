@@ -1,5 +1,6 @@
 #include "processing/reanalysis.h"
 
+#include "processing/slug_finder.h"
 #include "processing/tracer_analysis.h"
 
 #include <QRegularExpression>
@@ -39,72 +40,47 @@ std::pair<int, int> sessionOf(const LoadedTest& t, int i) {
     return {first, last};
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
+// The curve as the slug finder reads it: a new stretch at each hole in a download's clock.
+CurveSeries seriesOf(const LoadedTest& t, const std::vector<double>& seconds) {
+    CurveSeries c;
+    c.seconds = seconds;
+    for (int i = 0; i < static_cast<int>(t.readings.size()); ++i) {
+        c.values.push_back(t.readings[static_cast<std::size_t>(i)].value1);
+        if (i == 0 || sessionOf(t, i).first == i) c.sessionStarts.push_back(i);
+    }
+    return c;
 }
 
-// The slug: in each session the highest reading against the level before it (the median of
-// the readings before it, at least ten); the session where it stands highest above its level.
-// The mark is the last reading before it within 5 % of that height above the level.
-int foundMark(const LoadedTest& t) {
+bool hasDates(const LoadedTest& t) {
+    return t.kind == LoadedTest::Kind::Download && !t.readings.empty() && t.readings.front().when > 0;
+}
+
+QDateTime dateTimeOf(const TimePick& p, const QDate& day) {
+    return QDateTime(p.date ? *p.date : day, QTime(0, 0).addSecs(p.seconds));
+}
+
+// A pick as a date and time of a file with dates: a time of day on the first day readings
+// stand at it (within a stretch of readings), else on the first day.
+DateTime instantOf(const LoadedTest& t, const TimePick& p) {
     const auto& r = t.readings;
-    const int n = static_cast<int>(r.size());
-    int bestPeak = -1, bestFirst = 0;
-    double bestHeight = 0, bestLevel = 0;
-    for (int first = 0; first < n;) {
-        const int last = sessionOf(t, first).second;
-        int p = first;
-        for (int i = first; i <= last; ++i)
-            if (r[i].value1 > r[p].value1) p = i;
-        std::vector<double> before;
-        for (int i = first; i < p; ++i)
-            before.push_back(r[i].value1);
-        const double level = median(before);
-        if (before.size() >= 10 && (bestPeak < 0 || r[p].value1 - level > bestHeight)) {
-            bestPeak = p;
-            bestFirst = first;
-            bestHeight = r[p].value1 - level;
-            bestLevel = level;
+    const QDate first = FromDateTime(r.front().when).date();
+    if (p.date) return ToDateTime(dateTimeOf(p, first));
+    const QDate last = FromDateTime(r.back().when).date();
+    const double slack = 0.5 * OneSecond;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        const DateTime at = ToDateTime(dateTimeOf(p, d));
+        for (int i = 0; i < static_cast<int>(r.size());) {
+            const auto [a, b] = sessionOf(t, i);
+            if (at >= r[static_cast<std::size_t>(a)].when - slack && at <= r[static_cast<std::size_t>(b)].when + slack)
+                return at;
+            i = b + 1;
         }
-        first = last + 1;
     }
-    if (bestPeak < 0) { // no session with a baseline before its peak: the highest reading
-        bestPeak = static_cast<int>(
-            std::max_element(r.begin(), r.end(),
-                             [](auto& a, auto& b) { return a.value1 < b.value1; }) -
-            r.begin());
-        bestFirst = sessionOf(t, bestPeak).first;
-        bestLevel = r[bestFirst].value1;
-        bestHeight = r[bestPeak].value1 - bestLevel;
-    }
-    const double near = bestLevel + flag_limits::ReturnShare * bestHeight;
-    int s = bestPeak;
-    while (s > bestFirst && r[s].value1 > near)
-        --s;
-    return s;
+    return ToDateTime(dateTimeOf(p, first));
 }
 
-// A download's passage: to the end of its session, or before the next slug once back.
-int passageEnd(const LoadedTest& t, int mark, double base) {
-    const auto& r = t.readings;
-    const int last = sessionOf(t, mark).second;
-    if (t.kind != LoadedTest::Kind::Download) return last;
-    int p = mark + 1;
-    for (int i = mark + 1; i <= last; ++i)
-        if (r[i].value1 > r[p].value1) p = i;
-    const double near = base + flag_limits::ReturnShare * (r[p].value1 - base);
-    int i = p;
-    while (i <= last && r[i].value1 > near)
-        ++i;
-    while (i <= last && r[i].value1 <= near)
-        ++i;
-    if (i > last) return last;
-    // The next slug rises: the passage ends at the last reading near the level before it.
-    while (i > p && r[i - 1].value1 > near)
-        --i;
-    return i - 1;
+QString dateTimeText(DateTime t) {
+    return FromDateTime(t).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
 QString clockText(int seconds) {
@@ -135,6 +111,56 @@ std::vector<double> ReadingSeconds(const LoadedTest& test) {
     return s;
 }
 
+std::optional<TimePick> ParseTimePick(const QString& text) {
+    const QString t = text.trimmed();
+    if (const auto clock = ClockSeconds(t)) return TimePick(*clock);
+    const QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    if (!dt.isValid()) return std::nullopt;
+    TimePick p(dt.time().msecsSinceStartOfDay() / 1000);
+    p.date = dt.date();
+    return p;
+}
+
+std::optional<std::pair<TimePick, TimePick>> ParseTimeWindow(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() != 2) return std::nullopt;
+    const auto a = ParseTimePick(parts[0]);
+    const auto b = ParseTimePick(parts[1]);
+    if (!a || !b) return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+QList<std::pair<QString, QString>> ChoiceLines(const Reanalysis& r, const LoadedTest& t) {
+    const auto at = [&](int i) {
+        const LoadedReading& x = t.readings[static_cast<std::size_t>(i)];
+        return hasDates(t) ? dateTimeText(x.when) : x.clock;
+    };
+    const auto by = [](Chosen c, const QString& picked, const QString& found, const QString& otherwise) {
+        switch (c) {
+        case Chosen::Picked: return picked;
+        case Chosen::Found: return found;
+        case Chosen::FromFile: return QStringLiteral("du fichier");
+        case Chosen::Default: break;
+        }
+        return otherwise;
+    };
+    QList<std::pair<QString, QString>> lines;
+    if (r.slugCount > 0)
+        lines.append({QStringLiteral("passage"), QStringLiteral("%1 sur %2 trouv\u00E9(s)").arg(r.slug).arg(r.slugCount)});
+    lines.append({QStringLiteral("base"), at(r.baselineFirst) + QStringLiteral(" - ") + at(r.baselineLast) + QStringLiteral(" (") +
+                                              by(r.baselineBy, QStringLiteral("choisie"), QStringLiteral("trouv\u00E9e"), QStringLiteral("avant le tra\u00E7age")) +
+                                              QLatin1Char(')')});
+    lines.append({QStringLiteral("tra\u00E7age par"), by(r.markBy, QStringLiteral("choisi"), QStringLiteral("trouv\u00E9 dans la courbe"), QString())});
+    lines.append({QStringLiteral("fin par"),
+                  r.data.probeOut ? QStringLiteral("sonde hors de l'eau")
+                                  : by(r.endBy, QStringLiteral("choisie"), QStringLiteral("retour \u00E0 la base"), QStringLiteral("derni\u00E8re mesure"))});
+    return lines;
+}
+
+int SlugCount(const LoadedTest& t) {
+    return static_cast<int>(FindSlugs(seriesOf(t, ReadingSeconds(t))).size());
+}
+
 Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFactor) {
     Reanalysis r;
     const auto& readings = t.readings;
@@ -144,81 +170,157 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
         return r;
     }
     const std::vector<double> seconds = ReadingSeconds(t);
+    const CurveSeries series = seriesOf(t, seconds);
+    const bool dated = hasDates(t);
     const int firstClock = ClockSeconds(readings[0].clock).value_or(0);
     // A time of day as seconds after the first reading (a test may cross midnight).
     const auto after = [&](int clock) {
         return static_cast<double>(((clock - firstClock) % 86400 + 86400) % 86400);
     };
-    const auto lastAtOrBefore = [&](int clock) {
-        const double s = after(clock);
+    // The last reading at or before a pick, -1 before the first.
+    const auto lastAtOrBefore = [&](const TimePick& p) {
         int i = -1;
-        while (i + 1 < n && seconds[i + 1] <= s)
-            ++i;
+        if (dated) {
+            const DateTime at = instantOf(t, p) + 0.5 * OneSecond;
+            while (i + 1 < n && readings[static_cast<std::size_t>(i + 1)].when <= at) ++i;
+        } else {
+            const double s = after(p.seconds);
+            while (i + 1 < n && seconds[static_cast<std::size_t>(i + 1)] <= s) ++i;
+        }
         return i;
     };
+    const auto shown = [&](const TimePick& p) {
+        return dated ? dateTimeText(instantOf(t, p)) : clockText(p.seconds);
+    };
+    const auto range = [&] {
+        return QStringLiteral(" : hors des mesures (") +
+               (dated ? dateTimeText(readings.front().when) : readings.front().clock) + QStringLiteral(" \u00E0 ") +
+               (dated ? dateTimeText(readings.back().when) : readings.back().clock) + QLatin1Char(')');
+    };
+    for (const TimePick* p : {picks.mark ? &*picks.mark : nullptr, picks.end ? &*picks.end : nullptr,
+                              picks.baseline ? &picks.baseline->first : nullptr,
+                              picks.baseline ? &picks.baseline->second : nullptr})
+        if (p && p->date && !dated) {
+            r.error = QStringLiteral("ce fichier ne donne que les heures : choisir l'heure seule (hh:mm:ss)");
+            return r;
+        }
 
     if (picks.baseline) {
-        const double from = after(picks.baseline->first);
-        const double to = after(picks.baseline->second);
-        r.baselineFirst = 0;
-        while (r.baselineFirst < n && seconds[r.baselineFirst] < from)
-            ++r.baselineFirst;
-        r.baselineLast = lastAtOrBefore(picks.baseline->second);
-        if (to < from || r.baselineFirst > r.baselineLast) {
-            r.error = QStringLiteral("aucune mesure entre ") + clockText(picks.baseline->first) +
-                      QStringLiteral(" et ") + clockText(picks.baseline->second);
+        const TimePick& from = picks.baseline->first;
+        const TimePick& to = picks.baseline->second;
+        if (dated && instantOf(t, to) < instantOf(t, from)) {
+            r.error = QStringLiteral("fen\u00EAtre de base invers\u00E9e : ") + shown(to) +
+                      QStringLiteral(" est avant ") + shown(from);
             return r;
         }
+        r.baselineLast = lastAtOrBefore(to);
+        r.baselineFirst = 0;
+        if (dated) {
+            const DateTime at = instantOf(t, from) - 0.5 * OneSecond;
+            while (r.baselineFirst < n && readings[static_cast<std::size_t>(r.baselineFirst)].when < at) ++r.baselineFirst;
+        } else {
+            while (r.baselineFirst < n && seconds[static_cast<std::size_t>(r.baselineFirst)] < after(from.seconds))
+                ++r.baselineFirst;
+        }
+        if ((!dated && after(to.seconds) < after(from.seconds)) || r.baselineFirst > r.baselineLast) {
+            r.error = QStringLiteral("aucune mesure entre ") + shown(from) + QStringLiteral(" et ") + shown(to);
+            return r;
+        }
+        r.baselineBy = Chosen::Picked;
     }
+    std::optional<FoundSlug> slug;
     if (picks.mark) {
         r.markIndex = lastAtOrBefore(*picks.mark);
-        if (after(*picks.mark) > seconds.back()) {
-            r.error = QStringLiteral("tra\u00E7age \u00E0 ") + clockText(*picks.mark) +
-                      QStringLiteral(" : hors des mesures (") + readings.front().clock +
-                      QStringLiteral(" \u00E0 ") + readings.back().clock + QLatin1Char(')');
+        const bool outside = dated ? instantOf(t, *picks.mark) > readings.back().when + 0.5 * OneSecond ||
+                                         r.markIndex < 0
+                                   : after(picks.mark->seconds) > seconds.back();
+        if (outside) {
+            r.error = QStringLiteral("tra\u00E7age \u00E0 ") + shown(*picks.mark) + range();
             return r;
         }
+        r.markBy = Chosen::Picked;
     } else if (picks.baseline) {
         r.markIndex = r.baselineLast;
+        r.markBy = Chosen::Picked;
     } else if (t.markIndex >= 0) {
         r.markIndex = t.markIndex;
+        r.markBy = Chosen::FromFile;
     } else {
-        r.markIndex = foundMark(t);
+        const std::vector<FoundSlug> slugs = FindSlugs(series);
+        r.slugCount = static_cast<int>(slugs.size());
+        if (slugs.empty()) {
+            r.error = QStringLiteral("aucun passage de sel trouv\u00E9 dans la courbe : choisir le tra\u00E7age");
+            return r;
+        }
+        if (picks.slug < 1 || picks.slug > r.slugCount) {
+            r.error = QStringLiteral("passage %1 : %2 passage(s) trouv\u00E9(s)").arg(picks.slug).arg(r.slugCount);
+            return r;
+        }
+        slug = slugs[static_cast<std::size_t>(picks.slug - 1)];
+        r.slug = picks.slug;
+        r.markIndex = slug->baselineLast;
+        r.baselineFirst = slug->baselineFirst;
+        r.baselineLast = slug->baselineLast;
+        r.baselineBy = Chosen::Found;
+        r.markBy = Chosen::Found;
         r.found = true;
     }
+    if (r.markIndex < 0) r.markIndex = 0;
     if (r.markIndex >= n - 1) {
         r.error = QStringLiteral("aucune mesure apr\u00E8s le tra\u00E7age");
         return r;
     }
-    if (!picks.baseline) {
+    if (r.baselineBy == Chosen::Default) {
         r.baselineLast = r.markIndex;
-        r.baselineFirst =
-            std::max(sessionOf(t, r.markIndex).first, r.markIndex - BaselineReadings + 1);
+        r.baselineFirst = std::max(sessionOf(t, r.markIndex).first, r.markIndex - BaselineReadings + 1);
     }
 
     PassageData& d = r.data;
     const auto point = [&](int i) {
         // Without a date the time of day stands in, counted on from the first reading.
-        const DateTime when = readings[i].when > 0 ? readings[i].when
-                                                   : 1 + (firstClock + seconds[i]) / kSecondsPerDay;
-        return CurvePoint{seconds[i], readings[i].value1, when};
+        const DateTime when = readings[static_cast<std::size_t>(i)].when > 0
+                                  ? readings[static_cast<std::size_t>(i)].when
+                                  : 1 + (firstClock + seconds[static_cast<std::size_t>(i)]) / kSecondsPerDay;
+        return CurvePoint{seconds[static_cast<std::size_t>(i)], readings[static_cast<std::size_t>(i)].value1, when};
     };
     long double sum = 0;
     for (int i = r.baselineFirst; i <= r.baselineLast; ++i) {
         d.baseline.push_back(point(i));
-        sum += readings[i].value1;
+        sum += readings[static_cast<std::size_t>(i)].value1;
     }
     d.baselineMean = static_cast<double>(sum / (r.baselineLast - r.baselineFirst + 1));
-    if (sessionOf(t, r.markIndex).second <= r.markIndex) {
-        r.error = QStringLiteral(
-            "aucune mesure apr\u00E8s le tra\u00E7age dans la m\u00EAme s\u00E9ance");
+    const int sessionLast = sessionOf(t, r.markIndex).second;
+    if (sessionLast <= r.markIndex) {
+        r.error = QStringLiteral("aucune mesure apr\u00E8s le tra\u00E7age dans la m\u00EAme s\u00E9ance");
         return r;
     }
-    r.endIndex = passageEnd(t, r.markIndex, d.baselineMean);
+    const double resolution = Resolution(std::vector<double>(series.values.begin() + r.baselineFirst,
+                                                             series.values.begin() + sessionLast + 1));
+    d.resolution = resolution;
+    if (picks.end) {
+        r.endIndex = lastAtOrBefore(*picks.end);
+        if (r.endIndex <= r.markIndex) {
+            r.error = QStringLiteral("fin \u00E0 ") + shown(*picks.end) + QStringLiteral(" : avant le tra\u00E7age");
+            return r;
+        }
+        r.endIndex = std::min(r.endIndex, sessionLast);
+        r.endBy = Chosen::Picked;
+    } else if (slug) {
+        r.endIndex = slug->end;
+        d.probeOut = slug->probeOut;
+        r.endBy = Chosen::Found;
+    } else {
+        const double noise = NoiseOf(series.values, r.baselineFirst, r.baselineLast);
+        const PassageEnd e = FindPassageEnd(series.values, r.markIndex, sessionLast, d.baselineMean, noise, resolution);
+        r.endIndex = e.end;
+        d.probeOut = e.probeOut;
+        r.endBy = e.found ? Chosen::Found : Chosen::Default;
+    }
     long double area = 0;
     for (int i = r.markIndex + 1; i <= r.endIndex; ++i) {
         const long double dt = stepOf(t, static_cast<std::size_t>(i));
-        area += (static_cast<long double>(readings[i].value1) - d.baselineMean) * dt * areaFactor;
+        area += (static_cast<long double>(readings[static_cast<std::size_t>(i)].value1) - d.baselineMean) * dt *
+                areaFactor;
         d.tracedSeconds += static_cast<double>(dt);
         d.tracing.push_back(point(i));
     }

@@ -5,15 +5,32 @@
 #include "output/test_file_reader.h"
 #include "processing/discharge.h"
 
+#include <QDate>
+
 #include <optional>
 #include <utility>
 
 namespace quovalis {
 
-struct Picks {
-    std::optional<std::pair<int, int>> baseline; // seconds of the day, from and to
-    std::optional<int> mark;                     // seconds of the day
+// A time picked: a time of day, or a date and time. In a file with dates a time of day
+// stands for the first day on which readings stand at that time.
+struct TimePick {
+    TimePick() = default;
+    TimePick(int secondsOfDay) : seconds(secondsOfDay) {} // NOLINT: a time of day is a pick
+    std::optional<QDate> date;
+    int seconds = 0; // of the day
+    bool operator==(const TimePick&) const = default;
 };
+
+struct Picks {
+    std::optional<std::pair<TimePick, TimePick>> baseline; // from and to
+    std::optional<TimePick> mark;
+    std::optional<TimePick> end; // the last reading of the passage
+    int slug = 1;                // which of the slugs found, from 1
+};
+
+// How a pick of the passage came about, for the sheet.
+enum class Chosen { Picked, Found, FromFile, Default };
 
 struct Reanalysis {
     PassageData data;
@@ -22,6 +39,11 @@ struct Reanalysis {
     int baselineLast = -1;
     int endIndex = -1;  // the last reading of the passage
     bool found = false; // the mark was found in the curve, not picked nor saved
+    int slugCount = 0;  // slugs found in the curve (when it was searched)
+    int slug = 0;       // which of them, from 1
+    Chosen baselineBy = Chosen::Default;
+    Chosen markBy = Chosen::Default;
+    Chosen endBy = Chosen::Default; // Found: back at the baseline; Default: the last reading
     QString error;      // a pick that names no reading
 };
 
@@ -37,11 +59,20 @@ struct ReopenedTest {
 std::optional<int> ClockSeconds(const QString& text);
 // "hh:mm:ss-hh:mm:ss".
 std::optional<std::pair<int, int>> ClockWindow(const QString& text);
+// "hh:mm:ss" or "dd.MM.yyyy hh:mm:ss".
+std::optional<TimePick> ParseTimePick(const QString& text);
+// Two of them joined by "-".
+std::optional<std::pair<TimePick, TimePick>> ParseTimeWindow(const QString& text);
 
-// The picks take precedence; else the mark the file holds; else the slug is found: the
-// highest reading, and the last reading before it within 5 % of its height above the level
-// before it. A download's passage ends at a gap in its clock or before the next slug.
+// The picks take precedence; else the mark the file holds; else the slugs are found in the
+// curve (slug_finder.h) and `picks.slug` is taken. The passage ends at the end picked, else
+// where the curve is back at its baseline or falls below it (a probe out of the water), else
+// at the end of its stretch of readings.
 Reanalysis BuildPassage(const LoadedTest& test, const Picks& picks, double areaFactor);
+// The slugs a file's curve holds (for a list to choose from).
+int SlugCount(const LoadedTest& test);
+// What the sheet says of how the passage was chosen: name and value lines.
+QList<std::pair<QString, QString>> ChoiceLines(const Reanalysis& r, const LoadedTest& test);
 
 // Seconds of each reading from the first, as the area steps them.
 std::vector<double> ReadingSeconds(const LoadedTest& test);

@@ -35,7 +35,7 @@ TEST(ResultSheet, OneNameAndValuePerLineInTheFilesDecimalSign) {
     a.flags = {{FlagKind::Spikes, u8("pointes isolées : 1 (1re à 10:03:00)")}};
     const SaltSettings salt{1000.0, 0.5, 5};
     SheetInputs in{u8("WTW3430"), u8("µS/cm"), u8(" 1.02 "), d.mark + 600 * OneSecond,
-                   FileDecimalSign::Point};
+                   FileDecimalSign::Point, false, {}};
 
     const QStringList expected{
         u8("appareil\tWTW3430"),

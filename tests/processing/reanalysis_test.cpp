@@ -6,6 +6,7 @@
 #include "util/cp1252.h"
 #include "util/file_names.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,56 +26,37 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// A download read as lines of time and value, for the test's own computation.
-struct Series {
-    std::vector<double> t, v;
+// A gauging analysed by hand, as a hydrologist reads the plotted curve: the baseline on the
+// flat stretch before the rise, the mark at its last reading, the end at the first reading
+// back at the baseline's level after the tail; rectangles of (value - baseline) x step.
+struct HandPicks {
+    const char* baselineFrom;
+    const char* baselineTo; // the mark
+    const char* end;
 };
 
-Series seriesOf(const LoadedTest& test) {
-    Series s;
-    for (const LoadedReading& r : test.readings) {
-        s.t.push_back(std::round((r.when - test.readings[0].when) * 86400));
-        s.v.push_back(r.value1);
-    }
-    return s;
-}
-
-// What a hydrologist computes by hand from a one-slug download: the peak, the level before
-// it (median), the last reading before the peak within 5 % of the height, the mean of up to
-// 100 readings to it, the rectangle sum to the end of the file times 1.02.
-struct Expected {
-    int mark = 0;
+struct ByHand {
     double baseline = 0, sd = 0, peak = 0, area = 0;
-    int toReturn = -1;
-    double lastMean = 0;
 };
 
-Expected byHand(const Series& s) {
-    Expected e;
-    const int n = static_cast<int>(s.v.size());
-    const int p = static_cast<int>(std::max_element(s.v.begin(), s.v.end()) - s.v.begin());
-    std::vector<double> before(s.v.begin(), s.v.begin() + p);
-    std::sort(before.begin(), before.end());
-    const double level = before[before.size() / 2];
-    e.mark = p;
-    while (e.mark > 0 && s.v[e.mark] > level + 0.05 * (s.v[p] - level))
-        --e.mark;
-    const int first = std::max(0, e.mark - 99);
-    for (int i = first; i <= e.mark; ++i)
-        e.baseline += s.v[i] / (e.mark - first + 1);
-    for (int i = first; i <= e.mark; ++i)
-        e.sd += (s.v[i] - e.baseline) * (s.v[i] - e.baseline);
-    e.sd = std::sqrt(e.sd / (e.mark - first));
-    e.peak = s.v[p];
-    for (int i = e.mark + 1; i < n; ++i)
-        e.area += (s.v[i] - e.baseline) * (s.t[i] - s.t[i - 1]) * 1.02;
-    for (int i = p; i < n; ++i)
-        if (s.v[i] - e.baseline <= 0.05 * (e.peak - e.baseline)) {
-            e.toReturn = i - e.mark;
-            break;
-        }
-    for (int i = n - 10; i < n; ++i)
-        e.lastMean += s.v[i] / 10;
+ByHand byHand(const LoadedTest& t, const HandPicks& h, double factor) {
+    const auto index = [&](const char* clock) {
+        for (std::size_t i = 0; i < t.readings.size(); ++i)
+            if (FromDateTime(t.readings[i].when).toString(u8("dd.MM.yyyy HH:mm:ss")) == u8(clock)) return i;
+        ADD_FAILURE() << "no reading at " << clock;
+        return std::size_t{0};
+    };
+    const std::size_t from = index(h.baselineFrom), mark = index(h.baselineTo), end = index(h.end);
+    ByHand e;
+    for (std::size_t i = from; i <= mark; ++i) e.baseline += t.readings[i].value1 / static_cast<double>(mark - from + 1);
+    for (std::size_t i = from; i <= mark; ++i)
+        e.sd += (t.readings[i].value1 - e.baseline) * (t.readings[i].value1 - e.baseline);
+    e.sd = std::sqrt(e.sd / static_cast<double>(mark - from));
+    for (std::size_t i = mark + 1; i <= end; ++i) {
+        const double step = std::round((t.readings[i].when - t.readings[i - 1].when) * 86400);
+        e.area += (t.readings[i].value1 - e.baseline) * step * factor;
+        e.peak = std::max(e.peak, t.readings[i].value1);
+    }
     return e;
 }
 
@@ -102,44 +84,71 @@ class AnalyseCommand : public ::testing::Test {
     QTemporaryDir home;
 };
 
-// The recorded slugs analysed from the command line: each sheet against the test's own sums.
-TEST_F(AnalyseCommand, RecordedSlugsFoundMeasuredAndFlagged) {
-    const QString sharp = TestDataPath("output/data/wtw_download_sharp.csv");
-    const QString clean = TestDataPath("output/data/wtw_download_slug.csv");
+// The meter's two-day download holds three gaugings among other things (a probe in the air,
+// dipped into the salt bucket, lifted out of the water at the end of each session). Without
+// picks each is found, with its baseline before the rise and its end before the probe leaves
+// the water, within 3 % of the hand analysis; with the hand's picks, the same figures.
+TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
+    const QString path = TestDataPath("processing/data/wtw-multi3620-salt-slugs.csv");
+    const LoadedTest test = ReadTestFile(ReadBytes(path));
+    const HandPicks hand[] = {
+        {"10.05.2093 17:00:46", "10.05.2093 17:02:25", "10.05.2093 17:06:38"},
+        {"10.05.2093 20:18:21", "10.05.2093 20:20:00", "10.05.2093 20:22:31"},
+        {"10.05.2093 20:50:33", "10.05.2093 20:52:12", "10.05.2093 20:54:58"},
+    };
+    const char* out_of_water[] = {"10.05.2093 17:14:59", "10.05.2093 20:23:11", "10.05.2093 20:58:42"};
     QString out, err;
-    ASSERT_EQ(runCommand({sharp, clean, u8("--mass"), u8("100"), u8("--cf"), u8("0,48")}, out, err),
-              0)
-        << err.toStdString();
+    ASSERT_EQ(runCommand({path, u8("--mass"), u8("100"), u8("--cf"), u8("0,48")}, out, err), 0) << err.toStdString();
     const QStringList sheets = out.split(u8("\n\n"));
-    ASSERT_EQ(sheets.size(), 2);
-    for (int k = 0; k < 2; ++k) {
-        const QString path = k == 0 ? sharp : clean;
-        SCOPED_TRACE(path.toStdString());
-        const LoadedTest test = ReadTestFile(ReadBytes(path));
-        const Expected e = byHand(seriesOf(test));
+    ASSERT_EQ(sheets.size(), 3) << out.toStdString();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k + 1);
+        const ByHand e = byHand(test, hand[k], 1.02);
         auto f = fieldsOf(sheets[k]);
-        EXPECT_EQ(f[u8("fichier")], QStringList{path});
-        EXPECT_EQ(
-            f[u8("traçage")],
-            QStringList{
-                FromDateTime(test.readings[e.mark].when).toString(u8("dd.MM.yyyy HH:mm:ss"))});
-        EXPECT_TRUE(err.contains(path + u8(" : traçage trouvé dans la courbe à ") +
-                                 test.readings[e.mark].clock));
-        EXPECT_NEAR(f[u8("base moyenne [µS/cm]")].value(0).toDouble(), e.baseline, 5e-5);
-        EXPECT_NEAR(f[u8("base écart-type [µS/cm]")].value(0).toDouble(), e.sd, 5e-5);
-        EXPECT_NEAR(f[u8("hauteur du pic [µS/cm]")].value(0).toDouble(), e.peak - e.baseline, 5e-5);
-        EXPECT_NEAR(f[u8("aire [µS/cm.s]x1.02")].value(0).toDouble(), e.area, 5e-4);
+        EXPECT_EQ(f[u8("passage")], QStringList{u8("%1 sur 3 trouvé(s)").arg(k + 1)});
+        EXPECT_EQ(f[u8("fin par")], QStringList{u8("retour à la base")});
+        EXPECT_LT(f[u8("fin")].value(0), u8(out_of_water[k]));
+        // The baseline: flat readings only, none of the rise.
+        EXPECT_NEAR(f[u8("base moyenne [µS/cm]")].value(0).toDouble(), e.baseline, 1e-4);
+        EXPECT_LT(f[u8("base écart-type [µS/cm]")].value(0).toDouble(), 0.05);
+        EXPECT_NEAR(f[u8("hauteur du pic [µS/cm]")].value(0).toDouble(), e.peak - e.baseline, 1e-4);
         const double q = 100 * 1000 / (0.48 * e.area);
-        EXPECT_NEAR(f[u8("Q [L/s]")].value(0).toDouble(), q, 5e-5);
-        // Flags: back at the baseline in both; the sharp slug passes in under 30 readings.
-        QStringList flags;
-        if (e.toReturn < 30)
-            flags << u8("trop peu de mesures : ") + QString::number(e.toReturn) +
-                         u8(" pendant le passage");
-        EXPECT_LT(e.lastMean - e.baseline, 0.05 * (e.peak - e.baseline));
-        EXPECT_EQ(f[u8("alerte")], flags.isEmpty() ? QStringList{u8("aucune")} : flags);
-        EXPECT_EQ(k == 0, !flags.isEmpty());
+        EXPECT_NEAR(f[u8("Q [L/s]")].value(0).toDouble(), q, 0.03 * q);
+        EXPECT_EQ(f[u8("alerte")], QStringList{u8("aucune")});
+        EXPECT_TRUE(err.contains(u8(" (passage %1 sur 3)").arg(k + 1)));
+
+        // The hand's picks, by date and time: the hand's figures.
+        QString pickedOut, pickedErr;
+        ASSERT_EQ(runCommand({path, u8("--mass"), u8("100"), u8("--cf"), u8("0,48"), u8("--baseline"),
+                              u8(hand[k].baselineFrom) + u8("-") + u8(hand[k].baselineTo), u8("--end"), u8(hand[k].end)},
+                             pickedOut, pickedErr),
+                  0)
+            << pickedErr.toStdString();
+        auto p = fieldsOf(pickedOut);
+        EXPECT_NEAR(p[u8("aire [µS/cm.s]x1.02")].value(0).toDouble(), e.area, 5e-4);
+        EXPECT_NEAR(p[u8("Q [L/s]")].value(0).toDouble(), q, 5e-5);
+        EXPECT_EQ(p[u8("fin par")], QStringList{u8("choisie")});
     }
+
+    // A time of day is taken on the day readings stand at it (the second day here), whether
+    // the date is given or not; a reversed window is said as such.
+    QString byTime, byDate, e1, e2;
+    ASSERT_EQ(runCommand({path, u8("--baseline"), u8("17:00:46-17:02:25")}, byTime, e1), 0) << e1.toStdString();
+    ASSERT_EQ(runCommand({path, u8("--baseline"), u8("10.05.2093 17:00:46-10.05.2093 17:02:25")}, byDate, e2), 0);
+    EXPECT_EQ(byTime, byDate);
+    EXPECT_EQ(fieldsOf(byTime)[u8("base")],
+              QStringList{u8("10.05.2093 17:00:46 - 10.05.2093 17:02:25 (choisie)")});
+    EXPECT_EQ(runCommand({path, u8("--baseline"), u8("17:02:25-17:00:46")}, byTime, e1), 1);
+    EXPECT_TRUE(e1.contains(u8("fenêtre de base inversée : 10.05.2093 17:00:46 est avant 10.05.2093 17:02:25")))
+        << e1.toStdString();
+
+    // One slug kept.
+    QString one;
+    ASSERT_EQ(runCommand({path, u8("--slug"), u8("2")}, one, e1), 0);
+    EXPECT_EQ(one.count(u8("fichier\t")), 1);
+    EXPECT_EQ(fieldsOf(one)[u8("passage")], QStringList{u8("2 sur 3 trouvé(s)")});
+    EXPECT_EQ(runCommand({path, u8("--slug"), u8("4")}, one, e1), 1);
+    EXPECT_TRUE(e1.contains(u8("passage 4 : 3 passage(s) trouvé(s)"))) << e1.toStdString();
 }
 
 TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
@@ -186,10 +195,11 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     for (const Case& c :
          {Case{{clean, u8("--mark"), u8("19:00:00")},
                1,
-               " : traçage à 19:00:00 : hors des mesures (20:50:46 à 20:55:26)"},
+               " : traçage à 10.05.2093 19:00:00 : hors des mesures (10.05.2093 20:50:46 à 10.05.2093 "
+               "20:55:26)"},
           Case{{clean, u8("--baseline"), u8("21:00:00-21:10:00")},
                1,
-               " : aucune mesure entre 21:00:00 et 21:10:00"},
+               " : aucune mesure entre 10.05.2093 21:00:00 et 10.05.2093 21:10:00"},
           Case{{clean, u8("--mark"), u8("25:00")}, 2, "traçage <25:00> : HH:MM:SS attendu"},
           Case{{clean, u8("--mass")}, 2, "--mass sans valeur"},
           Case{{clean, u8("--mass"), u8("-3")}, 2, "masse <-3> illisible"},
@@ -242,12 +252,13 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     }
 }
 
-// A folder in one call: one sheet per test file, the sheets already there passed over.
+// A folder in one call: one sheet per slug of each file, named apart, the sheets already
+// there passed over; a file without a slug (a probe dipped into the salt bucket, seconds
+// long) says so and the others are still analysed.
 TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     QTemporaryDir dir;
-    for (const char* name : {"wtw_download_sharp.csv", "wtw_download_slug.csv"})
-        ASSERT_TRUE(QFile::copy(TestDataPath(("output/data/" + std::string(name)).c_str()),
-                                dir.filePath(u8(name))));
+    for (const char* name : {"processing/data/wtw-multi3620-salt-slugs.csv", "output/data/wtw_download_slug.csv"})
+        ASSERT_TRUE(QFile::copy(TestDataPath(name), dir.filePath(QFileInfo(u8(name)).fileName())));
     QFile old(dir.filePath(u8("ancien_bilan.txt")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.close();
@@ -256,9 +267,14 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     QString out, err;
     ASSERT_EQ(runCommand({dir.path(), u8("--mass"), u8("100"), u8("--sheet"), sheets}, out, err), 0)
         << err.toStdString();
-    EXPECT_EQ(out.count(u8("fichier\t")), 2);
+    EXPECT_EQ(out.count(u8("fichier\t")), 4);
     EXPECT_EQ(QDir(sheets).entryList(QDir::Files),
-              (QStringList{u8("wtw_download_sharp_bilan.txt"), u8("wtw_download_slug_bilan.txt")}));
+              (QStringList{u8("wtw-multi3620-salt-slugs_1_bilan.txt"), u8("wtw-multi3620-salt-slugs_2_bilan.txt"),
+                           u8("wtw-multi3620-salt-slugs_3_bilan.txt"), u8("wtw_download_slug_bilan.txt")}));
+    const QString blip = TestDataPath("output/data/wtw_download_sharp.csv");
+    EXPECT_EQ(runCommand({blip}, out, err), 1);
+    EXPECT_TRUE(err.contains(u8(" : aucun passage de sel trouvé dans la courbe : choisir le traçage")))
+        << err.toStdString();
 
     // Two folders holding a file of the same name: the second sheet would replace the first.
     QTemporaryDir other;
@@ -312,7 +328,10 @@ TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
     EXPECT_EQ(r.data.area, 12 * 50);
     EXPECT_EQ(r.data.tracedSeconds, 12);
 
-    r = BuildPassage(t, {std::pair{86400 - 10, 86400 - 6}, ClockSeconds(u8("00:00:02"))}, 1.0);
+    Picks picks;
+    picks.baseline = std::pair<TimePick, TimePick>{86400 - 10, 86400 - 6};
+    picks.mark = ClockSeconds(u8("00:00:02"));
+    r = BuildPassage(t, picks, 1.0);
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.baselineFirst, 0);
     EXPECT_EQ(r.baselineLast, 4);
@@ -330,9 +349,12 @@ TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
         d.readings.push_back(
             {QTime(12, 0).addSecs(s).toString(u8("HH:mm:ss")), day + s * OneSecond, 100.0 + i, 0});
     }
-    r = BuildPassage(d, {std::nullopt, ClockSeconds(u8("12:00:19"))}, 1.0);
+    Picks mark;
+    mark.mark = ClockSeconds(u8("12:00:19"));
+    r = BuildPassage(d, mark, 1.0);
     EXPECT_EQ(r.error, u8("aucune mesure après le traçage dans la même séance"));
-    r = BuildPassage(d, {std::nullopt, ClockSeconds(u8("12:00:15"))}, 1.0);
+    mark.mark = ClockSeconds(u8("12:00:15"));
+    r = BuildPassage(d, mark, 1.0);
     ASSERT_TRUE(r.error.isEmpty());
     EXPECT_EQ(r.endIndex, 19); // the passage stops at the gap
     EXPECT_FALSE(ClockWindow(u8("23:59:50")));
