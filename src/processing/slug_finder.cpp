@@ -42,22 +42,24 @@ int sessionLast(const CurveSeries& s, std::size_t k) {
                                           : static_cast<int>(s.values.size()) - 1;
 }
 
-// After a rise from `level`, a new level held for a minute: a step (a probe put into the
-// water), not a slug. Its first reading, or -1.
+// After a rise from `level`, a new level held: a step (a probe put into the water), not a
+// slug. Held a minute when it is well below the highest reading; near the top (a broad peak
+// is flat for a while too) held twice as long as the rise took. Its first reading, or -1.
 int stepAfter(const CurveSeries& s, int mark, int end, double level, double tol) {
     const auto& v = s.values;
+    const auto t = [&](int i) { return s.seconds[static_cast<std::size_t>(i)]; };
     double highest = level;
-    int j = mark + 1;
-    int k = mark + 1; // first reading a minute after j
-    for (; j <= end; ++j) {
+    for (int j = mark + 1; j <= end; ++j) {
         highest = std::max(highest, v[static_cast<std::size_t>(j)]);
-        k = std::max(k, j);
-        while (k <= end &&
-               s.seconds[static_cast<std::size_t>(k)] - s.seconds[static_cast<std::size_t>(j)] <
-                   L::NewLevelSeconds)
+        const double here = v[static_cast<std::size_t>(j)];
+        if (std::fabs(here - level) <= std::max(3 * tol, 0.05 * (highest - level))) continue;
+        const bool nearTop = here > level + 0.5 * (highest - level);
+        const double hold =
+            nearTop ? std::max(L::NewLevelSeconds, 2 * (t(j) - t(mark))) : L::NewLevelSeconds;
+        int k = j;
+        while (k <= end && t(k) - t(j) < hold)
             ++k;
         if (k > end) return -1;
-        if (std::fabs(v[static_cast<std::size_t>(j)] - level) <= 3 * tol) continue;
         double held = 0;
         if (steady(v, j, k, tol, held) &&
             std::fabs(held - level) > std::max(3 * tol, 0.05 * (highest - level)))
@@ -114,7 +116,11 @@ PassageEnd FindPassageEnd(const std::vector<double>& v, int mark, int last, doub
         const double within =
             std::max({resolution / 2, 2 * noise / std::sqrt(static_cast<double>(n)),
                       L::ReturnShare * height});
-        if (sums.mean(j, j + n - 1) - level <= within) return {j, true, false};
+        // A window reaching past a fall out of the water says nothing of a return.
+        bool fallen = false;
+        for (int k = j; k < j + n && !fallen; ++k)
+            fallen = at(k) < level - below;
+        if (!fallen && sums.mean(j, j + n - 1) - level <= within) return {j, true, false};
     }
     return e;
 }
@@ -158,11 +164,30 @@ std::vector<FoundSlug> FindSlugs(const CurveSeries& s) {
                 i = last + 1;
                 continue;
             }
-            // The first readings of the rise may still lie within the band: they are no baseline.
-            int mark = last;
+            // The stretch follows a slow drift, and so the first readings of a slow rise too:
+            // the mark is found back from the rise, against the level of the readings before
+            // the break (their median), where a reading and the mean of five are both back.
+            int top = last + 1;
+            for (int j = last + 1; j <= b && at(j) >= at(top); ++j)
+                top = j;
+            const int from = std::max(i, last - L::BaselineReadings + 1);
+            const double level0 =
+                medianOf(std::vector<double>(v.begin() + from, v.begin() + last + 1));
             const double quiet = std::max(res / 2, 2 * noise);
-            while (mark > i && at(mark) - lvl > quiet)
-                --mark;
+            const double quiet5 = std::max(res / 2, 2 * noise / std::sqrt(5.0));
+            const auto backFrom = [&](int m, double lv) {
+                while (m > i &&
+                       (at(m) - lv > quiet || sums.mean(std::max(i, m - 4), m) - lv > quiet5))
+                    --m;
+                return m;
+            };
+            int mark = backFrom(top - 1, level0);
+            // A slow rise may have been followed for a hundred readings: the level is taken
+            // again from the readings before those, and the mark found again against it.
+            if (mark - i >= 2 * L::BaselineReadings)
+                mark = backFrom(mark, medianOf(std::vector<double>(
+                                          v.begin() + mark - 2 * L::BaselineReadings + 1,
+                                          v.begin() + mark - L::BaselineReadings + 1)));
             const int first = std::max(i, mark - L::BaselineReadings + 1);
             const double base = sums.mean(first, mark);
             const int step = stepAfter(s, mark, b, base, tol);

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <map>
 
@@ -358,6 +360,91 @@ TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
     ASSERT_TRUE(r.error.isEmpty());
     EXPECT_EQ(r.endIndex, 19); // the passage stops at the gap
     EXPECT_FALSE(ClockWindow(u8("23:59:50")));
+}
+
+// Curves of known area, made here: a Gaussian slug and an advection-dispersion one with its
+// long tail, on a flat stream read with noise and at a meter's resolution, with hours of
+// stream after the passage or a probe lifted out before the end. Found without any pick, the
+// discharge is within 1 % of the truth.
+struct Synthetic {
+    const char* what;
+    std::function<double(double)> above; // the salt's rise above the stream, s after the start
+    double noise;                        // standard deviation of the readings
+    double resolution;                   // the meter's step (0: none)
+    double seconds;                      // readings, one a second
+    double outAt;                        // the probe lifted out (0: never)
+    bool cutShort = false;               // ...before the curve was back: flagged, no truth to meet
+};
+
+LoadedTest syntheticDownload(const Synthetic& c) {
+    LoadedTest t;
+    t.kind = LoadedTest::Kind::Download;
+    t.prefix = u8("µ");
+    t.unit1 = u8("S/cm");
+    const DateTime day = ToDateTime(QDateTime(QDate(2026, 7, 1), QTime(9, 0, 0)));
+    std::uint64_t state = 88172645463325252ull; // the same noise every run, on every compiler
+    const auto uniform = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+    };
+    for (int i = 0; i < static_cast<int>(c.seconds); ++i) {
+        const double gauss = std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform());
+        double v = 50.0 + c.above(i) + c.noise * gauss;
+        if (c.outAt > 0 && i >= c.outAt) v = 0.1;
+        if (c.resolution > 0) v = std::round(v / c.resolution) * c.resolution;
+        t.readings.push_back({QTime(9, 0).addSecs(i).toString(u8("HH:mm:ss")), day + i * OneSecond, v, 0});
+    }
+    return t;
+}
+
+// The area under the rise, integrated finely.
+double trueArea(const std::function<double(double)>& above, double until) {
+    double a = 0;
+    for (double t = 0; t < until; t += 0.01) a += above(t + 0.005) * 0.01;
+    return a;
+}
+
+TEST(Reanalysis, SyntheticSlugsFoundWithinOnePercent) {
+    const auto gaussian = [](double t) { return 40 * std::exp(-0.5 * std::pow((t - 900) / 60, 2)); };
+    // Advection-dispersion from an instant injection 200 m upstream, 0.5 m/s, D = 5 m²/s.
+    const auto ade = [](double t) {
+        const double s = t - 600;
+        if (s <= 0) return 0.0;
+        return 2000 / std::sqrt(4 * M_PI * 5 * s) * std::exp(-std::pow(200 - 0.5 * s, 2) / (4 * 5 * s));
+    };
+    const Synthetic cases[] = {
+        {"Gaussian, flat, three hours after", gaussian, 0, 0, 900 + 3 * 3600, 0},
+        {"Gaussian, noise and resolution", gaussian, 0.1, 0.1, 900 + 3600, 0},
+        {"dispersion tail, noise", ade, 0.1, 0.1, 600 + 3 * 3600, 0},
+        {"dispersion tail, probe lifted out after the passage", ade, 0.1, 0.1, 600 + 3600, 600 + 2400},
+        {"dispersion tail, probe lifted out in the tail", ade, 0.1, 0.1, 600 + 3600, 600 + 700, true},
+    };
+    const SaltSettings salt{1000.0, 0.5, 5};
+    for (const Synthetic& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadedTest t = syntheticDownload(c);
+        const Reanalysis r = BuildPassage(t, {}, 1.0);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.slugCount, 1);
+        const DischargeAnalysis a = AnalysePassage(r.data, salt, 1.0);
+        ASSERT_TRUE(a.q) << a.noDischarge.toStdString();
+        EXPECT_NEAR(r.data.baselineMean, 50.0, std::max(1e-6, 3 * c.noise + c.resolution));
+        EXPECT_EQ(r.data.probeOut, c.cutShort);
+        QStringList flags;
+        for (const QualityFlag& f : a.flags) flags << f.text;
+        if (c.cutShort) {
+            // The passage ends before the fall: the readings out of the water count for nothing.
+            EXPECT_EQ(flags, (QStringList{u8("pas de retour à la base : encore 16 % du pic"),
+                                          u8("sonde hors de l'eau ? la courbe tombe sous la base à 09:21:39")}));
+            EXPECT_EQ(r.data.tracing.back().when, t.readings[1299].when);
+            continue;
+        }
+        EXPECT_TRUE(flags.isEmpty()) << flags.join(u8("; ")).toStdString();
+        const double truth = 1000 * 1000 / (0.5 * trueArea(c.above, c.seconds));
+        EXPECT_NEAR(*a.q, truth, 0.01 * truth);
+    }
 }
 
 } // namespace
