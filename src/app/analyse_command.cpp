@@ -172,8 +172,9 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         }
     }
     const LoadedTest test = ReadTestFile(bytes, quantity);
+    if (!test.columnsNote.isEmpty()) err << ShownName(path) << " : " << test.columnsNote << "\n";
     for (const QString& p : test.problems)
-        err << path << " : " << p << "\n";
+        err << ShownName(path) << " : " << p << "\n";
     if (!test.error.isEmpty()) return fail(test.error);
     // Without a pick nor a mark of its own, every slug the curve holds, each with its sheet.
     const bool search = !c.picks.mark && !c.picks.baseline && test.markIndex < 0;

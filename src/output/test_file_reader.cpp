@@ -1,5 +1,6 @@
 #include "output/test_file_reader.h"
 
+#include "output/logger_csv.h"
 #include "util/cp1252.h"
 #include "util/numparse.h"
 
@@ -226,7 +227,7 @@ std::vector<DownloadQuantity> DownloadQuantities(const QByteArray& bytes) {
     return q;
 }
 
-LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity) {
+LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity, const LoggerOptions& logger) {
     LoadedTest t;
     if (const auto why = unreadable(bytes)) {
         t.error = *why;
@@ -241,6 +242,8 @@ LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity) {
         readMeasurementFile(l, t);
     else if (const auto c = downloadColumns(l.lines[0]))
         readDownload(l, *c, quantity, t);
+    else if (auto exported = ReadLoggerCsv(l.lines.join(QLatin1Char('\n')), logger))
+        t = std::move(*exported);
     else
         t.error = notATestFile(l.lines[0]);
     if (t.error.isEmpty() && t.readings.empty()) t.error = QStringLiteral("aucune mesure lisible");

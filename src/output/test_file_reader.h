@@ -34,6 +34,7 @@ struct LoadedTest {
     int markIndex = -1;   // the last reading before the tracing mark; -1 without a mark
     QStringList problems; // "ligne N : reason", one per line skipped
     QString error;        // not a test file at all: nothing is read
+    QString columnsNote;  // a logger's export: which columns were read, and how
 };
 
 // One quantity a download holds: its mode ("Cond") and unit ("µS/cm").
@@ -48,9 +49,17 @@ bool IsDownload(const QByteArray& bytes);
 // The quantities of a download, in the order they first appear.
 std::vector<DownloadQuantity> DownloadQuantities(const QByteArray& bytes);
 
-// Reads a test; for a download with several quantities, `quantity` names the mode read as
+// How a logger's export is read when its layout leaves a doubt.
+struct LoggerOptions {
+    QString timeColumn;  // a name or a number from 1; empty: found
+    QString valueColumn; // likewise
+    enum class DateOrder { Found, DayFirst, MonthFirst } dateOrder = DateOrder::Found;
+};
+
+// Reads a test: a measurement file, a meter's ";" download, or a logger's export
+// (logger_csv.h); for a download with several quantities, `quantity` names the mode read as
 // quantity 1 (the first when none is named).
-LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity = {});
+LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity = {}, const LoggerOptions& logger = {});
 
 // "µS/cm" as prefix "µ" and unit "S/cm"; a unit without a known prefix stays whole.
 std::pair<QString, QString> SplitPrefix(const QString& unit);

@@ -44,7 +44,7 @@ int sessionLast(const CurveSeries& s, std::size_t k) {
 
 // After a rise from `level`, a new level held: a step (a probe put into the water), not a
 // slug. Held a minute when it is well below the highest reading; near the top (a broad peak
-// is flat for a while too) held twice as long as the rise took. Its first reading, or -1.
+// is flat for a while too) held as long as the rise took. Its first reading, or -1.
 int stepAfter(const CurveSeries& s, int mark, int end, double level, double tol) {
     const auto& v = s.values;
     const auto t = [&](int i) { return s.seconds[static_cast<std::size_t>(i)]; };
@@ -55,15 +55,24 @@ int stepAfter(const CurveSeries& s, int mark, int end, double level, double tol)
         if (std::fabs(here - level) <= std::max(3 * tol, 0.05 * (highest - level))) continue;
         const bool nearTop = here > level + 0.5 * (highest - level);
         const double hold =
-            nearTop ? std::max(L::NewLevelSeconds, 2 * (t(j) - t(mark))) : L::NewLevelSeconds;
+            nearTop ? std::max(L::NewLevelSeconds, t(j) - t(mark)) : L::NewLevelSeconds;
         int k = j;
         while (k <= end && t(k) - t(j) < hold)
             ++k;
         if (k > end) return -1;
         double held = 0;
-        if (steady(v, j, k, tol, held) &&
-            std::fabs(held - level) > std::max(3 * tol, 0.05 * (highest - level)))
-            return j;
+        if (!steady(v, j, k, tol, held) ||
+            !(std::fabs(held - level) > std::max(3 * tol, 0.05 * (highest - level))))
+            continue;
+        // A slow tail is flat for a minute too, but it keeps coming down the next minute.
+        int k2 = k;
+        while (k2 <= end && t(k2) - t(k) < hold)
+            ++k2;
+        if (k2 <= end) {
+            const double next = medianOf(std::vector<double>(v.begin() + k, v.begin() + k2 + 1));
+            if (std::fabs(next - level) < std::fabs(held - level) - tol / 2) continue;
+        }
+        return j;
     }
     return -1;
 }

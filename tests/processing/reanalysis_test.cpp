@@ -447,4 +447,60 @@ TEST(Reanalysis, SyntheticSlugsFoundWithinOnePercent) {
     }
 }
 
+// A conductivity logger's own export (quoted CSV, US dates, a 12-hour clock with Swedish
+// markers, units in the header): the logger goes into the water twenty minutes before the
+// slug (a step from 5.7 to 34 µS/cm that stays), then the slug, then the logger is moved
+// (a fall to 12.5). The test reads the fixture itself and analyses the slug by hand.
+TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
+    const QString path = TestDataPath("processing/data/hobo-salt-slug-miellajokka.csv");
+    std::vector<std::pair<QTime, double>> r;
+    for (const QString& line : QString::fromUtf8(ReadBytes(path)).split(u8("\r\n")).mid(1)) {
+        const QStringList f = line.split(QLatin1Char(','));
+        if (f.size() < 3) continue;
+        QTime t = QTime::fromString(f[1].mid(9, 8), u8("hh:mm:ss"));
+        if (f[1].endsWith(u8("em")) && t.hour() < 12) t = t.addSecs(12 * 3600);
+        r.push_back({t, f[2].toDouble()});
+    }
+    ASSERT_GT(r.size(), 3000u);
+    const auto at = [&](const char* clock) {
+        const QTime t = QTime::fromString(u8(clock), u8("hh:mm:ss"));
+        return static_cast<std::size_t>(
+            std::find_if(r.begin(), r.end(), [&](const auto& x) { return x.first == t; }) - r.begin());
+    };
+    const std::size_t from = at("19:30:58"), mark = at("19:34:18");
+    double base = 0;
+    for (std::size_t i = from; i <= mark; ++i) base += r[i].second / static_cast<double>(mark - from + 1);
+    std::size_t peak = mark, end = mark;
+    for (std::size_t i = mark; i < r.size() && r[i].first < QTime(19, 45); ++i)
+        if (r[i].second > r[peak].second) peak = i;
+    for (end = peak; r[end].second > base + 0.05; ++end) {}
+    double area = 0;
+    for (std::size_t i = mark + 1; i <= end; ++i) area += r[i].second - base;
+    const double q = 3005.2 * 1000 / (0.4441 * area);
+    EXPECT_NEAR(q, 1508, 0.01 * 1508); // the published figure
+
+    QString out, err;
+    const QStringList salt{u8("--mass"), u8("3005.2"), u8("--cf"), u8("0.4441"), u8("--factor"), u8("1")};
+    ASSERT_EQ(runCommand(QStringList{path, u8("--baseline"), u8("19:30:58-19:34:18"), u8("--mark"), u8("19:34:18"),
+                                     u8("--end"), r[end].first.toString(u8("HH:mm:ss"))} +
+                             salt,
+                         out, err),
+              0)
+        << err.toStdString();
+    EXPECT_NEAR(fieldsOf(out)[u8("Q [L/s]")].value(0).toDouble(), q, 0.01 * q);
+    EXPECT_TRUE(err.contains(u8("colonnes lues : « Date Time, GMT+02:00 » (dates mois/jour), « Low Range, μS/cm "
+                                "(LGR S/N: 10720196, SEN S/N: 10720196) » (gamme basse, la plus fine)")))
+        << err.toStdString();
+
+    // Without picks: the slug, not the logger going into the water.
+    out.clear();
+    ASSERT_EQ(runCommand(QStringList{path} + salt, out, err), 0) << err.toStdString();
+    auto f = fieldsOf(out);
+    EXPECT_EQ(f[u8("passage")], QStringList{u8("1 sur 1 trouvé(s)")});
+    EXPECT_GT(f[u8("traçage")].value(0), u8("22.07.2016 19:30:00"));
+    EXPECT_LT(f[u8("fin")].value(0), u8("22.07.2016 19:53:48"));
+    EXPECT_NEAR(f[u8("Q [L/s]")].value(0).toDouble(), q, 0.03 * q);
+    EXPECT_EQ(f[u8("alerte")], QStringList{u8("aucune")});
+}
+
 } // namespace
