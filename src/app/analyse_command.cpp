@@ -23,17 +23,24 @@ namespace quovalis {
 
 const char* const AnalyseUsage =
     "  --analyse FILE|FOLDER... [--mass G] [--cf F] [--cf-uncertainty P] [--factor F]\n"
-    "            [--baseline HH:MM:SS-HH:MM:SS] [--mark HH:MM:SS] [--quantity MODE] [--sheet "
-    "PATH]\n"
-    "                   prints the result sheet of each saved test or meter download (\";\"\n"
-    "                   export; a folder: its .txt and .csv files but the sheets) without opening\n"
-    "                   a window: the baseline window and the mark as\n"
-    "                   given, else the mark saved in the file, else the slug found in the\n"
-    "                   curve; --mass, --cf (mg/L per uS/cm, 0.5), --cf-uncertainty (%, 5) give\n"
+    "            [--baseline FROM-TO] [--mark TIME] [--end TIME] [--slug N] [--quantity MODE]\n"
+    "            [--columns TIME,VALUE] [--date-order jma|mja] [--sheet PATH]\n"
+    "                   prints the result sheet of each saved test, meter download (\";\"\n"
+    "                   export) or logger export (delimited text) without opening a window; a\n"
+    "                   folder: its .txt and .csv files but the sheets. A time is HH:MM:SS (in a\n"
+    "                   file with dates: on the first day readings stand at it) or\n"
+    "                   dd.mm.yyyy HH:MM:SS. The baseline window and the mark as given, else the\n"
+    "                   mark saved in the file, else every slug found in the curve, one sheet\n"
+    "                   each (--slug N keeps one); the passage ends at --end, else where the\n"
+    "                   curve is back at its baseline or falls below it (probe out of the\n"
+    "                   water). --mass, --cf (mg/L per uS/cm, 0.5), --cf-uncertainty (%, 5) give\n"
     "                   the discharge; --factor the area's factor (the parameter file's);\n"
     "                   --quantity the mode read in a download holding several (\"Cond\");\n"
-    "                   --sheet writes the sheet (a folder: one sheet per file) in Windows-1252.\n"
-    "                   Exit code 1 when a file could not be analysed, the others still are.\n";
+    "                   --columns the time and conductivity columns of a logger export (names or\n"
+    "                   numbers from 1), --date-order its dates' order (day or month first);\n"
+    "                   --sheet writes the sheet (a folder: one sheet per file and slug) in\n"
+    "                   Windows-1252. Exit code 1 when a file could not be analysed, the others\n"
+    "                   still are.\n";
 
 namespace {
 
@@ -48,6 +55,7 @@ struct Command {
     QString quantity;
     QString sheet;
     int slug = 0; // 0: every slug found
+    LoggerOptions logger;
 };
 
 std::optional<Command> parse(const QStringList& args, QTextStream& err) {
@@ -131,6 +139,20 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             bool ok = false;
             c.slug = v.toInt(&ok);
             if (!ok || c.slug < 1) return fail(QStringLiteral("passage <") + v + QStringLiteral("> : un num\u00E9ro \u00E0 partir de 1 attendu"));
+        } else if (a == QStringLiteral("--columns")) {
+            const QStringList two = v.split(QLatin1Char(','));
+            if (two.size() != 2 || two[0].trimmed().isEmpty() || two[1].trimmed().isEmpty())
+                return fail(QStringLiteral("colonnes <") + v + QStringLiteral("> : HEURE,VALEUR attendu"));
+            c.logger.timeColumn = two[0].trimmed();
+            c.logger.valueColumn = two[1].trimmed();
+        } else if (a == QStringLiteral("--date-order")) {
+            const QString o = v.toLower();
+            if (o == QStringLiteral("jma") || o == QStringLiteral("dmy"))
+                c.logger.dateOrder = LoggerOptions::DateOrder::DayFirst;
+            else if (o == QStringLiteral("mja") || o == QStringLiteral("mdy"))
+                c.logger.dateOrder = LoggerOptions::DateOrder::MonthFirst;
+            else
+                return fail(QStringLiteral("ordre des dates <") + v + QStringLiteral("> : jma ou mja attendu"));
         } else if (a == QStringLiteral("--quantity")) {
             c.quantity = v;
         } else if (a == QStringLiteral("--sheet")) {
@@ -171,7 +193,7 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
                 << ") : " << quantities[0].mode << " lue, --quantity pour une autre\n";
         }
     }
-    const LoadedTest test = ReadTestFile(bytes, quantity);
+    const LoadedTest test = ReadTestFile(bytes, quantity, c.logger);
     if (!test.columnsNote.isEmpty()) err << ShownName(path) << " : " << test.columnsNote << "\n";
     for (const QString& p : test.problems)
         err << ShownName(path) << " : " << p << "\n";

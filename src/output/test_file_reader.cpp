@@ -1,6 +1,7 @@
 #include "output/test_file_reader.h"
 
 #include "output/logger_csv.h"
+#include "processing/discharge.h"
 #include "util/cp1252.h"
 #include "util/numparse.h"
 
@@ -146,6 +147,7 @@ void readDownload(const Lines& l, const DownloadColumns& c, const QString& quant
                   LoadedTest& t) {
     t.kind = LoadedTest::Kind::Download;
     QString mode = quantity;
+    QString firstUnit, lineUnit;
     forEachDataLine(l, t, [&](int number, const QString& line) {
         const QStringList f = line.split(QLatin1Char(';'));
         if (f.size() < c.needed()) {
@@ -168,14 +170,36 @@ void readDownload(const Lines& l, const DownloadColumns& c, const QString& quant
                                                QStringLiteral("> illisible"));
             return;
         }
+        const QString unit = field(f, c.unit);
         if (t.readings.empty()) {
             t.instrument = field(f, c.device);
             t.name1 = mode;
-            std::tie(t.prefix, t.unit1) = SplitPrefix(field(f, c.unit));
+            std::tie(t.prefix, t.unit1) = SplitPrefix(unit);
             t.unit2 = field(f, c.unit2);
+            firstUnit = unit;
+            lineUnit = unit;
         }
+        double value = *v1;
+        // A meter changing its range mid-passage (µS/cm to mS/cm): each line in its own unit,
+        // brought to the first line's.
+        if (unit != firstUnit) {
+            const auto [prefix, bare] = SplitPrefix(unit);
+            const auto to = ToMicroSiemensPerCm(prefix, bare);
+            const auto from = ToMicroSiemensPerCm(t.prefix, t.unit1);
+            if (!to || !from) {
+                t.problems << lineNote(number, QStringLiteral("unit\u00E9 <") + shown(unit) + QStringLiteral("> au lieu de <") +
+                                                   shown(firstUnit) + QStringLiteral(">, mesure \u00E9cart\u00E9e"));
+                return;
+            }
+            value *= *to / *from;
+        }
+        if (unit != lineUnit)
+            t.problems << lineNote(number, QStringLiteral("unit\u00E9 ") + shown(unit) +
+                                               (unit == firstUnit ? QString()
+                                                                  : QStringLiteral(", convertie en ") + firstUnit));
+        lineUnit = unit;
         t.readings.push_back({when.time().toString(QStringLiteral("HH:mm:ss")), ToDateTime(when),
-                              *v1, ParseDecimal(field(f, c.value2)).value_or(0)});
+                              value, ParseDecimal(field(f, c.value2)).value_or(0)});
     });
 }
 

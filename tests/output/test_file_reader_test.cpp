@@ -156,6 +156,40 @@ TEST(TestFileReader, EitherEncoding) {
     }
 }
 
+// A meter that changes its range mid-passage: each line read in its own unit, and the changes
+// said.
+TEST(TestFileReader, ARangeChangeMidPassageIsReadInEachLinesUnit) {
+    const QByteArray bytes = ReadBytes(TestDataPath("output/data/wtw_download_slug.csv"));
+    QList<QByteArray> rows = bytes.split('\n');
+    int changed = 0;
+    for (int i = 1; i < rows.size(); ++i) {
+        QList<QByteArray> f = rows[i].split(';');
+        if (f.size() < 6 || f[4].toDouble() < 20) continue;
+        f[4] = QByteArray::number(f[4].toDouble() / 1000, 'f', 5);
+        f[5] = "mS/cm";
+        rows[i] = f.join(';');
+        ++changed;
+    }
+    ASSERT_GT(changed, 5);
+    const LoadedTest plain = ReadTestFile(bytes);
+    const LoadedTest ranged = ReadTestFile(rows.join('\n'));
+    ASSERT_TRUE(ranged.error.isEmpty());
+    ASSERT_EQ(ranged.readings.size(), plain.readings.size());
+    for (std::size_t i = 0; i < plain.readings.size(); ++i)
+        EXPECT_NEAR(ranged.readings[i].value1, plain.readings[i].value1, 1e-9);
+    EXPECT_EQ(ranged.prefix, u8("µ"));
+    ASSERT_GE(ranged.problems.size(), 2);
+    EXPECT_TRUE(ranged.problems[0].endsWith(u8(" : unité mS/cm, convertie en µS/cm"))) << ranged.problems[0].toStdString();
+    EXPECT_TRUE(ranged.problems[1].endsWith(u8(" : unité µS/cm"))) << ranged.problems[1].toStdString();
+
+    // A unit that is no conductivity: that line is left out, said.
+    rows = bytes.split('\n');
+    rows[5].replace("\xB5S/cm", "mV");
+    const LoadedTest odd = ReadTestFile(rows.join('\n'));
+    EXPECT_EQ(odd.readings.size(), plain.readings.size() - 1);
+    EXPECT_EQ(odd.problems.value(0), u8("ligne 6 : unité <mV> au lieu de <µS/cm>, mesure écartée"));
+}
+
 TEST(TestFileReader, PrefixOfConductivityUnits) {
     EXPECT_EQ(SplitPrefix(u8("µS/cm")), std::pair(u8("µ"), u8("S/cm")));
     EXPECT_EQ(SplitPrefix(u8("mS/cm")), std::pair(u8("m"), u8("S/cm")));
