@@ -8,6 +8,7 @@
 #include "output/result_sheet.h"
 #include "output/test_file_reader.h"
 #include "processing/reanalysis.h"
+#include "util/cp1252.h"
 #include "util/errors.h"
 #include "util/file_names.h"
 #include "util/file_read.h"
@@ -24,7 +25,7 @@ namespace quovalis {
 const char* const AnalyseUsage =
     "  --analyse FILE|FOLDER... [--mass G] [--cf F] [--cf-uncertainty P] [--factor F]\n"
     "            [--baseline FROM-TO] [--mark TIME] [--end TIME] [--slug N] [--quantity MODE]\n"
-    "            [--columns TIME,VALUE] [--date-order jma|mja] [--sheet PATH]\n"
+    "            [--columns TIME,VALUE] [--date-order jma|mja] [--plan FILE] [--sheet PATH]\n"
     "                   prints the result sheet of each saved test, meter download (\";\"\n"
     "                   export) or logger export (delimited text) without opening a window; a\n"
     "                   folder: its .txt and .csv files but the sheets. A time is HH:MM:SS (in a\n"
@@ -38,6 +39,8 @@ const char* const AnalyseUsage =
     "                   --quantity the mode read in a download holding several (\"Cond\");\n"
     "                   --columns the time and conductivity columns of a logger export (names or\n"
     "                   numbers from 1), --date-order its dates' order (day or month first);\n"
+    "                   --plan a table (header: fichier;masse;cf;incertitude;base;tracage;fin;\n"
+    "                   station) giving each file beside it its own inputs;\n"
     "                   --sheet writes the sheet (a folder: one sheet per file and slug) in\n"
     "                   Windows-1252. Exit code 1 when a file could not be analysed, the others\n"
     "                   still are.\n";
@@ -56,7 +59,78 @@ struct Command {
     QString sheet;
     int slug = 0; // 0: every slug found
     LoggerOptions logger;
+    QString plan;    // a file of gaugings, one a row, each with its own inputs
+    QString station; // from the plan: named on the sheet
 };
+
+// A plan: a small table with a header naming its columns (French or English), one row per
+// file. The file is found beside the plan; each other cell, when filled, stands for the
+// option of the same name. The rows as commands, or nothing with the reason said.
+std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& base, QTextStream& err) {
+    const auto fail = [&](const QString& why) {
+        err << "Quovalis --analyse : plan " << ShownName(base.plan) << " : " << why << "\n";
+        return std::nullopt;
+    };
+    const FileBytes read = ReadRegularFile(base.plan, 4 * 1024 * 1024);
+    if (read.error) return fail(*read.error);
+    QStringList lines = cp1252::decodeText(read.bytes).split(QLatin1Char('\n'));
+    for (QString& l : lines) l = l.trimmed();
+    lines.removeAll(QString());
+    if (lines.size() < 2) return fail(QStringLiteral("pas de ligne apr\u00E8s l'en-t\u00EAte"));
+    QChar sep = QLatin1Char(',');
+    for (const QChar d : {QLatin1Char(';'), QLatin1Char('\t')})
+        if (lines[0].count(d) > lines[0].count(sep)) sep = d;
+    const QStringList head = lines[0].split(sep);
+    const auto column = [&](std::initializer_list<const char*> names) {
+        for (int i = 0; i < head.size(); ++i)
+            for (const char* n : names)
+                if (head[i].trimmed().compare(QString::fromUtf8(n), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    const int file = column({"fichier", "file"});
+    if (file < 0) return fail(QStringLiteral("pas de colonne \u00AB fichier \u00BB"));
+    const int mass = column({"masse", "mass", "masse_g", "mass_g"}), cf = column({"cf"}),
+              unc = column({"incertitude", "uncertainty", "incertitude_cf"}), baseline = column({"base", "baseline"}),
+              mark = column({"tra\u00E7age", "tracage", "mark"}), end = column({"fin", "end"}),
+              station = column({"station", "site"});
+    const QString folder = QFileInfo(base.plan).absolutePath();
+    std::vector<std::pair<QString, Command>> rows;
+    for (int r = 1; r < lines.size(); ++r) {
+        const QStringList f = lines[r].split(sep);
+        const auto cell = [&](int c) { return c >= 0 && c < f.size() ? f[c].trimmed() : QString(); };
+        const QString where = QStringLiteral("ligne %1 : ").arg(r + 1);
+        Command c = base;
+        c.plan.clear();
+        const QString name = cell(file);
+        if (name.isEmpty()) return fail(where + QStringLiteral("fichier vide"));
+        const auto number = [&](int col, double& target, bool bounded) {
+            const QString v = cell(col);
+            if (v.isEmpty()) return true;
+            const auto x = ParseDecimal(v);
+            if (!x || *x < 0 || (bounded && *x > 100)) return false;
+            target = *x;
+            return true;
+        };
+        double m = 0;
+        if (!cell(mass).isEmpty()) {
+            if (!number(mass, m, false) || !(m > 0)) return fail(where + QStringLiteral("masse <") + cell(mass) + QStringLiteral("> illisible"));
+            c.salt.massGrams = m;
+        }
+        if (!number(cf, c.salt.cf, false) || !(c.salt.cf > 0))
+            return fail(where + QStringLiteral("CF <") + cell(cf) + QStringLiteral("> illisible"));
+        if (!number(unc, c.salt.cfUncertaintyPercent, true))
+            return fail(where + QStringLiteral("incertitude <") + cell(unc) + QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
+        if (!cell(baseline).isEmpty() && !(c.picks.baseline = ParseTimeWindow(cell(baseline))))
+            return fail(where + QStringLiteral("base <") + cell(baseline) + QStringLiteral("> illisible"));
+        if (!cell(mark).isEmpty() && !(c.picks.mark = ParseTimePick(cell(mark))))
+            return fail(where + QStringLiteral("tra\u00E7age <") + cell(mark) + QStringLiteral("> illisible"));
+        if (!cell(end).isEmpty() && !(c.picks.end = ParseTimePick(cell(end))))
+            return fail(where + QStringLiteral("fin <") + cell(end) + QStringLiteral("> illisible"));
+        c.station = cell(station);
+        rows.push_back({QFileInfo(name).isAbsolute() ? name : folder + QLatin1Char('/') + name, c});
+    }
+    return rows;
+}
 
 std::optional<Command> parse(const QStringList& args, QTextStream& err) {
     Command c;
@@ -153,6 +227,8 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
                 c.logger.dateOrder = LoggerOptions::DateOrder::MonthFirst;
             else
                 return fail(QStringLiteral("ordre des dates <") + v + QStringLiteral("> : jma ou mja attendu"));
+        } else if (a == QStringLiteral("--plan")) {
+            c.plan = v;
         } else if (a == QStringLiteral("--quantity")) {
             c.quantity = v;
         } else if (a == QStringLiteral("--sheet")) {
@@ -161,7 +237,7 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             return fail(QStringLiteral("option inconnue ") + a);
         }
     }
-    if (c.files.isEmpty()) return fail(QStringLiteral("aucun fichier"));
+    if (c.files.isEmpty() && c.plan.isEmpty()) return fail(QStringLiteral("aucun fichier"));
     if (!c.sheet.isEmpty() && c.files.size() > 1 && !QFileInfo(c.sheet).isDir())
         return fail(QStringLiteral(
             "--sheet doit nommer un dossier quand plusieurs fichiers sont donn\u00E9s"));
@@ -216,6 +292,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
                 << test.readings[static_cast<std::size_t>(r.markIndex)].clock
                 << (r.slugCount > 1 ? QStringLiteral(" (passage %1 sur %2)").arg(k).arg(r.slugCount) : QString()) << "\n";
         const DischargeAnalysis a = AnalysePassage(r.data, c.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
+        for (const QualityFlag& flag : a.flags)
+            if (flag.kind == FlagKind::ImplausibleInput) err << ShownName(path) << " : " << flag.text << "\n";
         SheetInputs in;
         in.instrument = test.instrument;
         in.unit = test.prefix + test.unit1;
@@ -224,6 +302,7 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         in.sign = FileDecimalSign::Point;
         in.timesOnly = test.kind == LoadedTest::Kind::Measurement;
         in.choices = ChoiceLines(r, test);
+        if (!c.station.isEmpty()) in.choices.prepend({QStringLiteral("station"), c.station});
         const QStringList lines = ResultSheetLines(r.data, a, c.salt, in);
         if (!first) out << "\n";
         first = false;
@@ -272,9 +351,15 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
     bool all = true;
     bool first = true;
     QStringList written; // the sheets of this call
-    for (const QString& path : c->files) {
-        if (!analyse(*c, path, out, err, first, written)) all = false;
+    std::vector<std::pair<QString, Command>> runs;
+    for (const QString& path : c->files) runs.push_back({path, *c});
+    if (!c->plan.isEmpty()) {
+        const auto plan = readPlan(*c, err);
+        if (!plan) return 2;
+        runs.insert(runs.end(), plan->begin(), plan->end());
     }
+    for (const auto& [path, command] : runs)
+        if (!analyse(command, path, out, err, first, written)) all = false;
     out.flush();
     err.flush();
     return all ? 0 : 1;

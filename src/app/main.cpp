@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--analyse") == 0) {
             QCoreApplication core(argc, argv);
             QStringList args;
-            // A file name is taken byte for byte: it may not be valid UTF-8.
-            for (int k = i + 1; k < argc; ++k) args << quovalis::NameFromBytes(QByteArray(argv[k]));
+            // Options before --analyse count as those after it (refused when unknown, never
+            // dropped); a file name is taken byte for byte: it may not be valid UTF-8.
+            for (int k = 1; k < argc; ++k)
+                if (k != i) args << quovalis::NameFromBytes(QByteArray(argv[k]));
             QTextStream out(stdout);
             QTextStream err(stderr);
             return quovalis::RunAnalyseCommand(args, out, err);

@@ -247,6 +247,15 @@ DischargeAnalysis AnalysePassage(const PassageData& d, const SaltSettings& salt,
     }
     discharge(d, salt, toMicro, a);
     if (!d.tracing.empty()) judge(d, a);
+    namespace L = flag_limits;
+    if (salt.massGrams && (*salt.massGrams < L::MassGramsLow || *salt.massGrams > L::MassGramsHigh))
+        a.flags.push_back({FlagKind::ImplausibleInput,
+                           QStringLiteral("masse de sel de %1 g invraisemblable (de 10 g \u00E0 500 kg)")
+                               .arg(QString::number(*salt.massGrams, 'g', 6))});
+    if (salt.massGrams && (salt.cf < L::CfLow || salt.cf > L::CfHigh))
+        a.flags.push_back({FlagKind::ImplausibleInput,
+                           QStringLiteral("CF de %1 invraisemblable (de 0.2 \u00E0 2 mg/L par \u00B5S/cm)")
+                               .arg(QString::number(salt.cf, 'g', 6))});
     return a;
 }
 

@@ -35,6 +35,8 @@ constexpr int MinPassageReadings = 30; // between the mark and the return
 constexpr int MinBaselineReadings = 10;
 constexpr double GapSteps = 10;     // a step this many times the usual one (the median)...
 constexpr double GapSeconds = 30;   // ...and at least this long is a hole in the readings
+constexpr double MassGramsLow = 10, MassGramsHigh = 500000;
+constexpr double CfLow = 0.2, CfHigh = 2;
 } // namespace flag_limits
 
 struct CurvePoint {
@@ -58,7 +60,17 @@ struct PassageData {
     bool probeOut = false;    // the passage ends where the curve fell clearly below its baseline
 };
 
-enum class FlagKind { ShortBaseline, BaselineDrift, WeakPeak, NoReturn, Spikes, FewReadings, Gap, ProbeOut };
+enum class FlagKind {
+    ShortBaseline,
+    BaselineDrift,
+    WeakPeak,
+    NoReturn,
+    Spikes,
+    FewReadings,
+    Gap,
+    ProbeOut,
+    ImplausibleInput, // a mass or a CF no gauging uses: a slip of the unit, said, not refused
+};
 
 struct QualityFlag {
     FlagKind kind;

@@ -18,7 +18,7 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun runProgram(const QStringList& args, const QString& home) {
+ProgramRun runProgram(const QStringList& args, const QString& home, const QStringList& before = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(u8("DISPLAY"));
@@ -26,7 +26,7 @@ ProgramRun runProgram(const QStringList& args, const QString& home) {
     env.remove(u8("QT_QPA_PLATFORM"));
     env.insert(u8("QUOVALIS_HOME"), home);
     p.setProcessEnvironment(env);
-    p.start(u8(QUOVALIS_PROGRAM), QStringList{u8("--analyse")} + args);
+    p.start(u8(QUOVALIS_PROGRAM), before + QStringList{u8("--analyse")} + args);
     ProgramRun r;
     if (!p.waitForFinished(60000)) return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -55,6 +55,14 @@ TEST(AnalyseCli, SheetsWithoutADisplayAndTheExitCode) {
         << bad.err.toStdString();
     EXPECT_EQ(bad.out.count(u8("fichier\t")), 1);
     EXPECT_EQ(runProgram({}, home.path()).code, 2);
+
+    // Options before --analyse are taken as those after it, or refused: never dropped.
+    const ProgramRun before = runProgram({slug}, home.path(), {u8("--mass"), u8("100")});
+    EXPECT_EQ(before.code, 0) << before.err.toStdString();
+    EXPECT_EQ(before.out, ok.out);
+    const ProgramRun unknown = runProgram({slug}, home.path(), {u8("--colour"), u8("x")});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(unknown.err.contains(u8("option inconnue --colour"))) << unknown.err.toStdString();
 }
 
 } // namespace

@@ -503,4 +503,49 @@ TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
     EXPECT_EQ(f[u8("alerte")], QStringList{u8("aucune")});
 }
 
+// A season in one call: each gauging of the plan with its own mass, CF and station; a mass
+// meant in kilograms, or a CF from another unit, is said, not refused.
+TEST_F(AnalyseCommand, APlanGivesEachGaugingItsOwnInputs) {
+    QTemporaryDir dir;
+    for (const char* name : {"output/data/wtw_download_slug.csv", "processing/data/hobo-salt-slug-miellajokka.csv"})
+        ASSERT_TRUE(QFile::copy(TestDataPath(name), dir.filePath(QFileInfo(u8(name)).fileName())));
+    const QString plan = dir.filePath(u8("saison.csv"));
+    {
+        QFile f(plan);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("fichier;masse;cf;incertitude;station\r\n"
+                "wtw_download_slug.csv;100;0,48;;Val Roseg\r\n"
+                "hobo-salt-slug-miellajokka.csv;3005,2;0,4441;3;Miellajokka\r\n"
+                "wtw_download_slug.csv;3;0,0004;;kilos\r\n");
+    }
+    QString out, err;
+    ASSERT_EQ(runCommand({u8("--plan"), plan, u8("--factor"), u8("1")}, out, err), 0) << err.toStdString();
+    const QStringList sheets = out.split(u8("\n\n"));
+    ASSERT_EQ(sheets.size(), 3);
+    const auto alone = [&](const QStringList& args) {
+        QString o, e;
+        EXPECT_EQ(runCommand(args + QStringList{u8("--factor"), u8("1")}, o, e), 0) << e.toStdString();
+        return fieldsOf(o)[u8("Q [L/s]")];
+    };
+    auto first = fieldsOf(sheets[0]), second = fieldsOf(sheets[1]), third = fieldsOf(sheets[2]);
+    EXPECT_EQ(first[u8("station")], QStringList{u8("Val Roseg")});
+    EXPECT_EQ(first[u8("Q [L/s]")], alone({dir.filePath(u8("wtw_download_slug.csv")), u8("--mass"), u8("100"),
+                                           u8("--cf"), u8("0.48")}));
+    EXPECT_EQ(second[u8("station")], QStringList{u8("Miellajokka")});
+    EXPECT_EQ(second[u8("incertitude CF [%]")], QStringList{u8("3.0")});
+    EXPECT_EQ(second[u8("Q [L/s]")], alone({dir.filePath(u8("hobo-salt-slug-miellajokka.csv")), u8("--mass"),
+                                            u8("3005.2"), u8("--cf"), u8("0.4441"), u8("--cf-uncertainty"), u8("3")}));
+    EXPECT_EQ(third[u8("alerte")], (QStringList{u8("masse de sel de 3 g invraisemblable (de 10 g à 500 kg)"),
+                                                u8("CF de 0.0004 invraisemblable (de 0.2 à 2 mg/L par µS/cm)")}));
+    EXPECT_TRUE(err.contains(u8("wtw_download_slug.csv : masse de sel de 3 g invraisemblable"))) << err.toStdString();
+
+    // A plan that cannot be used is refused whole, with its line.
+    QFile f(plan);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("fichier,masse\nwtw_download_slug.csv,cent\n");
+    f.close();
+    EXPECT_EQ(runCommand({u8("--plan"), plan}, out, err), 2);
+    EXPECT_TRUE(err.contains(u8("saison.csv : ligne 2 : masse <cent> illisible"))) << err.toStdString();
+}
+
 } // namespace
