@@ -50,6 +50,10 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
         num(data.area, 3));
     add(QStringLiteral("aire convertie [\u00B5S/cm.s]x") + TrimBoth(in.factorText),
         num(a.areaMicro, 3));
+    // Q = M / (CF x area): a factor in the area calibrates as CF does, and is said so.
+    if (data.areaFactor != 1)
+        add(QStringLiteral("facteur d'aire dans Q"),
+            TrimBoth(in.factorText) + QStringLiteral(" (des param\u00E8tres ; CF seul devrait \u00E9talonner)"));
     add(QStringLiteral("masse de sel [g]"), optional(salt.massGrams, 3));
     add(QStringLiteral("CF [mg/L par \u00B5S/cm]"), num(salt.cf, 4));
     add(QStringLiteral("incertitude CF [%]"), num(salt.cfUncertaintyPercent, 1));

@@ -1,6 +1,7 @@
 #include "processing/discharge.h"
 
 #include "util/numformat.h"
+#include "util/numparse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +219,7 @@ std::optional<double> ToMicroSiemensPerCm(const QString& prefix, const QString& 
 DischargeAnalysis AnalysePassage(const PassageData& d, const SaltSettings& salt,
                                  std::optional<double> toMicro) {
     DischargeAnalysis a;
+    a.areaFactor = d.areaFactor;
     baselineStatistics(d, a);
     if (!d.tracing.empty()) {
         const auto peak = std::max_element(
@@ -319,8 +321,12 @@ QString DischargeLine(const DischargeAnalysis& a) {
     const int d = flowDecimals(*a.q);
     const QString high =
         std::isfinite(*a.qHigh) ? FormatFixed(*a.qHigh, 0, d) : QStringLiteral("?");
-    return QStringLiteral("Q = ") + FormatFixed(*a.q, 0, d) + QStringLiteral(" L/s   (") +
-           FormatFixed(*a.qLow, 0, d) + QStringLiteral(" \u00E0 ") + high + QLatin1Char(')');
+    QString line = QStringLiteral("Q = ") + FormatFixed(*a.q, 0, d) + QStringLiteral(" L/s   (") +
+                   FormatFixed(*a.qLow, 0, d) + QStringLiteral(" \u00E0 ") + high + QLatin1Char(')');
+    // The parameters' area factor scales Q as CF does: a hydrologist must see it is there.
+    if (a.areaFactor != 1)
+        line += QStringLiteral("   aire x") + QString::number(a.areaFactor, 'g', 6).replace(QLatin1Char('.'), PcDecimalSign());
+    return line;
 }
 
 QString FlagLines(const DischargeAnalysis& a) {

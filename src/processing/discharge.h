@@ -98,6 +98,7 @@ struct DischargeAnalysis {
         qHigh;           // L/s; qHigh is infinite when the upper baseline leaves no area
     QString noDischarge; // why there is no Q, when there is none
     std::vector<QualityFlag> flags;
+    double areaFactor = 1; // in the area Q is drawn from: said, since CF alone should calibrate
 };
 
 // Factor from the test's unit (prefix and unit of quantity 1) to µS/cm; nothing when the unit

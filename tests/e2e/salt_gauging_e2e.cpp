@@ -171,9 +171,12 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
     EXPECT_NEAR(number(sheet[u8("Q max [L/s]")].value(0)), q * 1.05, 1e-4);
     EXPECT_EQ(sheet[u8("hauteur du pic [µS/cm]")], QStringList{u8("200,0000")});
     EXPECT_EQ(sheet[u8("alerte")], QStringList{u8("aucune")});
+    // The area factor of the parameters is in Q: said on the line and in the sheet.
     EXPECT_EQ(f1().Label_debit->text(), u8("Q = ") + FormatFixed(q, 0, 1) + u8(" L/s   (") +
                                             FormatFixed(q * 0.95, 0, 1) + u8(" à ") +
-                                            FormatFixed(q * 1.05, 0, 1) + u8(")"));
+                                            FormatFixed(q * 1.05, 0, 1) + u8(")   aire x1,02"));
+    EXPECT_EQ(sheet[u8("facteur d'aire dans Q")],
+              QStringList{u8("1.02 (des paramètres ; CF seul devrait étalonner)")});
 
     // The mass taken away: the window as it was, the next save without a sheet.
     enter(f2().Edit_masse_sel, "");

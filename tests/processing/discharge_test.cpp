@@ -273,6 +273,8 @@ TEST_F(Gauging, TheLineShowsThreeFiguresAndAnOpenRangeWhenTheUpperBaselineLeaves
     a.qLow = 0.41;
     a.qHigh = 0.5;
     EXPECT_EQ(DischargeLine(a), u8("Q = 0,457 L/s   (0,410 à 0,500)"));
+    a.areaFactor = 1.02; // in the area Q is drawn from: said
+    EXPECT_EQ(DischargeLine(a), u8("Q = 0,457 L/s   (0,410 à 0,500)   aire x1,02"));
 }
 
 TEST(DischargeUnits, ConductivityUnitsOnly) {
