@@ -35,7 +35,8 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
     add(QStringLiteral("d\u00E9but"), when(data.start, in.timesOnly));
     add(QStringLiteral("tra\u00E7age"), when(data.mark, in.timesOnly));
     add(QStringLiteral("pic"), a.hasPeak ? when(a.peakWhen, in.timesOnly) : QStringLiteral("---"));
-    add(QStringLiteral("fin"), when(in.end, in.timesOnly));
+    // The end of the passage judged: readings after it (a probe out of the water) do not count.
+    add(QStringLiteral("fin"), when(a.passageEnd > 0 ? a.passageEnd : in.end, in.timesOnly));
     for (const auto& [name, value] : in.choices) add(name, value);
     add(QStringLiteral("base moyenne ") + u, num(a.baselineMean, 4));
     add(QStringLiteral("base mesures"), QString::number(a.baselineCount));
@@ -47,7 +48,7 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
     add(QStringLiteral("pic apr\u00E8s tra\u00E7age [s]"),
         a.hasPeak ? num(a.peakAfterMark, 0) : QStringLiteral("---"));
     add(QStringLiteral("aire [") + in.unit + QStringLiteral(".s]x") + TrimBoth(in.factorText),
-        num(data.area, 3));
+        num(a.area, 3));
     add(QStringLiteral("aire convertie [\u00B5S/cm.s]x") + TrimBoth(in.factorText),
         num(a.areaMicro, 3));
     // Q = M / (CF x area): a factor in the area calibrates as CF does, and is said so.

@@ -1,5 +1,6 @@
 #include "processing/discharge.h"
 
+#include "processing/slug_finder.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 
@@ -216,10 +217,54 @@ std::optional<double> ToMicroSiemensPerCm(const QString& prefix, const QString& 
     return std::nullopt;
 }
 
-DischargeAnalysis AnalysePassage(const PassageData& d, const SaltSettings& salt,
+namespace {
+
+// The passage cut at its end, or nothing when it runs to its last reading.
+std::optional<PassageData> endedPassage(const PassageData& d) {
+    const std::optional<PassageEnd> e = FindEndOfPassage(d);
+    if (!e || e->end + 1 >= static_cast<int>(d.tracing.size())) return std::nullopt;
+    PassageData cut = d;
+    const auto keep = static_cast<std::size_t>(e->end + 1);
+    long double dropped = 0;
+    double seconds = 0;
+    for (std::size_t i = keep; i < d.tracing.size(); ++i) {
+        const double step = d.tracing[i].seconds - d.tracing[i - 1].seconds;
+        dropped += (static_cast<long double>(d.tracing[i].value) - d.baselineMean) * step * d.areaFactor;
+        seconds += step;
+    }
+    cut.tracing.resize(keep);
+    cut.area = static_cast<double>(d.area - dropped);
+    cut.tracedSeconds = d.tracedSeconds - seconds;
+    cut.probeOut = e->probeOut;
+    cut.endFixed = true;
+    return cut;
+}
+
+} // namespace
+
+std::optional<PassageEnd> FindEndOfPassage(const PassageData& d) {
+    if (d.endFixed || d.baseline.empty() || d.tracing.size() < 2) return std::nullopt;
+    std::vector<double> values;
+    values.reserve(d.baseline.size() + d.tracing.size());
+    for (const CurvePoint& p : d.baseline) values.push_back(p.value);
+    for (const CurvePoint& p : d.tracing) values.push_back(p.value);
+    const int mark = static_cast<int>(d.baseline.size()) - 1;
+    PassageEnd e = FindPassageEnd(values, mark, static_cast<int>(values.size()) - 1, d.baselineMean,
+                                  NoiseOf(values, 0, mark), std::max(d.resolution, Resolution(values)));
+    if (!e.found) return std::nullopt;
+    e.end -= mark + 1;
+    return e;
+}
+
+DischargeAnalysis AnalysePassage(const PassageData& data, const SaltSettings& salt,
                                  std::optional<double> toMicro) {
+    const std::optional<PassageData> ended = endedPassage(data);
+    const PassageData& d = ended ? *ended : data;
     DischargeAnalysis a;
     a.areaFactor = d.areaFactor;
+    a.tracedSeconds = d.tracedSeconds;
+    a.area = d.area;
+    if (!d.tracing.empty()) a.passageEnd = d.tracing.back().when;
     baselineStatistics(d, a);
     if (!d.tracing.empty()) {
         const auto peak = std::max_element(
@@ -232,10 +277,13 @@ DischargeAnalysis AnalysePassage(const PassageData& d, const SaltSettings& salt,
         a.peakAfterMark = d.mark > 0 && peak->when > 0
                               ? std::round((peak->when - d.mark) * kSecondsPerDay)
                               : peak->seconds - d.tracing.front().seconds;
-        const std::size_t k = std::min<std::size_t>(flag_limits::ReturnReadings, d.tracing.size());
+        // Back or not is judged on the last readings: those after the end when it was found
+        // where the curve is back, those before the fall when the probe came out.
+        const std::vector<CurvePoint>& r = ended && !ended->probeOut ? data.tracing : d.tracing;
+        const std::size_t k = std::min<std::size_t>(flag_limits::ReturnReadings, r.size());
         double last = 0;
-        for (std::size_t i = d.tracing.size() - k; i < d.tracing.size(); ++i)
-            last += d.tracing[i].value;
+        for (std::size_t i = r.size() - k; i < r.size(); ++i)
+            last += r[i].value;
         last /= static_cast<double>(k);
         if (a.peakHeight > 0) {
             a.returnPercent = 100 * (1 - (last - d.baselineMean) / a.peakHeight);

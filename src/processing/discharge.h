@@ -2,6 +2,7 @@
 
 // Discharge by salt dilution: Q = M / (CF x A), with the quality of the curve it comes from.
 #include "processing/sample_store.h"
+#include "processing/slug_finder.h"
 #include "processing/tracer_analysis.h"
 #include "util/datetime.h"
 
@@ -58,6 +59,7 @@ struct PassageData {
     DateTime mark = 0;
     double resolution = 0;    // the meter's step, a floor for the baseline's noise (0: unknown)
     bool probeOut = false;    // the passage ends where the curve fell clearly below its baseline
+    bool endFixed = false;    // the readings end where the passage does (else it is found)
 };
 
 enum class FlagKind {
@@ -94,6 +96,9 @@ struct DischargeAnalysis {
     int spikeCount = 0;
 
     double areaMicro = 0; // µS/cm·s, times the factor
+    double tracedSeconds = 0; // the time the area was summed over, to the end of the passage
+    double area = 0;          // in the test's unit x s, times the factor: the one Q divides by
+    DateTime passageEnd = 0;  // the passage's last reading (0: none)
     std::optional<double> q, qLow,
         qHigh;           // L/s; qHigh is infinite when the upper baseline leaves no area
     QString noDischarge; // why there is no Q, when there is none
@@ -105,6 +110,12 @@ struct DischargeAnalysis {
 // is not a conductivity.
 std::optional<double> ToMicroSiemensPerCm(const QString& prefix, const QString& unit);
 
+// Where the passage ends when its end is not fixed: where the curve is back at its baseline
+// and stays (readings after it count for nothing), or falls clearly below it (a probe out of
+// the water); `end` is an index into `tracing`. Nothing when it runs to its last reading.
+std::optional<PassageEnd> FindEndOfPassage(const PassageData& data);
+
+// The passage judged to its end (FindEndOfPassage).
 DischargeAnalysis AnalysePassage(const PassageData& data, const SaltSettings& salt,
                                  std::optional<double> toMicro);
 

@@ -228,7 +228,7 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
         }
         r.baselineBy = Chosen::Picked;
     }
-    std::optional<FoundSlug> slug;
+    std::optional<FoundSlug> slug; // its end is found again where the passage is judged
     if (picks.mark) {
         r.markIndex = lastAtOrBefore(*picks.mark);
         const bool outside = dated ? instantOf(t, *picks.mark) > readings.back().when + 0.5 * OneSecond ||
@@ -297,6 +297,9 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
     const double resolution = Resolution(std::vector<double>(series.values.begin() + r.baselineFirst,
                                                              series.values.begin() + sessionLast + 1));
     d.resolution = resolution;
+    // Without an end picked the readings run to the end of their stretch, as live: the end is
+    // found where the passage is judged, so that a file and its live test agree.
+    r.endIndex = sessionLast;
     if (picks.end) {
         r.endIndex = lastAtOrBefore(*picks.end);
         if (r.endIndex <= r.markIndex) {
@@ -305,16 +308,7 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
         }
         r.endIndex = std::min(r.endIndex, sessionLast);
         r.endBy = Chosen::Picked;
-    } else if (slug) {
-        r.endIndex = slug->end;
-        d.probeOut = slug->probeOut;
-        r.endBy = Chosen::Found;
-    } else {
-        const double noise = NoiseOf(series.values, r.baselineFirst, r.baselineLast);
-        const PassageEnd e = FindPassageEnd(series.values, r.markIndex, sessionLast, d.baselineMean, noise, resolution);
-        r.endIndex = e.end;
-        d.probeOut = e.probeOut;
-        r.endBy = e.found ? Chosen::Found : Chosen::Default;
+        d.endFixed = true;
     }
     long double area = 0;
     for (int i = r.markIndex + 1; i <= r.endIndex; ++i) {
@@ -328,6 +322,11 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
     d.areaFactor = areaFactor;
     d.start = point(0).when;
     d.mark = point(r.markIndex).when;
+    if (const auto e = FindEndOfPassage(d)) {
+        r.endIndex = r.markIndex + 1 + e->end;
+        d.probeOut = e->probeOut;
+        r.endBy = Chosen::Found;
+    }
     return r;
 }
 

@@ -103,7 +103,9 @@ PassageEnd FindPassageEnd(const std::vector<double>& v, int mark, int last, doub
     PassageEnd e{last, false, false};
     if (mark >= last) return e;
     const Sums sums(v);
-    const double below = std::max(4 * noise, 3 * resolution);
+    // Out of the water a probe reads near nothing: far below any stream's level, not a few
+    // steps of the meter under it.
+    const double below = std::max({4 * noise, 3 * resolution, 0.1 * std::fabs(level)});
     const double risen = 3 * std::max(resolution, noise);
     double highest = level;
     const auto at = [&](int i) { return v[static_cast<std::size_t>(i)]; };

@@ -75,7 +75,9 @@ struct FileFigures {
     double lastMean = 0;
 };
 
-FileFigures figuresOf(const QStringList& lines) {
+// The figures of a saved test, its area summed to the reading at `end` (the sheet's end of the
+// passage, "HH:mm:ss" at its end), else to the last reading.
+FileFigures figuresOf(const QStringList& lines, const QString& end = {}) {
     std::vector<double> v{0};
     std::vector<int> t{0};
     FileFigures f;
@@ -95,6 +97,7 @@ FileFigures figuresOf(const QStringList& lines) {
     for (std::size_t i = f.mark + 1; i < v.size(); ++i) {
         f.area += (v[i] - f.baseline) * (t[i] - t[i - 1]) * 1.02;
         f.peak = std::max(f.peak, v[i]);
+        if (!end.isEmpty() && lines[static_cast<qsizetype>(i)].split(QLatin1Char('\t'))[2] == end.right(8)) break;
     }
     for (std::size_t i = v.size() - 10; i < v.size(); ++i)
         f.lastMean += v[i] / 10;
@@ -156,13 +159,15 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
     const SavedPair saved = savedPair(folder);
     ASSERT_FALSE(saved.measurement.isEmpty());
     ASSERT_EQ(saved.sheet, saved.measurement.chopped(4) + u8("_bilan.txt"));
-    const FileFigures f = figuresOf(crlfLines(ReadBytes(folder + saved.measurement)));
-    EXPECT_EQ(f.baseline, 600);
-    const double q = 1000 * 1000 / (0.5 * f.area);
-
     const QByteArray sheetBytes = ReadBytes(folder + saved.sheet);
     ASSERT_TRUE(sheetBytes.endsWith("\r\n"));
     auto sheet = sheetFields(crlfLines(sheetBytes));
+    // The passage ends where the curve is back: the area from the file's readings to there.
+    const QStringList file = crlfLines(ReadBytes(folder + saved.measurement));
+    const FileFigures f = figuresOf(file, sheet[u8("fin")].value(0));
+    EXPECT_EQ(f.baseline, 600);
+    EXPECT_LT(std::fabs(f.area - figuresOf(file).area), 0.001 * f.area); // the rest is flat
+    const double q = 1000 * 1000 / (0.5 * f.area);
     EXPECT_EQ(sheet[u8("appareil")], QStringList{u8("DEMO")});
     EXPECT_EQ(sheet[u8("masse de sel [g]")], QStringList{u8("1000,000")});
     EXPECT_NEAR(number(sheet[u8("aire [µS/cm.s]x1.02")].value(0)), f.area, 1e-3);
@@ -351,20 +356,21 @@ TEST_F(SaltSlugE2E, SheetHoldsWhatTheSavedFileGives) {
     ASSERT_FALSE(saved.sheet.isEmpty());
     const QStringList lines = crlfLines(ReadBytes(folder + saved.measurement));
     ASSERT_EQ(lines.size(), 402);
-    const FileFigures f = figuresOf(lines);
+    auto sheet = sheetFields(crlfLines(ReadBytes(folder + saved.sheet)));
+    const FileFigures f = figuresOf(lines, sheet[u8("fin")].value(0));
+    const FileFigures whole = figuresOf(lines);
     EXPECT_GE(f.mark, 80);
     EXPECT_LT(f.mark, 90);
     const double q = 150 * 1000 / (0.48 * f.area);
     EXPECT_GT(q, 0);
-
-    auto sheet = sheetFields(crlfLines(ReadBytes(folder + saved.sheet)));
+    EXPECT_LT(std::fabs(f.area - whole.area), 0.005 * f.area); // to the end of the file, nearly flat
     EXPECT_NEAR(number(sheet[u8("base moyenne [µS/cm]")].value(0)), f.baseline, 5e-5);
     EXPECT_NEAR(number(sheet[u8("base écart-type [µS/cm]")].value(0)), f.sd, 5e-5);
     EXPECT_EQ(sheet[u8("base mesures")], QStringList{QString::number(std::min(f.mark, 100))});
     EXPECT_NEAR(number(sheet[u8("hauteur du pic [µS/cm]")].value(0)), f.peak - f.baseline, 5e-5);
     EXPECT_NEAR(number(sheet[u8("aire [µS/cm.s]x1.02")].value(0)), f.area, 5e-4);
     EXPECT_NEAR(number(sheet[u8("Q [L/s]")].value(0)), q, 5e-5);
-    const double back = 100 * (1 - (f.lastMean - f.baseline) / (f.peak - f.baseline));
+    const double back = 100 * (1 - (whole.lastMean - f.baseline) / (f.peak - f.baseline));
     EXPECT_NEAR(number(sheet[u8("retour à la base [%]")].value(0)), back, 0.05);
     EXPECT_GT(back, 95);
     // A flat baseline, a clear peak, back at the end, smooth, over 30 readings: nothing to flag.

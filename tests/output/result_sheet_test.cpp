@@ -29,6 +29,7 @@ TEST(ResultSheet, OneNameAndValuePerLineInTheFilesDecimalSign) {
     a.peakWhen = d.mark + 140 * OneSecond;
     a.returnPercent = 97.25;
     a.areaMicro = 30079.6;
+    a.area = 30079.6;
     a.q = 66.4903;
     a.qLow = 63.1;
     a.qHigh = 69.9;

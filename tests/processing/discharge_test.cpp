@@ -134,7 +134,8 @@ TEST_F(Gauging, TheRangeWidensWithTheNoiseOfTheBaseline) {
         EXPECT_GT(width, previousWidth);
         previousWidth = width;
         // The baseline one standard deviation higher takes sd x T off the area.
-        const double T = passage.Data().tracedSeconds;
+        const double T = a.tracedSeconds; // to the end of the passage, found where it is back
+        EXPECT_LT(T, passage.Data().tracedSeconds);
         const double high = 1e6 / (0.5 * (a.areaMicro - a.baselineSd * T));
         EXPECT_NEAR(*a.qHigh, *a.q * (1 + std::hypot(high / *a.q - 1, 0.05)), 1e-6 * *a.q);
     }
@@ -162,8 +163,8 @@ TEST_F(Gauging, EachFlagOnACurveThatShowsIt) {
          gaussian(100, 12, 400, 60), FlagKind::WeakPeak, "pic faible : "},
         {"no return", 1, 100, flat, 500, clean, FlagKind::NoReturn,
          "pas de retour à la base : encore "},
-        {"spike", 1, 100, flat, 1200, [&](double t) { return clean(t) + (t == 900 ? 60 : 0); },
-         FlagKind::Spikes, "pointes isolées : 1 (1re à 10:16:39)"},
+        {"spike", 1, 100, flat, 1200, [&](double t) { return clean(t) + (t == 500 ? 60 : 0); },
+         FlagKind::Spikes, "pointes isolées : 1 (1re à 10:09:59)"},
         {"few readings", 10, 100, flat, 1200, gaussian(100, 200, 150, 40), FlagKind::FewReadings,
          "trop peu de mesures : "},
         {"short baseline", 1, 6, flat, 1200, clean, FlagKind::ShortBaseline,
@@ -181,6 +182,32 @@ TEST_F(Gauging, EachFlagOnACurveThatShowsIt) {
         ASSERT_EQ(kinds(a), std::vector<FlagKind>{c.kind}) << FlagLines(a).toStdString();
         EXPECT_TRUE(a.flags[0].text.startsWith(u8(c.text))) << a.flags[0].text.toStdString();
     }
+}
+
+// A probe lifted out of the water before Stop + save: after the curve was back, the discharge
+// is what it was; in the tail, the passage ends before the fall and the fall is flagged.
+TEST_F(Gauging, AProbeLiftedOutBeforeStopDoesNotSpoilTheDischarge) {
+    const auto slug = gaussian(100, 200, 400, 60);
+    run(100, [](int) { return 100.0; }, 1200, slug);
+    const DischargeAnalysis back = analyse();
+    ASSERT_TRUE(back.q);
+    for (int i = 0; i < 60; ++i) add(0.1);
+    const DischargeAnalysis lifted = analyse();
+    ASSERT_TRUE(lifted.q);
+    EXPECT_DOUBLE_EQ(*lifted.q, *back.q);
+    EXPECT_TRUE(lifted.flags.empty()) << FlagLines(lifted).toStdString();
+
+    store = SampleStore{};
+    tracer = TracerAnalysis{0, 0, 1.0};
+    passage.Clear();
+    seconds = 0;
+    run(100, [](int) { return 100.0; }, 480, slug); // 80 s past the peak: 41 % of it left
+    for (int i = 0; i < 30; ++i) add(0.1);
+    const DischargeAnalysis tail = analyse();
+    EXPECT_EQ(kinds(tail), (std::vector<FlagKind>{FlagKind::NoReturn, FlagKind::ProbeOut})) << FlagLines(tail).toStdString();
+    EXPECT_TRUE(tail.flags.back().text.startsWith(u8("sonde hors de l'eau ? la courbe tombe sous la base à ")));
+    // The area to the last reading in the water, none of those out of it.
+    EXPECT_NEAR(tail.area, passage.Data().area + 30 * (100 - 0.1), 1e-6);
 }
 
 TEST_F(Gauging, NoReturnHoldsUntilTheCurveIsBackAndGivesTheShareLeft) {

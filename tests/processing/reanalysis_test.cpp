@@ -438,7 +438,8 @@ TEST(Reanalysis, SyntheticSlugsFoundWithinOnePercent) {
             // The passage ends before the fall: the readings out of the water count for nothing.
             EXPECT_EQ(flags, (QStringList{u8("pas de retour à la base : encore 16 % du pic"),
                                           u8("sonde hors de l'eau ? la courbe tombe sous la base à 09:21:39")}));
-            EXPECT_EQ(r.data.tracing.back().when, t.readings[1299].when);
+            EXPECT_EQ(r.endIndex, 1299);
+            EXPECT_EQ(a.passageEnd, t.readings[1299].when);
             continue;
         }
         EXPECT_TRUE(flags.isEmpty()) << flags.join(u8("; ")).toStdString();
