@@ -7,6 +7,7 @@
 
 #include <QDate>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -53,6 +54,11 @@ struct ReopenedTest {
     QString path;
     LoadedTest test;
     int peakIndex = 0; // store index of the passage's highest reading
+    int slug = 1;      // which of the slugs found is judged
+    int slugCount = 0;
+    // The date of the reading each pick box holds (from, to, mark, end), in a file with dates:
+    // the box shows its time of day, the pick is that reading's own date and time.
+    std::array<std::optional<QDate>, 4> dates;
 };
 
 // "hh:mm:ss" as seconds of the day.

@@ -284,18 +284,30 @@ void TForm1::buildReviewPanel() {
     Edit_base_a = MakeEdit(Panel_relire, "Edit_base_a", at(200, 36, 90, 26), QString(), u("hh:mm:ss"));
     Label_trace_relu = MakeLabel(Panel_relire, "Label_trace_relu", at(310, 40), u("traçage"));
     Edit_trace_relu = MakeEdit(Panel_relire, "Edit_trace_relu", at(380, 36, 90, 26), QString(), u("hh:mm:ss"));
+    Label_fin_relu = MakeLabel(Panel_relire, "Label_fin_relu", at(480, 40), u("fin"));
+    Edit_fin_relu = MakeEdit(Panel_relire, "Edit_fin_relu", at(510, 36, 90, 26), QString(),
+                             u("hh:mm:ss : la dernière mesure du passage"));
+    ComboBox_passage = new QComboBox(Panel_relire);
+    ComboBox_passage->setObjectName(QStringLiteral("ComboBox_passage"));
+    ComboBox_passage->setGeometry(at(330, 72, 200, 30));
+    ComboBox_passage->hide();
     Button_recalculer = MakeButton(Panel_relire, "Button_recalculer", at(10, 72, 150, 30), u("recalculer"));
     Button_bilan = MakeButton(Panel_relire, "Button_bilan", at(170, 72, 150, 30), u("bilan"),
                               u("écrit le bilan à côté du fichier relu"));
     Label_relire_aide = MakeNote(
         Panel_relire, "Label_relire_aide", at(10, 108, 620, 48),
-        u("cliquer sur le graphique : l'heure de la mesure la plus proche va dans la case choisie "
-          "(base de, à, traçage) et tout est recalculé. Cases vides : la base et le traçage du fichier, "
-          "ou trouvés dans la courbe."));
+        u("cliquer sur le graphique : la mesure la plus proche va dans la case choisie "
+          "(base de, à, traçage, fin) et tout est recalculé. Cases vides : la base et le traçage du "
+          "fichier, ou trouvés dans la courbe ; la fin au retour à la base."));
     Panel_relire->hide();
     ReviewTarget = Edit_trace_relu;
-    for (QLineEdit* e : {Edit_base_de, Edit_base_a, Edit_trace_relu})
+    for (QLineEdit* e : {Edit_base_de, Edit_base_a, Edit_trace_relu, Edit_fin_relu}) {
         connect(e, &QLineEdit::returnPressed, this, [this] { Guarded([this] { RecomputeReview(program_); }); });
+        // A time typed stands for itself: the date the box held from a click no longer holds.
+        connect(e, &QLineEdit::textEdited, this, [this, e] { ReviewBoxTyped(program_, e); });
+    }
+    connect(ComboBox_passage, qOverload<int>(&QComboBox::activated), this,
+            [this](int k) { Guarded([this, k] { ChooseReviewSlug(program_, k + 1); }); });
     wire(Button_relire, &OpenSavedTest);
     wire(Button_recalculer, &RecomputeReview);
     wire(Button_bilan, &WriteReviewSheet);
@@ -431,7 +443,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (!target || target->window() != this) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ToolTip && !showHints_ && watched != this) return true;
     if (event->type() == QEvent::FocusIn)
-        for (QLineEdit* box : {Edit_base_de, Edit_base_a, Edit_trace_relu})
+        for (QLineEdit* box : {Edit_base_de, Edit_base_a, Edit_trace_relu, Edit_fin_relu})
             if (watched == box) ReviewTarget = box;
     for (QLineEdit* box : {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation})
         if (watched == box && event->type() != QEvent::KeyRelease && filterAxisBox(box, event)) return true;

@@ -146,6 +146,9 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     QLineEdit* Edit_base_a;
     QLabel* Label_trace_relu;
     QLineEdit* Edit_trace_relu;
+    QLabel* Label_fin_relu;
+    QLineEdit* Edit_fin_relu;
+    QComboBox* ComboBox_passage; // the slugs found in a file, when it holds several
     QPushButton* Button_recalculer;
     QPushButton* Button_bilan;
     QPushButton* SpeedButton_relire_close;

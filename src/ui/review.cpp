@@ -34,23 +34,38 @@ class LastAxisTexts : public AxisDisplay {
     std::map<ExtremeLabel, QString> extremes;
 };
 
-Picks picksFromBoxes(const TForm1& f, QString& wrong) {
+std::array<QLineEdit*, 4> pickBoxes(const TForm1& f) {
+    return {f.Edit_base_de, f.Edit_base_a, f.Edit_trace_relu, f.Edit_fin_relu};
+}
+
+// The picks from the boxes: a time of day, on the date of the reading it was clicked from;
+// or a date and time typed.
+Picks picksFromBoxes(const TForm1& f, const ReopenedTest& reopened, QString& wrong) {
     Picks p;
-    const QString from = f.Edit_base_de->text().trimmed();
-    const QString to = f.Edit_base_a->text().trimmed();
-    const QString mark = f.Edit_trace_relu->text().trimmed();
-    if (!from.isEmpty() || !to.isEmpty()) {
-        const auto a = ClockSeconds(from);
-        const auto b = ClockSeconds(to);
-        if (a && b)
-            p.baseline = std::pair{*a, *b};
+    p.slug = reopened.slug;
+    std::array<std::optional<TimePick>, 4> picks;
+    const auto boxes = pickBoxes(f);
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const QString text = boxes[k]->text().trimmed();
+        if (text.isEmpty()) continue;
+        picks[k] = ParseTimePick(text);
+        if (!picks[k]) {
+            wrong = QStringList{QStringLiteral("base : deux heures hh:mm:ss attendues"),
+                                QStringLiteral("base : deux heures hh:mm:ss attendues"),
+                                QStringLiteral("tra\u00E7age : hh:mm:ss attendu"),
+                                QStringLiteral("fin : hh:mm:ss attendu")}[static_cast<int>(k)];
+            return p;
+        }
+        if (!picks[k]->date && reopened.dates[k]) picks[k]->date = reopened.dates[k];
+    }
+    if (picks[0] || picks[1]) {
+        if (picks[0] && picks[1])
+            p.baseline = std::pair{*picks[0], *picks[1]};
         else
             wrong = QStringLiteral("base : deux heures hh:mm:ss attendues");
     }
-    if (!mark.isEmpty()) {
-        p.mark = ClockSeconds(mark);
-        if (!p.mark) wrong = QStringLiteral("tra\u00E7age : hh:mm:ss attendu");
-    }
+    p.mark = picks[2];
+    p.end = picks[3];
     return p;
 }
 
@@ -62,6 +77,7 @@ SheetInputs sheetInputs(const Runtime& rt, const Reanalysis& r) {
     in.end = r.data.tracing.back().when;
     in.sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
     in.timesOnly = rt.reopened.test.kind == LoadedTest::Kind::Measurement;
+    in.choices = ChoiceLines(r, rt.reopened.test);
     return in;
 }
 
@@ -81,8 +97,9 @@ void OpenSavedTest(Program& program) {
         SaveMeasurements(program);
     }
     // The result sheets beside the measurement files are not tests to open again.
-    const QString path = ChooseFile(rt.WorkingFolder, QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"),
-                                    QStringLiteral("_bilan.txt"));
+    const QString path = ChooseFile(
+        rt.WorkingFolder, QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"),
+        QStringLiteral("_bilan.txt"));
     if (path.isEmpty()) return;
     LoadSavedTest(program, path);
 }
@@ -157,13 +174,16 @@ bool LoadSavedTest(Program& program, const QString& path) {
     if (!test.readings.empty()) {
         const LoadedReading& last = test.readings.back();
         f.Label_val_grand1->setText(
-            TrimBoth(FormatFixed(last.value1, 8, rt.processing.DisplayDecimals) + QLatin1Char(' ') + test.prefix + test.unit1));
+            TrimBoth(FormatFixed(last.value1, 8, rt.processing.DisplayDecimals) + QLatin1Char(' ') +
+                     test.prefix + test.unit1));
         // A file's header names the temperature without its unit, as the instrument table may.
-        const QString unit2 = test.unit2.isEmpty() && test.name2.toUpper() == QStringLiteral("TEMP\u00C9RATURE")
-                                  ? QStringLiteral("\u00B0C")
-                                  : test.unit2;
+        const QString unit2 =
+            test.unit2.isEmpty() && test.name2.toUpper() == QStringLiteral("TEMP\u00C9RATURE")
+                ? QStringLiteral("\u00B0C")
+                : test.unit2;
         f.Label_val_grand2->setText(test.name2.isEmpty() ? QString()
-                                                         : FormatFixed(last.value2, 5, 1) + QLatin1Char(' ') + unit2);
+                                                         : FormatFixed(last.value2, 5, 1) +
+                                                               QLatin1Char(' ') + unit2);
     }
     f.Label_grandeur1->setText(test.name1);
     f.Label_grandeur2->setText(test.name2);
@@ -174,9 +194,17 @@ bool LoadSavedTest(Program& program, const QString& path) {
     rt.reopened.test = std::move(test);
     f.Label_relu->setText(QStringLiteral("relu : ") + QFileInfo(path).fileName());
     f.Label_relu->setToolTip(path);
-    f.Edit_base_de->clear();
-    f.Edit_base_a->clear();
-    f.Edit_trace_relu->clear();
+    for (QLineEdit* box : pickBoxes(f))
+        box->clear();
+    rt.reopened.dates = {};
+    // A file holding several slugs: the first judged, the others offered.
+    rt.reopened.slug = 1;
+    rt.reopened.slugCount = rt.reopened.test.markIndex < 0 ? SlugCount(rt.reopened.test) : 0;
+    f.ComboBox_passage->clear();
+    for (int k = 1; k <= rt.reopened.slugCount; ++k)
+        f.ComboBox_passage->addItem(
+            QStringLiteral("passage %1 sur %2").arg(k).arg(rt.reopened.slugCount));
+    f.ComboBox_passage->setVisible(rt.reopened.slugCount > 1);
     f.Panel_relire->show();
     f.Panel_relire->raise();
     RecomputeReview(program);
@@ -188,7 +216,7 @@ void RecomputeReview(Program& program) {
     if (!rt.reopened.active) return;
     TForm1& f = program.Form1();
     QString wrong;
-    const Picks picks = picksFromBoxes(f, wrong);
+    const Picks picks = picksFromBoxes(f, rt.reopened, wrong);
     if (!wrong.isEmpty()) {
         ShowMessage(wrong);
         return;
@@ -210,9 +238,14 @@ void RecomputeReview(Program& program) {
             test.readings[i].value1 > test.readings[rt.reopened.peakIndex - 1].value1)
             rt.reopened.peakIndex = i + 1;
 
-    f.Edit_base_de->setText(test.readings[r.baselineFirst].clock);
-    f.Edit_base_a->setText(test.readings[r.baselineLast].clock);
-    f.Edit_trace_relu->setText(test.readings[r.markIndex].clock);
+    const int shownIndex[] = {r.baselineFirst, r.baselineLast, r.markIndex, r.endIndex};
+    const auto boxes = pickBoxes(f);
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const LoadedReading& reading = test.readings[static_cast<std::size_t>(shownIndex[k])];
+        boxes[k]->setText(reading.clock);
+        rt.reopened.dates[k] =
+            reading.when > 0 ? std::optional(FromDateTime(reading.when).date()) : std::nullopt;
+    }
     f.Label_relu->setText(
         QStringLiteral("relu : ") + QFileInfo(rt.reopened.path).fileName() +
         (r.found ? QStringLiteral("   (tra\u00E7age trouv\u00E9 dans la courbe)") : QString()));
@@ -232,8 +265,8 @@ void WriteReviewSheet(Program& program) {
     if (!rt.reopened.active) return;
     const LoadedTest& test = rt.reopened.test;
     QString wrong;
-    const Reanalysis r =
-        BuildPassage(test, picksFromBoxes(program.Form1(), wrong), rt.tracer.AreaFactor);
+    const Reanalysis r = BuildPassage(test, picksFromBoxes(program.Form1(), rt.reopened, wrong),
+                                      rt.tracer.AreaFactor);
     if (!wrong.isEmpty() || !r.error.isEmpty()) {
         ShowMessage(wrong.isEmpty() ? r.error : wrong);
         return;
@@ -262,7 +295,29 @@ void ReviewGraphClicked(Program& program, QPoint at) {
             std::abs(XOfIndex(best, 0, last, width) - at.x()))
             best = i;
     QLineEdit* box = f.ReviewTarget ? f.ReviewTarget : f.Edit_trace_relu;
-    box->setText(rt.reopened.test.readings[static_cast<std::size_t>(best - 1)].clock);
+    const LoadedReading& reading = rt.reopened.test.readings[static_cast<std::size_t>(best - 1)];
+    box->setText(reading.clock);
+    const auto boxes = pickBoxes(f);
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        if (boxes[k] == box)
+            rt.reopened.dates[k] =
+                reading.when > 0 ? std::optional(FromDateTime(reading.when).date()) : std::nullopt;
+    RecomputeReview(program);
+}
+
+void ReviewBoxTyped(Program& program, const QLineEdit* box) {
+    const auto boxes = pickBoxes(program.Form1());
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        if (boxes[k] == box) program.rt.reopened.dates[k].reset();
+}
+
+void ChooseReviewSlug(Program& program, int slug) {
+    Runtime& rt = program.rt;
+    if (!rt.reopened.active) return;
+    rt.reopened.slug = slug;
+    for (QLineEdit* box : pickBoxes(program.Form1()))
+        box->clear();
+    rt.reopened.dates = {};
     RecomputeReview(program);
 }
 

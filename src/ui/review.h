@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+class QLineEdit;
+
 namespace quovalis {
 
 class Program;
@@ -18,5 +20,9 @@ void RecomputeReview(Program& program);
 void WriteReviewSheet(Program& program);
 // A click on the graph puts the nearest reading's time in the chosen box and recomputes.
 void ReviewGraphClicked(Program& program, QPoint at);
+// A pick box typed in: its time stands for itself.
+void ReviewBoxTyped(Program& program, const QLineEdit* box);
+// Another of the slugs found in the file, its picks found again.
+void ChooseReviewSlug(Program& program, int slug);
 
 } // namespace quovalis
