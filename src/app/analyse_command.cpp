@@ -276,7 +276,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
     if (!test.error.isEmpty()) return fail(test.error);
     // Without a pick nor a mark of its own, every slug the curve holds, each with its sheet.
     const bool search = !c.picks.mark && !c.picks.baseline && test.markIndex < 0;
-    const int count = search ? SlugCount(test) : 1;
+    const std::vector<FoundSlug> found = search ? SlugsOf(test) : std::vector<FoundSlug>{};
+    const int count = search ? static_cast<int>(found.size()) : 1;
     QList<int> slugs;
     if (search && c.slug > 0) slugs << c.slug;
     else
@@ -285,7 +286,7 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
     for (const int k : slugs) {
         Picks picks = c.picks;
         picks.slug = k;
-        const Reanalysis r = BuildPassage(test, picks, c.factor);
+        const Reanalysis r = BuildPassage(test, picks, c.factor, search ? &found : nullptr);
         if (!r.error.isEmpty()) return fail(r.error);
         if (r.found)
             err << ShownName(path) << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "

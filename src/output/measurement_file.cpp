@@ -4,6 +4,7 @@
 #include "util/cp1252.h"
 #include "util/datetime.h"
 #include "util/errors.h"
+#include "util/file_read.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 #include "util/textfields.h"
@@ -74,21 +75,12 @@ void EnsureFolder(const QString& folder) {
         throw FileError(QStringLiteral("Impossible de cr\u00E9er <") + folder + QLatin1Char('>'));
 }
 
-namespace {
-
-bool somethingAt(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-} // namespace
-
 QString FreeMeasurementPath(const QString& path) {
     const QFileInfo info(path);
     const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     QString name = path;
-    for (int k = 2; somethingAt(name) || somethingAt(ResultSheetName(name)); ++k)
+    for (int k = 2; PathTaken(name) || PathTaken(ResultSheetName(name)); ++k)
         name = stem + QStringLiteral(" (%1)").arg(k) + suffix;
     return name;
 }

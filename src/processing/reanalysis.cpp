@@ -157,11 +157,12 @@ QList<std::pair<QString, QString>> ChoiceLines(const Reanalysis& r, const Loaded
     return lines;
 }
 
-int SlugCount(const LoadedTest& t) {
-    return static_cast<int>(FindSlugs(seriesOf(t, ReadingSeconds(t))).size());
+std::vector<FoundSlug> SlugsOf(const LoadedTest& t) {
+    return FindSlugs(seriesOf(t, ReadingSeconds(t)));
 }
 
-Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFactor) {
+Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFactor,
+                        const std::vector<FoundSlug>* knownSlugs) {
     Reanalysis r;
     const auto& readings = t.readings;
     const int n = static_cast<int>(readings.size());
@@ -246,7 +247,7 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
         r.markIndex = t.markIndex;
         r.markBy = Chosen::FromFile;
     } else {
-        const std::vector<FoundSlug> slugs = FindSlugs(series);
+        const std::vector<FoundSlug> slugs = knownSlugs ? *knownSlugs : FindSlugs(series);
         r.slugCount = static_cast<int>(slugs.size());
         if (slugs.empty()) {
             r.error = QStringLiteral("aucun passage de sel trouv\u00E9 dans la courbe : choisir le tra\u00E7age");

@@ -4,6 +4,7 @@
 // by the user (or found), then the same discharge and flags as live.
 #include "output/test_file_reader.h"
 #include "processing/discharge.h"
+#include "processing/slug_finder.h"
 
 #include <QDate>
 
@@ -74,9 +75,11 @@ std::optional<std::pair<TimePick, TimePick>> ParseTimeWindow(const QString& text
 // curve (slug_finder.h) and `picks.slug` is taken. The passage ends at the end picked, else
 // where the curve is back at its baseline or falls below it (a probe out of the water), else
 // at the end of its stretch of readings.
-Reanalysis BuildPassage(const LoadedTest& test, const Picks& picks, double areaFactor);
-// The slugs a file's curve holds (for a list to choose from).
-int SlugCount(const LoadedTest& test);
+// `slugs`, when given, are the file's (SlugsOf), found once for all its passages.
+Reanalysis BuildPassage(const LoadedTest& test, const Picks& picks, double areaFactor,
+                        const std::vector<FoundSlug>* slugs = nullptr);
+// The slugs a file's curve holds.
+std::vector<FoundSlug> SlugsOf(const LoadedTest& test);
 // What the sheet says of how the passage was chosen: name and value lines.
 QList<std::pair<QString, QString>> ChoiceLines(const Reanalysis& r, const LoadedTest& test);
 

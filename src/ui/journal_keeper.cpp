@@ -29,12 +29,6 @@ QString keepAside(const QString& path, const QDateTime& when) {
     return QFile::rename(path, aside) ? aside : path;
 }
 
-// Anything at the journal's path, a link that leads nowhere included.
-bool somethingAt(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 double shown(double v) {
     return static_cast<double>(RoundHalfEven(v * 10)) / 10;
 }
@@ -51,7 +45,7 @@ void JournalReading(Program& program, const ReadingResult& result) {
         head.dateInName = rt.options.dateInName;
         // A journal this program did not begin is a test cut short that was not saved: the
         // new test must not write over it.
-        if (!program.journal.Active() && somethingAt(JournalFilePath()))
+        if (!program.journal.Active() && PathTaken(JournalFilePath()))
             keepAside(JournalFilePath(), {});
         program.journal.Begin(JournalFilePath(), head);
     }
@@ -105,7 +99,7 @@ bool SecureUnsavedReadings(Program& program) {
 
 void OfferJournalRecovery(Program& program) {
     const QString path = JournalFilePath();
-    if (!somethingAt(path)) return;
+    if (!PathTaken(path)) return;
     // At most a day of readings a second many times over: anything bigger is not a journal.
     const FileBytes read = ReadRegularFile(path, 256LL * 1024 * 1024);
     if (read.missing && QFileInfo(path).isSymLink()) {

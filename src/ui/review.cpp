@@ -50,10 +50,9 @@ Picks picksFromBoxes(const TForm1& f, const ReopenedTest& reopened, QString& wro
         if (text.isEmpty()) continue;
         picks[k] = ParseTimePick(text);
         if (!picks[k]) {
-            wrong = QStringList{QStringLiteral("base : deux heures hh:mm:ss attendues"),
-                                QStringLiteral("base : deux heures hh:mm:ss attendues"),
-                                QStringLiteral("tra\u00E7age : hh:mm:ss attendu"),
-                                QStringLiteral("fin : hh:mm:ss attendu")}[static_cast<int>(k)];
+            wrong = k < 2 ? QStringLiteral("base : deux heures hh:mm:ss attendues")
+                    : k == 2 ? QStringLiteral("tra\u00E7age : hh:mm:ss attendu")
+                             : QStringLiteral("fin : hh:mm:ss attendu");
             return p;
         }
         if (!picks[k]->date && reopened.dates[k]) picks[k]->date = reopened.dates[k];
@@ -199,7 +198,7 @@ bool LoadSavedTest(Program& program, const QString& path) {
     rt.reopened.dates = {};
     // A file holding several slugs: the first judged, the others offered.
     rt.reopened.slug = 1;
-    rt.reopened.slugCount = rt.reopened.test.markIndex < 0 ? SlugCount(rt.reopened.test) : 0;
+    rt.reopened.slugCount = rt.reopened.test.markIndex < 0 ? static_cast<int>(SlugsOf(rt.reopened.test).size()) : 0;
     f.ComboBox_passage->clear();
     for (int k = 1; k <= rt.reopened.slugCount; ++k)
         f.ComboBox_passage->addItem(

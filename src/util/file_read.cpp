@@ -24,6 +24,11 @@ const QString kNotRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
 
 } // namespace
 
+bool PathTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 #ifdef Q_OS_UNIX
 FileBytes ReadRegularFile(const QString& path, qint64 maxBytes) {
     FileBytes r;

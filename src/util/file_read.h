@@ -17,4 +17,7 @@ struct FileBytes {
 };
 FileBytes ReadRegularFile(const QString& path, qint64 maxBytes);
 
+// Anything at the path, a link that leads nowhere included.
+bool PathTaken(const QString& path);
+
 } // namespace quovalis
