@@ -5,7 +5,6 @@
 #include "ui/outside_tools.h"
 #include "ui/form1.h"
 #include "ui/desktop_platform.h"
-#include "ui/journal_keeper.h"
 #include "util/dialogs.h"
 #include "util/file_names.h"
 #include "util/numparse.h"
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
     quovalis::Program program;
     if (!lock.warning.isEmpty()) quovalis::ShowMessage(lock.warning);
     program.Form1().show();
-    quovalis::OfferJournalRecovery(program);
+    program.Session().OfferJournalRecovery();
     const int code = app.exec();
     program.Shutdown();
     return code;

@@ -1,152 +1,117 @@
 #include "app/program.h"
 
-#include "acquisition/posix_ports.h"
 #include "config/config_paths.h"
-#include "config/parameter_file.h"
-#include "ui/program_parameters.h"
 #include "ui/controls.h"
 #include "ui/desktop_platform.h"
-#include "ui/folder_panel.h"
-#include "ui/reading_presenter.h"
-#include "ui/salt_gauging.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/measurement_saver.h"
 #include "ui/plot_view.h"
+#include "ui/program_parameters.h"
+#include "ui/reading_presenter.h"
+#include "ui/run_commands.h"
+#include "ui/run_reset.h"
+#include "ui/salt_gauging.h"
 #include "ui/state_views.h"
-
-#include "graph/axis_autorange.h"
-
-#include <QCoreApplication>
 
 namespace quovalis {
 
 Program::Program(Platform* platform)
     : ownPlatform_(platform ? nullptr : std::make_unique<DesktopPlatform>()),
       platformScope_(std::make_unique<PlatformScope>(platform ? *platform : *ownPlatform_)),
-      linePort_(std::make_unique<PosixLinePort>()), charPort_(std::make_unique<PosixCharPort>()) {
-    readingHandler = [this](ReadingContext& context) { ProcessReading(*this, context); };
-    writeProgramParameters = [this] { WriteProgramParameters(*this); };
-    saveWorkingFolder = [this] { SaveWorkingFolder(*this); };
-    form1_ = std::make_unique<TForm1>(*this);
-    form2_ = std::make_unique<TForm2>(*this);
+      session_(std::make_unique<RunSession>()), windows_(std::make_unique<MainWindows>(*session_)) {
+    MainWindows& w = *windows_;
+    w.writeProgramParameters = [&w] { WriteProgramParameters(w); };
+    w.saveWorkingFolder = [&w] { SaveWorkingFolder(w); };
+    // The windows' creation handlers already use the session: they listen from the start.
+    connectWindows();
+    form1_ = std::make_unique<TForm1>(w);
+    form2_ = std::make_unique<TForm2>(w);
 }
 
-Program::~Program() = default;
-
-void Program::SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars) {
-    linePort_ = std::move(line);
-    charPort_ = std::move(chars);
+Program::~Program() {
+    // The windows go first: nothing they do while closing reaches a session being torn down.
+    session_->disconnect();
+    form2_.reset();
+    form1_.reset();
 }
 
-void Program::LogStatus(const QString& text) {
-    f1_->Memo1->appendPlainText(text);
-    if (f2_) f2_->Memo1->appendPlainText(text);
-}
+void Program::connectWindows() {
+    RunSession& s = *session_;
+    MainWindows& w = *windows_;
+    // Every slot checks for the window it writes: the session speaks while they are built.
+    const auto f1 = [&w]() -> TForm1* { return w.HasForm1() ? &w.Form1() : nullptr; };
+    const auto f2 = [&w]() -> TForm2* { return w.HasForm2() ? &w.Form2() : nullptr; };
 
-void Program::DispatchEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void Program::RestartStatusLog(const QString& firstLine) {
-    f1_->Memo1->clear();
-    f2_->Memo1->clear();
-    f2_->Memo1->appendPlainText(firstLine);
-}
-
-void Program::ShowGoCaption(const QString& caption) { quovalis::ShowGoCaption(*f1_, rt.status, caption); }
-void Program::ShowLinesRead(int count) { f2_->Label_nlecture->setText(QString::number(count)); }
-void Program::ShowInstrumentName(const QString& name) { f1_->ShowInstrumentName(name); }
-
-void Program::PrepareRun() {
-    f1_->SpeedButton_annuler_couleur->hide();
-    f1_->SetShowHints(false);
-}
-
-void Program::HandOver(ReadingContext& context) {
-    if (readingHandler) readingHandler(context);
-}
-
-// The discharge is judged with the graph: once per pass however many readings it took.
-void Program::RedrawAfterReading() {
-    if (plotHeld_) {
-        plotStale_ = true;
-        return;
-    }
-    RedrawPlot(*this);
-    ShowDischargeLines(*this);
-}
-
-void Program::HoldDrawing() {
-    plotHeld_ = true;
-    f1_->Memo1->Hold();
-    if (f2_) f2_->Memo1->Hold();
-}
-
-void Program::ReleaseDrawing() {
-    plotHeld_ = false;
-    f1_->Memo1->Release();
-    if (f2_) f2_->Memo1->Release();
-    if (plotStale_) {
-        plotStale_ = false;
-        RedrawPlot(*this);
-        ShowDischargeLines(*this);
-    }
-}
-
-void Program::PassEnded() {
-    if (passEnded) passEnded();
-}
-
-void Program::SetDemo(bool on, bool fromMainWindow) {
-    rt.options.demo = on;
-    if (fromMainWindow) {
-        if (f2_) f2_->CheckBox_demo->setChecked(on);
-        f1_->ShowInstrumentName(
-            on ? QStringLiteral("DEMO")
-               : rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("multim\u00E8tre"), 1));
-    } else {
-        f1_->CheckBox_demo->setChecked(on);
-    }
-}
-
-// Each shown value has one source: in demo mode the name stays "DEMO"; with readings in memory
-// the axes the table gives widen again around what was read, and the graph is drawn on what
-// the boxes say.
-void Program::ApplyActiveInstrument() {
-    quovalis::ApplyActiveInstrument(rt.table, rt.settings, rt.plot, *f1_);
-    if (rt.options.demo) f1_->ShowInstrumentName(QStringLiteral("DEMO"));
-    if (rt.store.SampleCount > 0) {
-        ReadExtremes& ex = rt.extremes;
-        AxisAutoRange(ex.highest1, ex.highest2, rt.plot.axis1, rt.plot.axis2, ex, *f1_);
-        AxisAutoRange(ex.lowest1, ex.lowest2, rt.plot.axis1, rt.plot.axis2, ex, *f1_);
-        if (f2_) RedrawPlot(*this);
-    }
-}
-
-void Program::BuildPortConfig() {
-    rt.PortConfigString = rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("COMx"), 1) +
-                          QStringLiteral(": bauds=") +
-                          rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("vitesse"), 1) +
-                          QStringLiteral(" parity=N data=8 stop=1");
-    f1_->Label_config->setText(rt.PortConfigString);
-    f1_->Label_config->adjustSize();
-    f1_->KeepTopBarInside();
-    if (f2_) f2_->Label_config->setText(rt.PortConfigString);
+    QObject::connect(&s, &RunSession::statusLine, [f1, f2](const QString& text) {
+        if (TForm1* f = f1()) f->Memo1->appendPlainText(text);
+        if (TForm2* f = f2()) f->Memo1->appendPlainText(text);
+    });
+    QObject::connect(&s, &RunSession::statusLogRestarted, [f1, f2](const QString& firstLine) {
+        f1()->Memo1->clear();
+        f2()->Memo1->clear();
+        f2()->Memo1->appendPlainText(firstLine);
+    });
+    QObject::connect(&s, &RunSession::drawingHeld, [f1, f2] {
+        f1()->Memo1->Hold();
+        if (TForm2* f = f2()) f->Memo1->Hold();
+    });
+    QObject::connect(&s, &RunSession::drawingReleased, [f1, f2] {
+        f1()->Memo1->Release();
+        if (TForm2* f = f2()) f->Memo1->Release();
+    });
+    QObject::connect(&s, &RunSession::runStatusChanged, [f1, &s] {
+        if (TForm1* f = f1()) ShowRunStatus(*f, s.State().status);
+    });
+    QObject::connect(&s, &RunSession::goCaptionChanged, [f1](const QString& caption) {
+        if (TForm1* f = f1()) f->Button_go->setText(caption);
+    });
+    QObject::connect(&s, &RunSession::linesReadChanged, [f2](int count) {
+        if (TForm2* f = f2()) f->Label_nlecture->setText(QString::number(count));
+    });
+    QObject::connect(&s, &RunSession::instrumentNameChanged, [f1](const QString& name) {
+        if (TForm1* f = f1()) f->ShowInstrumentName(name);
+    });
+    QObject::connect(&s, &RunSession::instrumentApplied, [f1](const InstrumentShown& shown) {
+        TForm1* f = f1();
+        if (!f) return;
+        for (const auto& call : shown.calls) call(*f);
+        for (const auto& [field, text] : shown.axes) f->ShowAxisValue(field, text);
+        for (const auto& [label, text] : shown.extremes) f->ShowExtreme(label, text);
+    });
+    QObject::connect(&s, &RunSession::portConfigChanged, [f1, f2](const QString& text) {
+        TForm1* f = f1();
+        f->Label_config->setText(text);
+        f->Label_config->adjustSize();
+        f->KeepTopBarInside();
+        if (TForm2* g = f2()) g->Label_config->setText(text);
+    });
+    QObject::connect(&s, &RunSession::runPreparing, [f1] {
+        f1()->SpeedButton_annuler_couleur->hide();
+        f1()->SetShowHints(false);
+    });
+    QObject::connect(&s, &RunSession::readingStored, [&w](const ReadingResult& r) { ShowReading(w, r); });
+    QObject::connect(&s, &RunSession::storeLimitReached, [&w](const QString& file) { ShowStoreLimit(w, file); });
+    QObject::connect(&s, &RunSession::measurementLinesClearing, [&w] { KeepShownMeasurementLines(w); });
+    QObject::connect(&s, &RunSession::measurementLinesChanged, [&w] {
+        if (w.HasForm1()) ShowNewMeasurementLines(w);
+    });
+    QObject::connect(&s, &RunSession::saved, [&w](const SaveReport& report) { ShowSave(w, report); });
+    QObject::connect(&s, &RunSession::testReset, [&w] { ShowTestReset(w); });
+    QObject::connect(&s, &RunSession::baselineStarted, [&w] { ShowBaselineStarted(w); });
+    QObject::connect(&s, &RunSession::tracingMarked, [&w] { ShowTracingMarked(w); });
+    QObject::connect(&s, &RunSession::plotStale, [&w] {
+        if (w.HasForm2()) RedrawPlot(w);
+    });
+    QObject::connect(&s, &RunSession::dischargeChanged, [&w] { ShowDischargeLines(w); });
 }
 
 void Program::Shutdown() {
     ui::Guarded([this] {
-        SaveInstrumentTable(rt.table, InstrumentFilePath());
-        ApplyActiveInstrument();
-        if (writeProgramParameters) writeProgramParameters();
+        SaveInstrumentTable(session_->State().table, InstrumentFilePath());
+        session_->ApplyActiveInstrument();
+        if (windows_->writeProgramParameters) windows_->writeProgramParameters();
     });
-}
-
-QString Program::ParameterLine(int n) const { return ParameterFile(ParameterFilePath()).ReadParameterLine(n); }
-
-void Program::ValidateFolderPanel() { SpeedButton_valider_repertoireClick(*this); }
-
-LoadResult Program::LoadInstrumentsAtStart() {
-    rt.table.InitInstrumentTable();
-    return LoadInstrumentTable(rt.table, InstrumentFilePath(), /*ask=*/false);
 }
 
 } // namespace quovalis

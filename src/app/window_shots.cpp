@@ -3,7 +3,7 @@
 #include "acquisition/demo_source.h"
 #include "app/program.h"
 #include "ui/folder_panel.h"
-#include "ui/reading_presenter.h"
+#include "session/run_session.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "util/datetime.h"
@@ -42,27 +42,29 @@ int main(int argc, char** argv) {
     f1.show();
     f1.resize(TForm1::DesignWidth, TForm1::DesignHeight);
     app.processEvents(); // the first activation opens the folder panel: close it for the picture
-    if (FolderPanelOpen(program)) SpeedButton_annuler_repertoireClick(program);
+    if (FolderPanelOpen(program.Windows())) SpeedButton_annuler_repertoireClick(program.Windows());
     f1.Edit_repertoire->setText(QStringLiteral("/home/terrain/mesures/"));
     f1.Panel2->hide();
 
     // A demo test: 60 baseline readings, then the tracer passing.
     ReadingContext ctx;
-    program.rt.table.SetCell(15, 1, QStringLiteral("::"));
-    program.ApplyActiveInstrument();
-    f1.ShowInstrumentName(QStringLiteral("DEMO"));
+    RunSession& session = program.Session();
+    Runtime& rt = session.State();
+    rt.table.SetCell(15, 1, QStringLiteral("::"));
+    session.ApplyActiveInstrument();
+    session.SetInstrumentName(QStringLiteral("DEMO"));
     for (int i = 1; i <= 260; ++i) {
         now = now.addSecs(1);
         if (i == 61) {
-            program.rt.store.TracingStartIndex = program.rt.store.SampleCount;
-            program.rt.acquisition.DemoCounter = 0;
-            program.rt.acquisition.TracingStartTime = Now();
+            rt.store.TracingStartIndex = rt.store.SampleCount;
+            rt.acquisition.DemoCounter = 0;
+            rt.acquisition.TracingStartTime = Now();
         }
-        const QString line = MakeDemoLine(program.rt.acquisition, program.rt.store.TracingStartIndex,
-                                          program.rt.options.decimalsText, program.rt.processing.InitialPrefix);
+        const QString line = MakeDemoLine(rt.acquisition, rt.store.TracingStartIndex,
+                                          rt.options.decimalsText, rt.processing.InitialPrefix);
         ctx.ReadingTime = QStringLiteral("26.09.2009 04:19:39");
         ctx.ReadingText = line.section(QLatin1Char('|'), 7, 7).trimmed();
-        ProcessReading(program, ctx);
+        session.HandOver(ctx);
     }
     program.Form2().show();
     app.processEvents();

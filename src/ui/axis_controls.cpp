@@ -1,6 +1,6 @@
 #include "ui/axis_controls.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "ui/plot_view.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -17,10 +17,10 @@ struct AxisBox {
     int quantity;
 };
 
-std::vector<AxisBox> boxes(Program& program) {
-    TForm1& f = program.Form1();
-    AxisRange& a1 = program.rt.plot.axis1;
-    AxisRange& a2 = program.rt.plot.axis2;
+std::vector<AxisBox> boxes(MainWindows& windows) {
+    TForm1& f = windows.Form1();
+    AxisRange& a1 = windows.State().plot.axis1;
+    AxisRange& a2 = windows.State().plot.axis2;
     return {{f.Edit_max_y1, &a1.max, "max", 1},           {f.Edit_min_y1, &a1.min, "min", 1},
             {f.Edit_y1_graduation, &a1.graduation, "graduation", 1}, {f.Edit_max_y2, &a2.max, "max", 2},
             {f.Edit_min_y2, &a2.min, "min", 2},           {f.Edit_y2_graduation, &a2.graduation, "graduation", 2}};
@@ -28,18 +28,18 @@ std::vector<AxisBox> boxes(Program& program) {
 
 } // namespace
 
-void ApplyAxisEdit(Program& program, QLineEdit* box) {
-    for (const AxisBox& b : boxes(program)) {
+void ApplyAxisEdit(MainWindows& windows, QLineEdit* box) {
+    for (const AxisBox& b : boxes(windows)) {
         if (b.box != box) continue;
         const QString cleaned = CleanTypedNumber(box->text());
         box->setText(cleaned);
         *b.field = TextToReal(cleaned);
-        program.rt.table.SetActiveFieldText(program.rt.settings.ActiveRow, QString::fromLatin1(b.column), b.quantity,
+        windows.State().table.SetActiveFieldText(windows.State().settings.ActiveRow, QString::fromLatin1(b.column), b.quantity,
                                             cleaned);
         // The grid shows what a save writes.
-        if (program.HasForm2()) program.Form2().RefreshGrid();
-        RedrawPlot(program);
-        program.rt.table.TableModified = true;
+        if (windows.HasForm2()) windows.Form2().RefreshGrid();
+        RedrawPlot(windows);
+        windows.State().table.TableModified = true;
         return;
     }
 }
@@ -50,14 +50,14 @@ QStringList ProposeAxisValues(double graduation, double value) {
     return items;
 }
 
-void AxisBoxDoubleClick(Program& program, QLineEdit* box) {
-    TForm1& f = program.Form1();
+void AxisBoxDoubleClick(MainWindows& windows, QLineEdit* box) {
+    TForm1& f = windows.Form1();
     f.ListBoxTarget = box->objectName();
     if (f.ListBox1->isVisible()) {
         f.ListBox1->hide();
         return;
     }
-    const AxisRange& axis = box == f.Edit_max_y1 || box == f.Edit_min_y1 ? program.rt.plot.axis1 : program.rt.plot.axis2;
+    const AxisRange& axis = box == f.Edit_max_y1 || box == f.Edit_min_y1 ? windows.State().plot.axis1 : windows.State().plot.axis2;
     const bool isMax = box == f.Edit_max_y1 || box == f.Edit_max_y2;
     f.ListBox1->setGeometry(box->geometry().right() + 1, box->y(), 120, 450);
     f.ListBox1->clear();
@@ -66,15 +66,15 @@ void AxisBoxDoubleClick(Program& program, QLineEdit* box) {
     f.ListBox1->raise();
 }
 
-void ListBox1DblClick(Program& program) {
-    TForm1& f = program.Form1();
+void ListBox1DblClick(MainWindows& windows) {
+    TForm1& f = windows.Form1();
     f.ListBox1->hide();
     const QListWidgetItem* item = f.ListBox1->currentItem();
     if (!item) return;
     auto* target = f.findChild<QLineEdit*>(f.ListBoxTarget);
     if (!target) return;
     target->setText(item->text());
-    ApplyAxisEdit(program, target);
+    ApplyAxisEdit(windows, target);
 }
 
 } // namespace quovalis

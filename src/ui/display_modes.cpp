@@ -1,6 +1,6 @@
 #include "ui/display_modes.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "config/parameter_options.h"
 #include "ui/plot_view.h"
 #include "ui/colour_dialog.h"
@@ -17,24 +17,24 @@ constexpr Colour kBlack = Rgb(0, 0, 0);
 
 } // namespace
 
-void ContrastStep(Program& program) {
-    TForm1& f = program.Form1();
-    PlotSettings& plot = program.rt.plot;
-    program.rt.options.contrastMode = (program.rt.options.contrastMode + 1) % 3;
+void ContrastStep(MainWindows& windows) {
+    TForm1& f = windows.Form1();
+    PlotSettings& plot = windows.State().plot;
+    windows.State().options.contrastMode = (windows.State().options.contrastMode + 1) % 3;
     Colour window = f.SavedWindowColour;
-    switch (program.rt.options.contrastMode) {
+    switch (windows.State().options.contrastMode) {
     case 0:
-        program.rt.options.plotBackground = f.SavedBackground;
+        windows.State().options.plotBackground = f.SavedBackground;
         plot.style1.colour = f.SavedColour1;
         plot.style2.colour = f.SavedColour2;
         break;
     case 1:
-        program.rt.options.plotBackground = kWhite;
+        windows.State().options.plotBackground = kWhite;
         plot.style1.colour = plot.style2.colour = kBlack;
         window = kWhite;
         break;
     default:
-        program.rt.options.plotBackground = kBlack;
+        windows.State().options.plotBackground = kBlack;
         plot.style1.colour = plot.style2.colour = kWhite;
         window = kBlack;
         break;
@@ -53,46 +53,46 @@ void ContrastStep(Program& program) {
                                                 f.Label15,   f.Label10,         f.Label12,             f.Label_tracage,
                                                 f.CheckBox_demo, f.Label_multimetre, f.Label_touche_start,
                                                 f.Label_touche_stop};
-    if (program.rt.options.contrastMode == 0) {
+    if (windows.State().options.contrastMode == 0) {
         for (QWidget* w : frame) ui::SetFontColour(w, kBlack);
         ui::SetFontColour(f.CheckBox_y2, Rgb(255, 0, 0));
         ui::SetFontColour(f.Label_multimetre, Rgb(0, 128, 0));
         ui::SetBackground(f.Panel_question, f.MessagePanelNormalColour);
     } else {
         for (QWidget* w : frame) ui::SetFontColour(w, c1);
-        ui::SetBackground(f.Panel_question, program.rt.options.plotBackground);
+        ui::SetBackground(f.Panel_question, windows.State().options.plotBackground);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{f.Label_y1_max_lu, f.Label_y1_min_lu, f.Label_mess})
         ui::SetFontColour(w, c1);
-    RedrawPlot(program);
+    RedrawPlot(windows);
 }
 
-void FormDblClick(Program& program) {
-    if (program.rt.store.SampleCount != 0) return;
-    TForm1& f = program.Form1();
-    if (const auto chosen = ChooseColour(program.rt.options.windowColour)) {
+void FormDblClick(MainWindows& windows) {
+    if (windows.State().store.SampleCount != 0) return;
+    TForm1& f = windows.Form1();
+    if (const auto chosen = ChooseColour(windows.State().options.windowColour)) {
         f.SetWindowColour(*chosen);
         f.SpeedButton_annuler_couleur->show();
     }
 }
 
-void ImageADblClick(Program& program) {
-    TForm1& f = program.Form1();
-    if (program.rt.store.SampleCount == 0) f.LastDialogColour = program.rt.options.plotBackground;
+void ImageADblClick(MainWindows& windows) {
+    TForm1& f = windows.Form1();
+    if (windows.State().store.SampleCount == 0) f.LastDialogColour = windows.State().options.plotBackground;
     if (const auto chosen = ChooseColour(f.LastDialogColour)) {
         f.LastDialogColour = *chosen;
-        program.rt.options.plotBackground = *chosen;
+        windows.State().options.plotBackground = *chosen;
         f.SpeedButton_annuler_couleur->show();
-        RedrawPlot(program);
+        RedrawPlot(windows);
     }
 }
 
-void SpeedButton_annuler_couleurClick(Program& program) {
+void SpeedButton_annuler_couleurClick(MainWindows& windows) {
     if (!AskYesNo(QStringLiteral("annuler les couleurs ?"))) return;
-    TForm1& f = program.Form1();
-    f.SetWindowColour(ReadStoredColour(f.ButtonFaceColour(), program.ParameterLine(4)));
-    program.rt.options.plotBackground = ReadStoredColour(kWhite, program.ParameterLine(5));
-    RedrawPlot(program);
+    TForm1& f = windows.Form1();
+    f.SetWindowColour(ReadStoredColour(f.ButtonFaceColour(), windows.ParameterLine(4)));
+    windows.State().options.plotBackground = ReadStoredColour(kWhite, windows.ParameterLine(5));
+    RedrawPlot(windows);
 }
 
 } // namespace quovalis

@@ -6,15 +6,15 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // Cycles the user's colours, black on white and white on black.
-void ContrastStep(Program& program);
+void ContrastStep(MainWindows& windows);
 // Window double click, before the first reading: the window colour.
-void FormDblClick(Program& program);
+void FormDblClick(MainWindows& windows);
 // Plot double click: the plot background.
-void ImageADblClick(Program& program);
+void ImageADblClick(MainWindows& windows);
 // "annuler couleurs": back to the colours of the parameter file.
-void SpeedButton_annuler_couleurClick(Program& program);
+void SpeedButton_annuler_couleurClick(MainWindows& windows);
 
 } // namespace quovalis

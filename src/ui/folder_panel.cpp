@@ -1,6 +1,6 @@
 #include "ui/folder_panel.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "output/folder_paths.h"
 #include "ui/measurement_saver.h"
 #include "ui/form1.h"
@@ -44,8 +44,8 @@ void selectDrive(TForm1& f) {
 
 void setNormal(QWidget* w) { ui::SetFontColour(w, kBlack); }
 
-void focusAfterValidation(Program& program, TForm1& f) {
-    if (!program.rt.status.started) {
+void focusAfterValidation(MainWindows& windows, TForm1& f) {
+    if (!windows.State().status.started) {
         f.Button_test_com->setFocus();
     } else if (f.Button_START->isEnabled()) {
         f.Button_START->setFocus();
@@ -56,35 +56,35 @@ void focusAfterValidation(Program& program, TForm1& f) {
 
 } // namespace
 
-bool FolderPanelOpen(Program& program) { return program.rt.status.folderPanelOpen; }
+bool FolderPanelOpen(MainWindows& windows) { return windows.State().status.folderPanelOpen; }
 
 namespace {
 
-void setFolderPanelOpen(Program& program, bool open) {
-    program.rt.status.folderPanelOpen = open;
-    ShowRunStatus(program.Form1(), program.rt.status);
+void setFolderPanelOpen(MainWindows& windows, bool open) {
+    windows.State().status.folderPanelOpen = open;
+    ShowRunStatus(windows.Form1(), windows.State().status);
 }
 
 } // namespace
 
-void FixFolderField(Program& program) {
-    QLineEdit* e = program.Form1().Edit_repertoire;
+void FixFolderField(MainWindows& windows) {
+    QLineEdit* e = windows.Form1().Edit_repertoire;
     e->setText(AddTrailingBackslash(e->text()));
 }
 
-void ShowFolderInList(Program& program, const QString& folder) {
-    TForm1& f = program.Form1();
+void ShowFolderInList(MainWindows& windows, const QString& folder) {
+    TForm1& f = windows.Form1();
     f.DirectoryListFolder = QDir::cleanPath(QDir(folder).absolutePath());
     fillFolderList(f);
-    DirectoryListBox1Change(program);
+    DirectoryListBox1Change(windows);
 }
 
-void ToggleFolderPanel(Program& program) {
-    TForm1& f = program.Form1();
-    setFolderPanelOpen(program, !FolderPanelOpen(program));
-    if (!FolderPanelOpen(program)) {
-        setFolderPanelOpen(program, true);
-        SpeedButton_annuler_repertoireClick(program);
+void ToggleFolderPanel(MainWindows& windows) {
+    TForm1& f = windows.Form1();
+    setFolderPanelOpen(windows, !FolderPanelOpen(windows));
+    if (!FolderPanelOpen(windows)) {
+        setFolderPanelOpen(windows, true);
+        SpeedButton_annuler_repertoireClick(windows);
         return;
     }
     QString d = f.Edit_repertoire->text();
@@ -113,43 +113,43 @@ void ToggleFolderPanel(Program& program) {
     // An empty field (no folder saved yet) takes the proposal too, so that it can be edited
     // and validated rather than asked to be created under an empty name.
     if (f.Edit_repertoire->text() == kPlaceholder || f.Edit_repertoire->text().isEmpty())
-        DirectoryListBox1Change(program);
-    FixFolderField(program);
+        DirectoryListBox1Change(windows);
+    FixFolderField(windows);
     f.Label45->setText(QString::number(f.FileListBox1->count()));
-    DirectoryListBox1Click(program);
+    DirectoryListBox1Click(windows);
     f.Panel_dir->show();
     f.Panel_dir->raise();
 }
 
-void SpeedButton_choix_repClick(Program& program) {
-    ToggleFolderPanel(program);
-    program.rt.WorkingFolder = AddTrailingBackslash(program.Form1().Edit_repertoire->text());
+void SpeedButton_choix_repClick(MainWindows& windows) {
+    ToggleFolderPanel(windows);
+    windows.State().WorkingFolder = AddTrailingBackslash(windows.Form1().Edit_repertoire->text());
 }
 
-void SpeedButton_valider_repertoireClick(Program& program) {
-    TForm1& f = program.Form1();
-    if (FolderPanelOpen(program)) {
-        Edit_repertoireKeyUp(program, Qt::Key_Return);
+void SpeedButton_valider_repertoireClick(MainWindows& windows) {
+    TForm1& f = windows.Form1();
+    if (FolderPanelOpen(windows)) {
+        Edit_repertoireKeyUp(windows, Qt::Key_Return);
         f.Edit_repertoire->setText(f.DirectoryListFolder);
         setNormal(f.Edit_repertoire);
-        setFolderPanelOpen(program, false);
-        FixFolderField(program);
-        program.rt.WorkingFolder = f.Edit_repertoire->text();
-        if (program.saveWorkingFolder) program.saveWorkingFolder();
+        setFolderPanelOpen(windows, false);
+        FixFolderField(windows);
+        windows.State().WorkingFolder = f.Edit_repertoire->text();
+        if (windows.saveWorkingFolder) windows.saveWorkingFolder();
     }
     setNormal(f.SpeedButton_valider_repertoire);
     f.Label45->setText(QString::number(f.FileListBox1->count()));
     f.Panel_dir->hide();
     f.Panel2->hide();
-    focusAfterValidation(program, f);
+    focusAfterValidation(windows, f);
 }
 
-void SpeedButton_annuler_repertoireClick(Program& program) {
-    TForm1& f = program.Form1();
-    if (FolderPanelOpen(program)) {
+void SpeedButton_annuler_repertoireClick(MainWindows& windows) {
+    TForm1& f = windows.Form1();
+    if (FolderPanelOpen(windows)) {
         f.Edit_repertoire->setText(f.Label_dir_anc->text());
         setNormal(f.Edit_repertoire);
-        setFolderPanelOpen(program, false);
+        setFolderPanelOpen(windows, false);
     }
     setNormal(f.SpeedButton_valider_repertoire);
     f.Panel_dir->hide();
@@ -157,16 +157,16 @@ void SpeedButton_annuler_repertoireClick(Program& program) {
     if (f.Button_START->isVisible() && f.Button_START->isEnabled()) f.Button_START->setFocus();
 }
 
-void SpeedButton_panel_dir_closeClick(Program& program) { SpeedButton_annuler_repertoireClick(program); }
+void SpeedButton_panel_dir_closeClick(MainWindows& windows) { SpeedButton_annuler_repertoireClick(windows); }
 
-void Edit_repertoireKeyUp(Program& program, int key) {
+void Edit_repertoireKeyUp(MainWindows& windows, int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
-    TForm1& f = program.Form1();
-    if (program.rt.store.SampleCount != 0) {
+    TForm1& f = windows.Form1();
+    if (windows.State().store.SampleCount != 0) {
         f.Panel_question->hide();
         return;
     }
-    FixFolderField(program);
+    FixFolderField(windows);
     const QString t = f.Edit_repertoire->text();
     if (isFolder(t)) {
         f.Panel_question->hide();
@@ -178,20 +178,20 @@ void Edit_repertoireKeyUp(Program& program, int key) {
     f.DirectoryListFolder = QDir::cleanPath(t);
     fillFolderList(f);
     fillFileList(f);
-    program.rt.WorkingFolder = t;
+    windows.State().WorkingFolder = t;
 }
 
-void DriveComboBox1Change(Program& program) {
-    TForm1& f = program.Form1();
+void DriveComboBox1Change(MainWindows& windows) {
+    TForm1& f = windows.Form1();
     f.DirectoryListFolder = f.DriveComboBox1->currentText();
     fillFolderList(f);
     fillFileList(f);
 }
 
-void DirectoryListBox1Change(Program& program) {
-    TForm1& f = program.Form1();
+void DirectoryListBox1Change(MainWindows& windows) {
+    TForm1& f = windows.Form1();
     fillFileList(f);
-    if (FolderPanelOpen(program)) {
+    if (FolderPanelOpen(windows)) {
         ui::SetFontColour(f.Edit_repertoire, kRed);
         f.Edit_repertoire->setText(AddTrailingBackslash(f.DirectoryListFolder));
         f.Edit_repertoire->setToolTip(QStringLiteral("   ") + f.Edit_repertoire->text() + QStringLiteral("    "));
@@ -200,29 +200,29 @@ void DirectoryListBox1Change(Program& program) {
     f.Label45->setText(QString::number(f.FileListBox1->count()));
 }
 
-void DirectoryListBox1Click(Program& program) { fillFileList(program.Form1()); }
+void DirectoryListBox1Click(MainWindows& windows) { fillFileList(windows.Form1()); }
 
-void DirectoryListBox1RightClick(Program& program) {
-    ShowMessage(QString::number(program.rt.store.SampleCount) +
+void DirectoryListBox1RightClick(MainWindows& windows) {
+    ShowMessage(QString::number(windows.State().store.SampleCount) +
                 QStringLiteral("  nouveau dossier => saisir le nom et [Entr\u00E9e]..."));
 }
 
-void FileListBox1DblClick(Program& program) {
-    TForm1& f = program.Form1();
+void FileListBox1DblClick(MainWindows& windows) {
+    TForm1& f = windows.Form1();
     const QListWidgetItem* item = f.FileListBox1->currentItem();
     if (!item) return;
     const QString file = item->text();
     if (AskYesNo(QStringLiteral(" Editer le fichier <") + file + QStringLiteral(">  ?  \n\n")))
-        OpenWithTextEditor(program, f.DirectoryListFolder, file);
+        OpenWithTextEditor(windows, f.DirectoryListFolder, file);
 }
 
-void Panel_rep_desktopClick(Program& program) {
-    ShowFolderInList(program, SpecialFolderPath(SpecialFolder::Desktop));
-    selectDrive(program.Form1());
+void Panel_rep_desktopClick(MainWindows& windows) {
+    ShowFolderInList(windows, SpecialFolderPath(SpecialFolder::Desktop));
+    selectDrive(windows.Form1());
 }
 
-void SpeedButton_ouvrir_dossierClick(Program& program) {
-    const QString folder = program.rt.WorkingFolder;
+void SpeedButton_ouvrir_dossierClick(MainWindows& windows) {
+    const QString folder = windows.State().WorkingFolder;
     if (!isFolder(folder)) {
         ShowMessage(QStringLiteral("dossier de travail <") + folder + QStringLiteral("> inexistant"));
         return;
@@ -242,9 +242,9 @@ void SpeedButton_ouvrir_dossierClick(Program& program) {
 #endif
 }
 
-void Panel_mes_documentsClick(Program& program) {
-    ShowFolderInList(program, SpecialFolderPath(SpecialFolder::Documents));
-    selectDrive(program.Form1());
+void Panel_mes_documentsClick(MainWindows& windows) {
+    ShowFolderInList(windows, SpecialFolderPath(SpecialFolder::Documents));
+    selectDrive(windows.Form1());
 }
 
 } // namespace quovalis

@@ -1,6 +1,6 @@
 #include "ui/form1.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "ui/axis_controls.h"
 #include "ui/display_modes.h"
 #include "ui/plot_view.h"
@@ -39,8 +39,8 @@ constexpr Colour kLime = Rgb(0, 255, 0);
 
 } // namespace
 
-TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
-    program_.Register(this);
+TForm1::TForm1(MainWindows& windows) : QWidget(nullptr), windows_(windows) {
+    windows_.Register(this);
     UseVisibleFocusFrames();
     setObjectName(QStringLiteral("Form1"));
     resize(DesignWidth, DesignHeight);
@@ -56,7 +56,7 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(90000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(program_); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(windows_); }); });
     // The window previews every key, whichever of its controls has the focus.
     qApp->installEventFilter(this);
     wire(Button_zoom, &ZoomStep);
@@ -65,22 +65,22 @@ TForm1::TForm1(Program& program) : QWidget(nullptr), program_(program) {
     connect(SpeedButton_aide, &QPushButton::clicked, this, [] { Guarded([] { OpenHelp(); }); });
     connect(Button_enreg_param, &QPushButton::clicked, this, [this] {
         Guarded([this] {
-            program_.Form2().Button_enreg_paramClick();
-            if (program_.rt.options.demo) ShowInstrumentName(QStringLiteral("DEMO"));
+            windows_.Form2().Button_enreg_paramClick();
+            if (windows_.State().options.demo) windows_.Session().SetInstrumentName(QStringLiteral("DEMO"));
         });
     });
-    connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(program_); }); });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(program_); }); });
+    connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(windows_); }); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(windows_); }); });
     ScrollArea = PutInScrollArea(this);
-    MirrorMainWindowState(*this, program_.rt);
+    MirrorMainWindowState(*this, windows_.State());
     FormCreate();
 }
 
 // Events sent while the children are torn down must not reach this window's handlers.
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
 
-void TForm1::wire(QPushButton* button, void (*handler)(Program&)) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(program_); }); });
+void TForm1::wire(QPushButton* button, void (*handler)(MainWindows&)) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { handler(windows_); }); });
 }
 
 void TForm1::buildTopBar() {
@@ -236,7 +236,7 @@ void TForm1::buildAxes() {
 void TForm1::buildLogAndGraph() {
     Label20 = MakeLabel(this, "Label20", at(1349, 15), u("n   heurePC  durée traçage  G1  G2   multimètre          "));
     Memo2 = MakeLineList(this, "Memo2", at(1351, 42, 315, 231), u("lignes décodées du multimètre"),
-                         new MeasurementLinesModel(program_.rt.MeasurementLines, this));
+                         new MeasurementLinesModel(windows_.State().MeasurementLines, this));
     SetPixelFont(Memo2, 7);
     Memo1 = MakeMemo(this, "Memo1", at(1351, 42, 315, 231));
     Memo1->setMaximumBlockCount(2000); // a flooding meter must not fill the memory
@@ -302,17 +302,17 @@ void TForm1::buildReviewPanel() {
     Panel_relire->hide();
     ReviewTarget = Edit_trace_relu;
     for (QLineEdit* e : {Edit_base_de, Edit_base_a, Edit_trace_relu, Edit_fin_relu}) {
-        connect(e, &QLineEdit::returnPressed, this, [this] { Guarded([this] { RecomputeReview(program_); }); });
+        connect(e, &QLineEdit::returnPressed, this, [this] { Guarded([this] { RecomputeReview(windows_); }); });
         // A time typed stands for itself: the date the box held from a click no longer holds.
-        connect(e, &QLineEdit::textEdited, this, [this, e] { ReviewBoxTyped(program_, e); });
+        connect(e, &QLineEdit::textEdited, this, [this, e] { ReviewBoxTyped(windows_, e); });
     }
     connect(ComboBox_passage, qOverload<int>(&QComboBox::activated), this,
-            [this](int k) { Guarded([this, k] { ChooseReviewSlug(program_, k + 1); }); });
+            [this](int k) { Guarded([this, k] { ChooseReviewSlug(windows_, k + 1); }); });
     wire(Button_relire, &OpenSavedTest);
     wire(Button_recalculer, &RecomputeReview);
     wire(Button_bilan, &WriteReviewSheet);
     connect(SpeedButton_relire_close, &QPushButton::clicked, Panel_relire, &QWidget::hide);
-    connect(ImageA, &ImageBox::clicked, this, [this](QPoint p) { Guarded([this, p] { ReviewGraphClicked(program_, p); }); });
+    connect(ImageA, &ImageBox::clicked, this, [this](QPoint p) { Guarded([this, p] { ReviewGraphClicked(windows_, p); }); });
 }
 
 void TForm1::buildMessagePanel() {
@@ -370,49 +370,49 @@ void TForm1::buildFolderPanel() {
     wire(SpeedButton_annuler_repertoire, &SpeedButton_annuler_repertoireClick);
     wire(SpeedButton_panel_dir_close, &SpeedButton_panel_dir_closeClick);
     wire(SpeedButton_ouvrir_dossier, &SpeedButton_ouvrir_dossierClick);
-    connect(Panel_rep_desktop, &ClickLabel::clicked, this, [this] { Guarded([this] { Panel_rep_desktopClick(program_); }); });
+    connect(Panel_rep_desktop, &ClickLabel::clicked, this, [this] { Guarded([this] { Panel_rep_desktopClick(windows_); }); });
     connect(Panel_mes_documents, &ClickLabel::clicked, this,
-            [this] { Guarded([this] { Panel_mes_documentsClick(program_); }); });
-    connect(DriveComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { DriveComboBox1Change(program_); }); });
+            [this] { Guarded([this] { Panel_mes_documentsClick(windows_); }); });
+    connect(DriveComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { DriveComboBox1Change(windows_); }); });
     connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         Guarded([this, item] {
             const QString name = item->text();
-            ShowFolderInList(program_, name == QStringLiteral("..") ? QDir(DirectoryListFolder).absoluteFilePath(QStringLiteral(".."))
+            ShowFolderInList(windows_, name == QStringLiteral("..") ? QDir(DirectoryListFolder).absoluteFilePath(QStringLiteral(".."))
                                                                  : QDir(DirectoryListFolder).filePath(name));
         });
     });
-    connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { Guarded([this] { DirectoryListBox1Click(program_); }); });
+    connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { Guarded([this] { DirectoryListBox1Click(windows_); }); });
     DirectoryListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DirectoryListBox1, &QWidget::customContextMenuRequested, this,
-            [this] { Guarded([this] { DirectoryListBox1RightClick(program_); }); });
-    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { FileListBox1DblClick(program_); }); });
+            [this] { Guarded([this] { DirectoryListBox1RightClick(windows_); }); });
+    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { FileListBox1DblClick(windows_); }); });
 }
 
 void TForm1::FormCreate() {
     FirstActivation = true;
     setWindowTitle(QStringLiteral("Quovalis  ") + Version);
-    TestReset(program_);
+    TestReset(windows_);
     Panel2->setGeometry(SpeedButton_choix_rep->geometry().right() + 1, 56, Panel2->width(), 250);
     Label18->setGeometry(2, 2, Panel2->width() - 4, 246);
     Label18->setText(u(" \n vérifier le \n répertoire \n\n et le nom \n"));
     Label7->clear();
-    program_.rt.options.contrastMode = 0;
+    windows_.State().options.contrastMode = 0;
     ZoomState = 0;
     SetBackground(Panel_dir, Rgb(160, 197, 167));
 }
 
 Colour TForm1::ButtonFaceColour() const { return ui::FromQColor(QApplication::palette().color(QPalette::Button)); }
 
-// Closing the main window ends the program, as with the toolkit the operators know; a run in
+// Closing the main window ends the windows, as with the toolkit the operators know; a run in
 // progress stops at its next pass.
 void TForm1::closeEvent(QCloseEvent* e) {
-    program_.rt.acquisition.StopRequested = true;
+    windows_.State().acquisition.StopRequested = true;
     EndProgram(0);
     QWidget::closeEvent(e);
 }
 
 void TForm1::mouseDoubleClickEvent(QMouseEvent* e) {
-    Guarded([this] { FormDblClick(program_); });
+    Guarded([this] { FormDblClick(windows_); });
     QWidget::mouseDoubleClickEvent(e);
 }
 
@@ -421,18 +421,18 @@ bool TForm1::filterAxisBox(QLineEdit* box, QEvent* event) {
     case QEvent::KeyPress: return ui::FilterNumberKeyPress(box, static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease: {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this, box] { ApplyAxisEdit(program_, box); });
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this, box] { ApplyAxisEdit(windows_, box); });
         return false;
     }
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Guarded([this, box] { ApplyAxisEdit(program_, box); });
+            Guarded([this, box] { ApplyAxisEdit(windows_, box); });
         return false;
     }
     case QEvent::MouseButtonDblClick:
         if (box != Edit_y1_graduation && box != Edit_y2_graduation)
-            Guarded([this, box] { AxisBoxDoubleClick(program_, box); });
+            Guarded([this, box] { AxisBoxDoubleClick(windows_, box); });
         return true;
     default: return false;
     }
@@ -458,7 +458,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             Guarded([this, key] { FormKeyUp(key->key()); });
             for (QLineEdit* box : {Edit_max_y1, Edit_min_y1, Edit_y1_graduation, Edit_max_y2, Edit_min_y2, Edit_y2_graduation})
                 if (w == box) filterAxisBox(box, event);
-            if (w == Edit_repertoire) Guarded([this, key] { Edit_repertoireKeyUp(program_, key->key()); });
+            if (w == Edit_repertoire) Guarded([this, key] { Edit_repertoireKeyUp(windows_, key->key()); });
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -487,7 +487,7 @@ QRect TForm1::AvailableRect() const {
 void TForm1::FormActivate() {
     const QRect screenRect = ScreenRect();
     const QRect available = AvailableRect();
-    if (FirstActivation && program_.rt.options.fullWidth) showMaximized();
+    if (FirstActivation && windows_.State().options.fullWidth) showMaximized();
     // A screen smaller than the design: the window opens at the size the screen offers.
     const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
     if (FirstActivation)
@@ -497,8 +497,8 @@ void TForm1::FormActivate() {
     move(PlaceWindow(screenRect, available, size(), frame));
     if (!FirstActivation) return;
     // Already open when the saved folder was missing: a second press would close it.
-    if (!FolderPanelOpen(program_)) SpeedButton_choix_repClick(program_);
-    TForm2& f2 = program_.Form2();
+    if (!FolderPanelOpen(windows_)) SpeedButton_choix_repClick(windows_);
+    TForm2& f2 = windows_.Form2();
     const int selected = f2.RadioGroup_signe_decimal->ItemIndex();
     const bool mismatch = (selected == 0 && PcDecimalSign() == QLatin1Char('.')) ||
                           (selected == 1 && PcDecimalSign() == QLatin1Char(','));
@@ -517,13 +517,13 @@ void TForm1::FormActivate() {
 void TForm1::FormKeyUp(int key) {
     if (key == Qt::Key_Escape) {
         if (Panel_question->isVisible()) Panel_question->hide();
-        if (program_.rt.store.SampleCount == 0 && SpeedButton_annuler_couleur->isVisible())
-            SpeedButton_annuler_couleurClick(program_);
+        if (windows_.State().store.SampleCount == 0 && SpeedButton_annuler_couleur->isVisible())
+            SpeedButton_annuler_couleurClick(windows_);
         if (ListBox1->isVisible()) ListBox1->hide();
     }
-    if (key == Qt::Key_F4) ZoomStep(program_);
-    if (key == Qt::Key_F5) ContrastStep(program_);
-    if (key == Qt::Key_F12) Button_exit_Click(program_);
+    if (key == Qt::Key_F4) ZoomStep(windows_);
+    if (key == Qt::Key_F5) ContrastStep(windows_);
+    if (key == Qt::Key_F12) Button_exit_Click(windows_);
     // Queued as a click is: Start runs the loop, which must not run inside this key's handling.
     // What the key may press is judged now, as the operator sees the buttons.
     const auto press = [](QPushButton* b) {
@@ -533,7 +533,7 @@ void TForm1::FormKeyUp(int key) {
     if (key == MarkKey) press(Button_go);
     if (key == StopKey) press(Button_stop);
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Panel_dir->isVisible())
-        SpeedButton_valider_repertoireClick(program_);
+        SpeedButton_valider_repertoireClick(windows_);
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {
@@ -553,7 +553,7 @@ void TForm1::ShowDischarge(bool on) {
         Label_debit->clear();
         Label_alertes->clear();
     }
-    const SaltSettings& salt = program_.rt.salt;
+    const SaltSettings& salt = windows_.State().salt;
     Label_masse->setText(u("masse : ") + (salt.massGrams ? SaltNumberText(*salt.massGrams) + u(" g") : u("---")) +
                          u("   CF : ") + SaltNumberText(salt.cf) + u(" ± ") + SaltNumberText(salt.cfUncertaintyPercent) +
                          u(" %"));
@@ -609,7 +609,7 @@ void TForm1::placeRightColumn() {
 }
 
 void TForm1::FormCanResize(QSize oldSize) {
-    if (oldSize.isValid()) program_.rt.options.fullWidth = oldSize.width() >= ScreenRect().width();
+    if (oldSize.isValid()) windows_.State().options.fullWidth = oldSize.width() >= ScreenRect().width();
     setWindowTitle(QStringLiteral("Quovalis  ") + Version);
 }
 
@@ -630,14 +630,14 @@ void TForm1::FormResize() {
     Label16->setVisible(Edit_Prefixe->isVisibleTo(this));
     ImageA->setGeometry(0, 0, Panel1->width(), Panel1->height());
     ImageA->bitmap = QImage(ImageA->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    ImageA->bitmap.fill(ui::ToQColor(program_.rt.options.plotBackground));
+    ImageA->bitmap.fill(ui::ToQColor(windows_.State().options.plotBackground));
     Label_grandeur1->move(ImageA->width() / 2 - 100, Label_grandeur1->y());
     Label_grandeur2->move(ImageA->width() / 2 - 100, ImageA->height() / 2);
-    if (program_.HasForm2()) RedrawPlot(program_);
+    if (windows_.HasForm2()) RedrawPlot(windows_);
     if (ScrollArea) FitScrollArea(ScrollArea);
 }
 
-void TForm1::ShowInstrumentName(const QString& name) { Label_multimetre->setText(program_.rt.instrumentLabel = name); }
+void TForm1::ShowInstrumentName(const QString& name) { Label_multimetre->setText(name); }
 
 void TForm1::ShowQuantityNames(const QString& name1, const QString& name2) {
     Label_grandeur1->setText(name1);
@@ -674,7 +674,7 @@ void TForm1::ShowQuantity2Box(Colour colour2, const QString& name2) {
     CheckBox_y2->setText(name2);
 }
 
-void TForm1::SetWindowColour(Colour c) { SetBackground(this, program_.rt.options.windowColour = c); }
+void TForm1::SetWindowColour(Colour c) { SetBackground(this, windows_.State().options.windowColour = c); }
 
 void TForm1::SetMessagePanelWidth(int width) {
     Panel_question->resize(width, Panel_question->height());
@@ -697,16 +697,16 @@ void TForm1::CheckBox_y2Click() {
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label3, Label6, Edit_max_y2, Edit_min_y2,
                                                       Edit_y2_graduation, Label_grandeur2})
         w->setVisible(on);
-    RedrawPlot(program_);
+    RedrawPlot(windows_);
 }
 
 void TForm1::CheckBox_af_integraleClick() {
     Label_surface->setVisible(CheckBox_af_integrale->isChecked());
-    RedrawPlot(program_);
+    RedrawPlot(windows_);
 }
 
 void TForm1::Button_parametresClick() {
-    QWidget* form2 = &program_.Form2();
+    QWidget* form2 = &windows_.Form2();
     if (form2->isVisible()) {
         form2->hide();
     } else {
@@ -717,7 +717,7 @@ void TForm1::Button_parametresClick() {
 }
 
 void TForm1::CheckBox_demoClick() {
-    program_.SetDemo(CheckBox_demo->isChecked(), /*fromMainWindow=*/true);
+    windows_.SetDemo(CheckBox_demo->isChecked(), /*fromMainWindow=*/true);
 }
 
 } // namespace quovalis

@@ -21,7 +21,7 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // The main window: commands, live values, axis settings, the log and the graph.
 class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
@@ -30,7 +30,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     static constexpr int DesignWidth = 1696;
     static constexpr int DesignHeight = 724;
 
-    explicit TForm1(Program& program);
+    explicit TForm1(MainWindows& windows);
     ~TForm1() override;
 
     QString Version = QStringLiteral("3.9");
@@ -257,13 +257,13 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
     bool filterAxisBox(QLineEdit* box, QEvent* event);
     // Connects a button to a handler that runs as the top-level event loop would run it.
-    void wire(QPushButton* button, void (*handler)(Program&));
+    void wire(QPushButton* button, void (*handler)(MainWindows&));
     void FormCanResize(QSize oldSize);
     void FormResize();
     void placeRightColumn();
     bool dischargeShown_ = false;
 
-    Program& program_;
+    MainWindows& windows_;
     bool showHints_ = true;
     const QEvent* lastKey_ = nullptr;
     QPointer<QWidget> lastKeyWidget_;

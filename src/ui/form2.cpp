@@ -1,7 +1,7 @@
 #include "ui/form2.h"
 
 #include "acquisition/acquisition_loop.h"
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "config/config_paths.h"
 #include "ui/program_parameters.h"
 #include "ui/salt_gauging.h"
@@ -36,8 +36,8 @@ QRect at(int x, int y, int w = 0, int h = 0) { return {x, y, w, h}; }
 
 } // namespace
 
-TForm2::TForm2(Program& program) : QWidget(nullptr), program_(program) {
-    program_.Register(this);
+TForm2::TForm2(MainWindows& windows) : QWidget(nullptr), windows_(windows) {
+    windows_.Register(this);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(u("P A R A M E T R E S"));
     resize(1280, 720);
@@ -45,8 +45,8 @@ TForm2::TForm2(Program& program) : QWidget(nullptr), program_(program) {
     buildOptions();
     buildCommandsAndTable();
     buildSaltGroup();
-    CollectParametersOptions(*this, program_.rt.options);
-    MirrorParametersOptions(*this, program_.rt.options);
+    CollectParametersOptions(*this, windows_.State().options);
+    MirrorParametersOptions(*this, windows_.State().options);
     FormCreate();
 }
 
@@ -87,12 +87,12 @@ void TForm2::buildPortColumn() {
     Memo1 = MakeMemo(this, "Memo1", at(10, 252, 400, 96));
     Memo1->setMaximumBlockCount(2000);
     Memo2 = MakeLineList(this, "Memo2", at(10, 352, 400, 92), u("lignes décodées du multimètre"),
-                         new LineHistoryModel(program_.rt.MeasurementLines, this));
+                         new LineHistoryModel(windows_.State().MeasurementLines, this));
 
     const auto readMode = [this] { Guarded([this] { ReadModeClick(); }); };
     connect(RadioButton_car_par_car, &QRadioButton::clicked, this, readMode);
     connect(RadioButton_par_chaine_CSV, &QRadioButton::clicked, this, readMode);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { ListPorts(program_); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { ListPorts(windows_.Session()); }); });
     connect(Button_openCOM_read, &QPushButton::clicked, this, [this] { Guarded([this] { Button_openCOM_readClick(); }); });
     connect(Button_close_COM_, &QPushButton::clicked, this, [this] { Guarded([this] { Button_close_COM_Click(); }); });
 }
@@ -133,7 +133,7 @@ void TForm2::buildOptions() {
     connect(CheckBox_save_sans_confirmation, &QCheckBox::clicked, this,
             [this] { Guarded([this] { CheckBox_demoClick(); }); });
     connect(Edit_facteur, &QLineEdit::textChanged, this, [this] {
-        Guarded([this] { program_.rt.tracer.AreaFactor = TextToReal(CleanNumberText(Edit_facteur->text())); });
+        Guarded([this] { windows_.State().tracer.AreaFactor = TextToReal(CleanNumberText(Edit_facteur->text())); });
     });
 }
 
@@ -176,7 +176,7 @@ void TForm2::buildCommandsAndTable() {
     connect(SpeedButton_aide, &QPushButton::clicked, this, [] { Guarded([] { OpenHelp(); }); });
     connect(Button2, &QPushButton::clicked, this, [] { Guarded([] { ShowMessage(SerialDevicesReport()); }); });
     connect(Button3, &QPushButton::clicked, this, [] { Guarded([] { StartSerialTerminal(); }); });
-    connect(Button_valider, &QPushButton::clicked, this, [this] { Guarded([this] { Button_validerClick(program_); }); });
+    connect(Button_valider, &QPushButton::clicked, this, [this] { Guarded([this] { Button_validerClick(windows_); }); });
     connect(Button_annuler, &QPushButton::clicked, Panel_choix, &QWidget::hide);
     Panel_choix->installEventFilter(this);
     wireGrid();
@@ -211,8 +211,8 @@ void TForm2::buildSaltGroup() {
     Label_sel_etat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetFontColour(Label_sel_etat, Rgb(190, 0, 0));
     for (QLineEdit* edit : {Edit_masse_sel, Edit_cf, Edit_incertitude_cf}) {
-        connect(edit, &QLineEdit::textChanged, this, [this] { Guarded([this] { SaltEditsChanged(program_); }); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { Guarded([this] { SaveSaltSettings(program_); }); });
+        connect(edit, &QLineEdit::textChanged, this, [this] { Guarded([this] { SaltEditsChanged(windows_); }); });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { Guarded([this] { SaveSaltSettings(windows_); }); });
     }
 }
 
@@ -229,18 +229,18 @@ void TForm2::wireGrid() {
     stringgrid1->viewport()->installEventFilter(this);
     stringgrid1->viewport()->setMouseTracking(true);
     connect(stringgrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!refreshing_) program_.rt.table.SetCell(item->column(), item->row(), item->text());
+        if (!refreshing_) windows_.State().table.SetCell(item->column(), item->row(), item->text());
     });
     connect(stringgrid1, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int column) { Guarded([this, row, column] { stringgrid1DblClick(program_, row, column); }); });
+            [this](int row, int column) { Guarded([this, row, column] { stringgrid1DblClick(windows_, row, column); }); });
     focusWatch_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { gridFocusChanged(old, now); });
 }
 
 void TForm2::gridFocusChanged(QWidget* old, QWidget* now) {
     const auto inGrid = [this](QWidget* w) { return w && (w == stringgrid1 || stringgrid1->isAncestorOf(w)); };
-    if (inGrid(now) && !inGrid(old)) program_.rt.table.TableModified = true;
-    if (inGrid(old) && !inGrid(now) && now) Guarded([this] { program_.ApplyActiveInstrument(); });
+    if (inGrid(now) && !inGrid(old)) windows_.State().table.TableModified = true;
+    if (inGrid(old) && !inGrid(now) && now) Guarded([this] { windows_.ApplyActiveInstrument(); });
 }
 
 void TForm2::wireHelpLine() {
@@ -273,7 +273,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         return ui::FilterNumberKeyPress(Edit_timeouts, static_cast<QKeyEvent*>(event));
     if (watched == stringgrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this] { program_.ApplyActiveInstrument(); });
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this] { windows_.ApplyActiveInstrument(); });
         return false;
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
@@ -298,7 +298,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched == Label1 || watched == Edit_nom_blocnote) {
             Panel_aide->setText(Label1->toolTip());
         } else if (watched == CheckBox_sauve_auto || watched == Edit_sos_mn) {
-            Panel_aide->setText(CheckBox_sauve_auto->toolTip() + QLatin1Char(' ') + program_.Form1().Edit_repertoire->text() +
+            Panel_aide->setText(CheckBox_sauve_auto->toolTip() + QLatin1Char(' ') + windows_.Form1().Edit_repertoire->text() +
                                 QStringLiteral("sauvegarde_auto/"));
         }
     }
@@ -306,7 +306,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::RefreshGrid() {
-    const InstrumentTable& t = program_.rt.table;
+    const InstrumentTable& t = windows_.State().table;
     refreshing_ = true;
     stringgrid1->setColumnCount(InstrumentTable::ColumnCount);
     stringgrid1->setRowCount(t.RowCount());
@@ -332,42 +332,42 @@ void TForm2::FormCreate() {
     ScrollArea = PutInScrollArea(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) FitToScreen(screen->availableGeometry());
     SetBackground(this, Rgb(205, 211, 235));
-    const LoadResult loaded = program_.LoadInstrumentsAtStart();
+    const LoadResult loaded = windows_.Session().LoadInstrumentsAtStart();
     // A lost instrument file must not take the saved options with it.
-    if (loaded == LoadResult::Created && !QFileInfo::exists(ParameterFilePath())) WriteProgramParameters(program_);
+    if (loaded == LoadResult::Created && !QFileInfo::exists(ParameterFilePath())) WriteProgramParameters(windows_);
     RefreshGrid();
-    program_.SetDemo(program_.Form1().CheckBox_demo->isChecked(), /*fromMainWindow=*/false);
+    windows_.SetDemo(windows_.Form1().CheckBox_demo->isChecked(), /*fromMainWindow=*/false);
     Memo1->setPlainText(u(" lignes brutes récupérées sur la liaison RS232"));
     static_cast<LineHistoryModel*>(Memo2->model())->SetHeading(u(" listes d'enregistrements OK"));
     // A malformed cell or option is reported and the window is still made whole.
-    Guarded([this] { program_.ApplyActiveInstrument(); });
-    program_.Form1().SavedColour1 = program_.rt.plot.style1.colour;
-    program_.Form1().SavedColour2 = program_.rt.plot.style2.colour;
-    Guarded([this] { RedrawPlot(program_); });
+    Guarded([this] { windows_.ApplyActiveInstrument(); });
+    windows_.Form1().SavedColour1 = windows_.State().plot.style1.colour;
+    windows_.Form1().SavedColour2 = windows_.State().plot.style2.colour;
+    Guarded([this] { RedrawPlot(windows_); });
     SetBackground(Panel_aide, Rgb(251, 224, 206));
     SetBackground(Panel_choix, Rgb(251, 224, 206));
     Label2->setText(u("signe décimal du PC : ") + (PcDecimalSign() == QLatin1Char('.') ? u("point") : u("virgule")));
-    Guarded([this] { ReadProgramParameters(program_); });
-    stringgrid1->setCurrentCell(program_.rt.settings.ActiveRow, 1);
-    program_.BuildPortConfig();
+    Guarded([this] { ReadProgramParameters(windows_); });
+    stringgrid1->setCurrentCell(windows_.State().settings.ActiveRow, 1);
+    windows_.BuildPortConfig();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         Label_ecran->setText(QStringLiteral("R\u00E9solution %1x%2").arg(screen->size().width()).arg(screen->size().height()));
 }
 
 void TForm2::Button_enreg_paramClick() {
     if (!AskYesNo(u(" enregistrer les PARAMETRES  ?"))) return;
-    SaveInstrumentTable(program_.rt.table, InstrumentFilePath());
-    program_.ApplyActiveInstrument();
-    WriteProgramParameters(program_);
+    SaveInstrumentTable(windows_.State().table, InstrumentFilePath());
+    windows_.ApplyActiveInstrument();
+    WriteProgramParameters(windows_);
 }
 
 void TForm2::Button_charger_paramClick() {
-    const LoadResult loaded = LoadInstrumentTable(program_.rt.table, InstrumentFilePath(), /*ask=*/true);
+    const LoadResult loaded = LoadInstrumentTable(windows_.State().table, InstrumentFilePath(), /*ask=*/true);
     // As at start-up: a lost instrument file must not take the saved options with it.
-    if (loaded == LoadResult::Created && !QFileInfo::exists(ParameterFilePath())) WriteProgramParameters(program_);
+    if (loaded == LoadResult::Created && !QFileInfo::exists(ParameterFilePath())) WriteProgramParameters(windows_);
     RefreshGrid();
-    program_.ApplyActiveInstrument();
-    ReadProgramParameters(program_);
+    windows_.ApplyActiveInstrument();
+    ReadProgramParameters(windows_);
 }
 
 void TForm2::Button_exempleClick() {
@@ -377,10 +377,10 @@ void TForm2::Button_exempleClick() {
         ShowMessage(u("fichier <") + path + u("> introuvable ..."));
         return;
     }
-    LoadInstrumentTable(program_.rt.table, path, /*ask=*/true);
+    LoadInstrumentTable(windows_.State().table, path, /*ask=*/true);
     RefreshGrid();
-    program_.ApplyActiveInstrument();
-    ReadProgramParameters(program_);
+    windows_.ApplyActiveInstrument();
+    ReadProgramParameters(windows_);
 }
 
 void TForm2::FitToScreen(QRect s) { FitWindowToArea(this, s, ScrollArea); }
@@ -391,7 +391,7 @@ void TForm2::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm2::showEvent(QShowEvent* e) {
-    CheckBox_demo->setChecked(program_.Form1().CheckBox_demo->isChecked());
+    CheckBox_demo->setChecked(windows_.Form1().CheckBox_demo->isChecked());
     QWidget::showEvent(e);
     // Its frame is known once shown: a window sticking out of the screen comes back inside.
     if (const QScreen* s = screen(); s && !s->availableGeometry().contains(frameGeometry()))
@@ -399,23 +399,23 @@ void TForm2::showEvent(QShowEvent* e) {
 }
 
 void TForm2::ReadModeClick() {
-    if (RadioButton_car_par_car->isChecked()) program_.rt.options.readMode = ReadMode::CharByChar;
-    if (RadioButton_par_chaine_CSV->isChecked()) program_.rt.options.readMode = ReadMode::LineAndCsv;
-    const bool lineMode = program_.rt.options.readMode == ReadMode::LineAndCsv;
+    if (RadioButton_car_par_car->isChecked()) windows_.State().options.readMode = ReadMode::CharByChar;
+    if (RadioButton_par_chaine_CSV->isChecked()) windows_.State().options.readMode = ReadMode::LineAndCsv;
+    const bool lineMode = windows_.State().options.readMode == ReadMode::LineAndCsv;
     Edit_timeouts->setVisible(lineMode);
     Label3->setVisible(lineMode);
 }
 
-void TForm2::CheckBox_demoClick() { program_.SetDemo(CheckBox_demo->isChecked(), /*fromMainWindow=*/false); }
+void TForm2::CheckBox_demoClick() { windows_.SetDemo(CheckBox_demo->isChecked(), /*fromMainWindow=*/false); }
 
-void TForm2::Button_openCOM_readClick() { OpenAndRun(program_); }
+void TForm2::Button_openCOM_readClick() { OpenAndRun(windows_.Session()); }
 
-void TForm2::Button_close_COM_Click() { ClosePort(program_); }
+void TForm2::Button_close_COM_Click() { ClosePort(windows_.Session()); }
 
 void TForm2::SpeedButton_question_closeClick() {
-    program_.ApplyActiveInstrument();
+    windows_.ApplyActiveInstrument();
     hide();
-    program_.Form1().show();
+    windows_.Form1().show();
 }
 
 } // namespace quovalis

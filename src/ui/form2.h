@@ -18,13 +18,13 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // The parameters window: the instrument table, the options and the port controls.
 class TForm2 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm2(Program& program);
+    explicit TForm2(MainWindows& windows);
     ~TForm2() override;
 
     // Options
@@ -132,7 +132,7 @@ class TForm2 : public QWidget {
     void wireHelpLine();
     void gridFocusChanged(QWidget* old, QWidget* now);
 
-    Program& program_;
+    MainWindows& windows_;
     QPoint dragStart_;
     QMetaObject::Connection focusWatch_;
     bool refreshing_ = false;

@@ -1,6 +1,6 @@
 #include "ui/instrument_grid.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "config/instrument_settings.h"
 #include "ui/colour_dialog.h"
 #include "ui/form1.h"
@@ -23,8 +23,8 @@ bool aidedTitle(int column) {
 
 QColor q(Colour c) { return ui::ToQColor(c); }
 
-void showChoices(Program& program, const QString& list) {
-    TForm2& f2 = program.Form2();
+void showChoices(MainWindows& windows, const QString& list) {
+    TForm2& f2 = windows.Form2();
     f2.ComboBox1->clear();
     f2.ComboBox1->addItems(list.split(QLatin1Char(',')));
     f2.ComboBox1->setCurrentIndex(0);
@@ -126,26 +126,26 @@ QString ColumnHelp(int column) {
     return QString::fromUtf8(texts[column]);
 }
 
-void stringgrid1DblClick(Program& program, int row, int column) {
-    TForm2& f2 = program.Form2();
-    Runtime& rt = program.rt;
+void stringgrid1DblClick(MainWindows& windows, int row, int column) {
+    TForm2& f2 = windows.Form2();
+    Runtime& rt = windows.State();
     f2.Label_choix->setText(QStringLiteral("choix ") + InstrumentTable::Titles()[static_cast<std::size_t>(std::clamp(column, 0, 15))]);
     const bool firstRow = row % 2 == 1;
     if (column == kActif && firstRow) {
         for (int r = 1; r < rt.table.RowCount(); ++r) rt.table.SetCell(kActif, r, QString());
         rt.table.SetCell(kActif, row, QStringLiteral("x"));
         rt.settings.ActiveRow = row;
-        program.BuildPortConfig();
-        program.Form1().ShowInstrumentName(rt.table.ActiveFieldText(row, QStringLiteral("multim\u00E8tre"), 1));
+        windows.BuildPortConfig();
+        windows.Session().SetInstrumentName(rt.table.ActiveFieldText(row, QStringLiteral("multim\u00E8tre"), 1));
     } else if (column == kComx && firstRow) {
-        showChoices(program, QStringLiteral("COM1,COM2,COM3,COM4,COM5,COM6,COM7,COM8,COM9"));
-        program.BuildPortConfig();
+        showChoices(windows, QStringLiteral("COM1,COM2,COM3,COM4,COM5,COM6,COM7,COM8,COM9"));
+        windows.BuildPortConfig();
     } else if (column == kVitesse && firstRow) {
-        showChoices(program, QStringLiteral("1200,2400,4800,9600,19200,38400,57600,115200"));
-        program.BuildPortConfig();
+        showChoices(windows, QStringLiteral("1200,2400,4800,9600,19200,38400,57600,115200"));
+        windows.BuildPortConfig();
     } else if (column == kSeparateur && row >= 1) {
-        showChoices(program, QStringLiteral("espace,tabulation,#,|"));
-        program.BuildPortConfig();
+        showChoices(windows, QStringLiteral("espace,tabulation,#,|"));
+        windows.BuildPortConfig();
     } else if (column == kCouleur && row >= 1) {
         const Colour start = ColourFromCell(rt.table.Cell(kCouleur, row));
         const Colour chosen = ChooseColour(start).value_or(start);
@@ -155,13 +155,13 @@ void stringgrid1DblClick(Program& program, int row, int column) {
     f2.RefreshGrid();
 }
 
-void Button_validerClick(Program& program) {
-    TForm2& f2 = program.Form2();
+void Button_validerClick(MainWindows& windows) {
+    TForm2& f2 = windows.Form2();
     const QString text = f2.ComboBox1->currentText();
     const int row = f2.stringgrid1->currentRow();
     const int column = f2.stringgrid1->currentColumn();
-    if (!text.isEmpty()) program.rt.table.SetCell(column, row, text);
-    if (column == kComx || column == kVitesse) program.BuildPortConfig();
+    if (!text.isEmpty()) windows.State().table.SetCell(column, row, text);
+    if (column == kComx || column == kVitesse) windows.BuildPortConfig();
     f2.Panel_choix->hide();
     f2.RefreshGrid();
 }

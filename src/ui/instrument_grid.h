@@ -5,7 +5,7 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // Draws the grid's cells the way the instrument table reads: aided titles, colour cells,
 // greyed second-row settings, the active instrument in aqua; filters keys of number columns.
@@ -21,9 +21,9 @@ class InstrumentGridDelegate : public QStyledItemDelegate {
 // The help line's text for a column of the grid (-1: outside every column).
 QString ColumnHelp(int column);
 // Double click on a cell: the edit aid of its column.
-void stringgrid1DblClick(Program& program, int row, int column);
+void stringgrid1DblClick(MainWindows& windows, int row, int column);
 // "Valider" of the choice panel.
-void Button_validerClick(Program& program);
+void Button_validerClick(MainWindows& windows);
 bool IsNumberColumn(int column);
 
 } // namespace quovalis

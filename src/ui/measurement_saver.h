@@ -4,20 +4,19 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
+struct SaveReport;
 
-// Adds one line to the measurement lines and to both of their memos.
-void AppendMeasurementLine(Program& program, const QString& line);
 // Both lists show the lines added to the measurement lines since they last looked.
-void ShowNewMeasurementLines(Program& program);
-void ClearMeasurementLines(Program& program);
+void ShowNewMeasurementLines(MainWindows& windows);
+// The parameters window's list keeps the lines of a test about to be emptied.
+void KeepShownMeasurementLines(MainWindows& windows);
 
-// Saves the measurement lines into a new file (the "sauvegarde_auto" sub-folder while an
-// automatic save runs) and onto the clipboard; opens a manual save in the text editor.
-// Returns the file's full name, or an empty text when there was nothing to save.
-QString SaveMeasurements(Program& program);
+// A save shown: its file's name where the operator looks, the lines on the clipboard, and a
+// save made by hand opened in the text editor.
+void ShowSave(MainWindows& windows, const SaveReport& report);
 // Saves and reports the save in the message panel.
-void enregistrer_donnees(Program& program);
-void OpenWithTextEditor(Program& program, const QString& folder, const QString& file);
+void enregistrer_donnees(MainWindows& windows);
+void OpenWithTextEditor(MainWindows& windows, const QString& folder, const QString& file);
 
 } // namespace quovalis

@@ -4,7 +4,7 @@
 
 namespace quovalis {
 
-// The help guide beside the program.
+// The help guide beside the windows.
 QString HelpFilePath();
 // "?": opens the guide with the desktop's viewer, else a browser on its file address.
 void OpenHelp();

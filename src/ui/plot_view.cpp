@@ -1,15 +1,15 @@
 #include "ui/plot_view.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "graph/plot_drawing.h"
 #include "graph/qimage_canvas.h"
 #include "ui/form1.h"
 
 namespace quovalis {
 
-void RedrawPlot(Program& program) {
-    Runtime& rt = program.rt;
-    TForm1& f = program.Form1();
+void RedrawPlot(MainWindows& windows) {
+    Runtime& rt = windows.State();
+    TForm1& f = windows.Form1();
     const PlotInputs in = PlotInputsOf(rt);
     {
         QImageCanvas canvas(f.ImageA->bitmap);

@@ -2,9 +2,9 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // Repaints ImageA from the stored readings.
-void RedrawPlot(Program& program);
+void RedrawPlot(MainWindows& windows);
 
 } // namespace quovalis

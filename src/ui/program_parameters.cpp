@@ -1,6 +1,6 @@
 #include "ui/program_parameters.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "config/config_paths.h"
 #include "config/parameter_file.h"
 #include "config/parameter_options.h"
@@ -30,30 +30,30 @@ void write(const QList<std::pair<int, QString>>& lines) {
 
 } // namespace
 
-void SaveWorkingFolder(Program& program) { write({{1, FolderLineText(program.rt.WorkingFolder)}}); }
+void SaveWorkingFolder(MainWindows& windows) { write({{1, FolderLineText(windows.State().WorkingFolder)}}); }
 
-void RestoreWorkingFolder(Program& program) {
-    TForm1& f1 = program.Form1();
-    Runtime& rt = program.rt;
+void RestoreWorkingFolder(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
+    Runtime& rt = windows.State();
     rt.WorkingFolder = AddTrailingBackslash(FolderFromLine(file().ReadParameterLine(1)));
     f1.Edit_repertoire->setText(rt.WorkingFolder);
     if (rt.WorkingFolder.isEmpty() || !QFileInfo(rt.WorkingFolder).isDir()) {
-        if (!FolderPanelOpen(program)) ToggleFolderPanel(program);
+        if (!FolderPanelOpen(windows)) ToggleFolderPanel(windows);
         rt.WorkingFolder = f1.Edit_repertoire->text();
-        SaveWorkingFolder(program);
+        SaveWorkingFolder(windows);
     }
     rt.WorkingFolder = AddTrailingBackslash(rt.WorkingFolder);
     f1.Edit_repertoire->setText(rt.WorkingFolder);
     f1.Edit_repertoire->setToolTip(QStringLiteral("   ") + rt.WorkingFolder + QStringLiteral("    "));
 }
 
-void ReadProgramParameters(Program& program) {
-    TForm1& f1 = program.Form1();
-    TForm2& f2 = program.Form2();
-    Options& o = program.rt.options;
+void ReadProgramParameters(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
+    TForm2& f2 = windows.Form2();
+    Options& o = windows.State().options;
     const QStringList lines = file().ReadAllLines();
-    RestoreWorkingFolder(program);
-    LoadSaltSettings(program); // a file of its own: a faulty option line must not skip it
+    RestoreWorkingFolder(windows);
+    LoadSaltSettings(windows); // a file of its own: a faulty option line must not skip it
     const auto show = [&] {
         ShowMainWindowOptions(f1, o);
         f1.CheckBox_demoClick();
@@ -75,20 +75,20 @@ void ReadProgramParameters(Program& program) {
         throw;
     }
     show();
-    program.rt.tracer.AreaFactor = TextToReal(CleanNumberText(o.areaFactorText));
-    if (o.demo) f1.ShowInstrumentName(QStringLiteral("DEMO"));
+    windows.State().tracer.AreaFactor = TextToReal(CleanNumberText(o.areaFactorText));
+    if (o.demo) windows.Session().SetInstrumentName(QStringLiteral("DEMO"));
     try {
-        ApplyAutoSaveInterval(program);
+        ApplyAutoSaveInterval(windows);
     } catch (const NumberConversionError& e) {
         throw named(NumberConversionError(QStringLiteral("ligne 9 : ") + e.message()));
     }
 }
 
-void WriteProgramParameters(Program& program) {
-    QList<std::pair<int, QString>> lines{{1, FolderLineText(program.rt.WorkingFolder)}};
-    lines += OptionLines(program.rt.options);
+void WriteProgramParameters(MainWindows& windows) {
+    QList<std::pair<int, QString>> lines{{1, FolderLineText(windows.State().WorkingFolder)}};
+    lines += OptionLines(windows.State().options);
     write(lines);
-    SaveSaltSettings(program);
+    SaveSaltSettings(windows);
 }
 
 } // namespace quovalis

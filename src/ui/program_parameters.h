@@ -2,13 +2,13 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // The program parameter file into the controls, and back.
-void ReadProgramParameters(Program& program);
-void WriteProgramParameters(Program& program);
+void ReadProgramParameters(MainWindows& windows);
+void WriteProgramParameters(MainWindows& windows);
 // Line 1: the working folder; a missing one opens the folder panel.
-void RestoreWorkingFolder(Program& program);
-void SaveWorkingFolder(Program& program);
+void RestoreWorkingFolder(MainWindows& windows);
+void SaveWorkingFolder(MainWindows& windows);
 
 } // namespace quovalis

@@ -1,44 +1,31 @@
 #include "ui/reading_presenter.h"
 
-#include "app/program.h"
 #include "processing/reading_processing.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
-#include "ui/journal_keeper.h"
-#include "ui/measurement_saver.h"
+#include "ui/main_windows.h"
 #include "util/numformat.h"
 
 namespace quovalis {
-namespace {
 
-void showLimitReached(Program& program) {
-    TForm1& f1 = program.Form1();
+void ShowStoreLimit(MainWindows& windows, const QString& file) {
+    TForm1& f1 = windows.Form1();
     f1.Panel_question->show();
-    const QString name = SaveMeasurements(program);
     f1.Label_mess->setText(QStringLiteral("la limite des ") + QString::number(SampleLimit) +
-                           QStringLiteral(" est atteinte...\n") + name);
+                           QStringLiteral(" est atteinte...\n") + file);
 }
 
-} // namespace
-
-void ProcessReading(Program& program, ReadingContext& ctx) {
-    const ReadingResult r = ApplyReading(program.rt, ctx);
-    for (const QString& line : r.statusLines) program.LogStatus(line);
-    if (r.outcome != ReadingResult::Outcome::Stored) return;
-
-    Runtime& rt = program.rt;
-    TForm1& f1 = program.Form1();
-    TForm2& f2 = program.Form2();
+void ShowReading(MainWindows& windows, const ReadingResult& r) {
+    const Runtime& rt = windows.State();
+    TForm1& f1 = windows.Form1();
     f1.Label_n->setText(QStringLiteral("n = ") + FormatGrouped(r.n));
-    f2.Label_n->setText(FormatGrouped(r.n));
+    if (windows.HasForm2()) windows.Form2().Label_n->setText(FormatGrouped(r.n));
     if (r.initialPrefix) f1.Label_multiple_initial->setText(r.prefixLabel);
     else f1.Label_multiple_courant->setText(r.prefixLabel);
     if (r.intervalWarning) {
         f1.Label7->show();
         f1.Label7->setText(*r.intervalWarning);
     }
-    if (!r.newLines.isEmpty()) ShowNewMeasurementLines(program);
-    JournalReading(program, r);
 
     f1.Label_zero->setText(r.zeroLabel);
     f1.Label_surface->setText(r.surfaceLabel);
@@ -53,9 +40,6 @@ void ProcessReading(Program& program, ReadingContext& ctx) {
     f1.Label_tracage->setText(r.tracingLabel);
     ui::SetFontColour(f1.Label_tracage, rt.plot.style1.colour);
     ui::SetFontColour(f1.Label15, rt.plot.style1.colour);
-
-    program.RedrawAfterReading();
-    if (r.limitReached) showLimitReached(program);
 }
 
 } // namespace quovalis

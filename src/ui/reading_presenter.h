@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QString>
+
 namespace quovalis {
 
-class Program;
-struct ReadingContext;
+class MainWindows;
+struct ReadingResult;
 
-// One handed-over text: the core's reading step, then what it did shown on both windows
-// (labels, measurement lists, axis boxes, redraw, the store-limit message).
-void ProcessReading(Program& program, ReadingContext& context);
+// A stored reading shown on both windows (labels, axis boxes, extremes).
+void ShowReading(MainWindows& windows, const ReadingResult& result);
+// The store is full: the message panel names the file that holds what was read.
+void ShowStoreLimit(MainWindows& windows, const QString& file);
 
 } // namespace quovalis

@@ -1,6 +1,6 @@
 #include "ui/review.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "graph/plot_geometry.h"
 #include "output/result_sheet.h"
 #include "processing/reanalysis.h"
@@ -82,8 +82,8 @@ SheetInputs sheetInputs(const Runtime& rt, const Reanalysis& r) {
 
 } // namespace
 
-void OpenSavedTest(Program& program) {
-    Runtime& rt = program.rt;
+void OpenSavedTest(MainWindows& windows) {
+    Runtime& rt = windows.State();
     if (rt.status.run != RunState::Idle) {
         ShowMessage(QStringLiteral("arr\u00EAter l'essai en cours avant de relire un fichier"));
         return;
@@ -93,18 +93,18 @@ void OpenSavedTest(Program& program) {
                 "les mesures de l'essai en cours ne sont pas toutes enregistr\u00E9es : "
                 "les enregistrer avant de relire un fichier ?")))
             return;
-        SaveMeasurements(program);
+        windows.Session().SaveMeasurements();
     }
     // The result sheets beside the measurement files are not tests to open again.
     const QString path = ChooseFile(
         rt.WorkingFolder, QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"),
         QStringLiteral("_bilan.txt"));
     if (path.isEmpty()) return;
-    LoadSavedTest(program, path);
+    LoadSavedTest(windows, path);
 }
 
-bool LoadSavedTest(Program& program, const QString& path) {
-    Runtime& rt = program.rt;
+bool LoadSavedTest(MainWindows& windows, const QString& path) {
+    Runtime& rt = windows.State();
     const FileBytes read = ReadRegularFile(path, MaxFileBytes);
     if (read.error) {
         ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + *read.error);
@@ -131,7 +131,7 @@ bool LoadSavedTest(Program& program, const QString& path) {
     }
     if (!test.problems.isEmpty()) {
         for (const QString& p : test.problems)
-            program.LogStatus(QFileInfo(path).fileName() + QStringLiteral(" : ") + p);
+            windows.LogStatus(QFileInfo(path).fileName() + QStringLiteral(" : ") + p);
         QStringList shown = test.problems.mid(0, ShownProblems);
         if (test.problems.size() > ShownProblems)
             shown << QStringLiteral("... et ") +
@@ -148,8 +148,8 @@ bool LoadSavedTest(Program& program, const QString& path) {
         if (test.markIndex >= SampleLimit) test.markIndex = -1;
     }
 
-    TestReset(program);
-    TForm1& f = program.Form1();
+    TestReset(windows);
+    TForm1& f = windows.Form1();
     rt.processing.InitialPrefix = test.prefix;
     rt.processing.DisplayDecimals =
         DecimalsForPrefix(rt.options.decimalsText, test.prefix, QStringLiteral("0"));
@@ -206,14 +206,14 @@ bool LoadSavedTest(Program& program, const QString& path) {
     f.ComboBox_passage->setVisible(rt.reopened.slugCount > 1);
     f.Panel_relire->show();
     f.Panel_relire->raise();
-    RecomputeReview(program);
+    RecomputeReview(windows);
     return true;
 }
 
-void RecomputeReview(Program& program) {
-    Runtime& rt = program.rt;
+void RecomputeReview(MainWindows& windows) {
+    Runtime& rt = windows.State();
     if (!rt.reopened.active) return;
-    TForm1& f = program.Form1();
+    TForm1& f = windows.Form1();
     QString wrong;
     const Picks picks = picksFromBoxes(f, rt.reopened, wrong);
     if (!wrong.isEmpty()) {
@@ -256,15 +256,15 @@ void RecomputeReview(Program& program) {
     f.ShowDischarge(true);
     f.Label_debit->setText(DischargeLine(a));
     f.Label_alertes->setText(FlagLines(a));
-    RedrawPlot(program);
+    RedrawPlot(windows);
 }
 
-void WriteReviewSheet(Program& program) {
-    Runtime& rt = program.rt;
+void WriteReviewSheet(MainWindows& windows) {
+    Runtime& rt = windows.State();
     if (!rt.reopened.active) return;
     const LoadedTest& test = rt.reopened.test;
     QString wrong;
-    const Reanalysis r = BuildPassage(test, picksFromBoxes(program.Form1(), rt.reopened, wrong),
+    const Reanalysis r = BuildPassage(test, picksFromBoxes(windows.Form1(), rt.reopened, wrong),
                                       rt.tracer.AreaFactor);
     if (!wrong.isEmpty() || !r.error.isEmpty()) {
         ShowMessage(wrong.isEmpty() ? r.error : wrong);
@@ -282,9 +282,9 @@ void WriteReviewSheet(Program& program) {
     ShowMessage(QStringLiteral("bilan \u00E9crit dans <") + name + QLatin1Char('>'));
 }
 
-void ReviewGraphClicked(Program& program, QPoint at) {
-    Runtime& rt = program.rt;
-    TForm1& f = program.Form1();
+void ReviewGraphClicked(MainWindows& windows, QPoint at) {
+    Runtime& rt = windows.State();
+    TForm1& f = windows.Form1();
     if (!rt.reopened.active || f.Panel_relire->isHidden() || rt.store.SampleCount < 1) return;
     const int last = rt.store.SampleCount;
     const int width = f.ImageA->bitmap.width();
@@ -301,23 +301,23 @@ void ReviewGraphClicked(Program& program, QPoint at) {
         if (boxes[k] == box)
             rt.reopened.dates[k] =
                 reading.when > 0 ? std::optional(FromDateTime(reading.when).date()) : std::nullopt;
-    RecomputeReview(program);
+    RecomputeReview(windows);
 }
 
-void ReviewBoxTyped(Program& program, const QLineEdit* box) {
-    const auto boxes = pickBoxes(program.Form1());
+void ReviewBoxTyped(MainWindows& windows, const QLineEdit* box) {
+    const auto boxes = pickBoxes(windows.Form1());
     for (std::size_t k = 0; k < boxes.size(); ++k)
-        if (boxes[k] == box) program.rt.reopened.dates[k].reset();
+        if (boxes[k] == box) windows.State().reopened.dates[k].reset();
 }
 
-void ChooseReviewSlug(Program& program, int slug) {
-    Runtime& rt = program.rt;
+void ChooseReviewSlug(MainWindows& windows, int slug) {
+    Runtime& rt = windows.State();
     if (!rt.reopened.active) return;
     rt.reopened.slug = slug;
-    for (QLineEdit* box : pickBoxes(program.Form1()))
+    for (QLineEdit* box : pickBoxes(windows.Form1()))
         box->clear();
     rt.reopened.dates = {};
-    RecomputeReview(program);
+    RecomputeReview(windows);
 }
 
 } // namespace quovalis

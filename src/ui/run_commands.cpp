@@ -1,16 +1,13 @@
 #include "ui/run_commands.h"
 
 #include "acquisition/acquisition_loop.h"
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "config/config_paths.h"
 #include "ui/measurement_saver.h"
 #include "processing/message_panel.h"
 #include "ui/cursor.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
-#include "ui/journal_keeper.h"
-#include "ui/run_reset.h"
-#include "ui/state_views.h"
 #include "util/datetime.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
@@ -24,118 +21,85 @@ namespace {
 constexpr Colour kSilver = Rgb(192, 192, 192);
 
 // Screen position of a point of the main window's client area (scrolled with its controls).
-QPoint onScreen(Program& program, QPoint inWindow) { return program.Form1().Button_stop->parentWidget()->mapToGlobal(inWindow); }
+QPoint onScreen(MainWindows& windows, QPoint inWindow) { return windows.Form1().Button_stop->parentWidget()->mapToGlobal(inWindow); }
 
 QPoint centreOf(const QWidget* w) { return w->pos() + QPoint(w->width() / 2, w->height() / 2); }
 
-void setPanelWidth(Program& program, const QString& text) {
-    program.Form1().SetMessagePanelWidth(MessagePanelWidth(text, 641));
+void setPanelWidth(MainWindows& windows, const QString& text) {
+    windows.Form1().SetMessagePanelWidth(MessagePanelWidth(text, 641));
 }
 
-void stopAndSave(Program& program) {
-    program.rt.acquisition.StopRequested = true;
-    program.rt.status.run = RunState::Idle;
-    enregistrer_donnees(program);
-    EndJournalIfAllSaved(program);
+void stopAndSave(MainWindows& windows) {
+    windows.Session().StopRun();
+    enregistrer_donnees(windows);
+    windows.Session().EndJournalIfAllSaved();
 }
 
 } // namespace
 
-void Button_test_comClick(Program& program) {
-    TForm1& f1 = program.Form1();
-    if (f1.Panel_dir->isVisible()) program.ValidateFolderPanel();
+void Button_test_comClick(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
+    RunSession& session = windows.Session();
+    if (f1.Panel_dir->isVisible()) windows.ValidateFolderPanel();
     f1.Label18->hide();
-    RunStatus& status = program.rt.status;
-    if (!status.testComOn) {
-        if (!SecureUnsavedReadings(program)) return;
-        status.testComOn = true;
-        status.run = RunState::TestCom;
-        ShowRunStatus(f1, program.rt.status);
-        program.rt.LinesRead = 0;
+    if (!windows.State().status.testComOn) {
+        if (!session.SecureUnsavedReadings()) return;
         f1.Panel_question->hide();
-        program.rt.acquisition.StopRequested = false;
-        ClearMeasurementLines(program);
-        TestReset(program);
-        program.Lines().Purge();
-        OpenAndRun(program);
+        session.StartTestCom(windows.TypedAxisLimits());
     } else {
-        status.testComOn = false;
-        status.run = RunState::Idle;
-        ShowRunStatus(f1, program.rt.status);
-        ClosePort(program);
+        session.StopTestCom();
     }
-    program.rt.acquisition.StartTime = TimeOfDay();
 }
 
-void Button_STARTClick(Program& program) {
-    TForm1& f1 = program.Form1();
-    if (f1.Panel_dir->isVisible()) program.ValidateFolderPanel();
-    if (!SecureUnsavedReadings(program)) return;
-    program.rt.MeasuringTest = true;
+void Button_STARTClick(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
+    if (f1.Panel_dir->isVisible()) windows.ValidateFolderPanel();
+    if (!windows.Session().SecureUnsavedReadings()) return;
     f1.Panel2->hide();
     f1.Panel_question->hide();
-    program.rt.acquisition.StopRequested = false;
-    ClearMeasurementLines(program);
-    TestReset(program);
-    program.Lines().Purge();
-    program.rt.status.started = true;
-    program.rt.status.run = RunState::Baseline;
-    ShowRunStatus(f1, program.rt.status);
+    windows.Session().StartBaseline(windows.TypedAxisLimits());
+}
+
+void ShowBaselineStarted(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
     // An interval of 0 minutes means no automatic save, not a save at every turn of the loop.
-    if (program.rt.options.autoSave && f1.Timer1->interval() > 0) f1.Timer1->start();
+    if (windows.State().options.autoSave && f1.Timer1->interval() > 0) f1.Timer1->start();
     else f1.Timer1->stop();
     if (!f1.CheckBox_demo->isChecked()) f1.CheckBox_demo->hide();
     f1.Button_START->setEnabled(false);
     f1.Button_stop->setEnabled(true);
-    program.rt.LastAutoSaveFile.clear();
-    program.rt.acquisition.StartTime = TimeOfDay();
-    ShowGoCaption(f1, program.rt.status, CountdownCaption(5));
-    _Button_go_tracage_Click_simule(program);
-    OpenAndRun(program);
-}
-
-void _Button_go_tracage_Click_simule(Program& program) {
-    TForm1& f1 = program.Form1();
-    if (!f1.CheckBox_demo->isChecked()) f1.CheckBox_demo->hide();
-    program.rt.store.SampleCount = 0;
-    ClearMeasurementLines(program);
     f1.Panel_question->show();
     f1.SpeedButton_question->hide();
     f1.SpeedButton_annuler->hide();
     f1.Button_go->show();
     f1.Button_go->setFocus();
-    program.rt.acquisition.StartTime = TimeOfDay();
     f1.Label_mess->setText(QStringLiteral("acquisition de la ligne de base\nattendre environ une minute (n ~ 60)\npuis [") +
-                           program.rt.options.startText +
+                           windows.State().options.startText +
                            QStringLiteral("]  pour marquer le d\u00E9but du tra\u00E7age"));
-    setPanelWidth(program, f1.Label_mess->text());
-    PresentMessagePanel(program, true);
+    setPanelWidth(windows, f1.Label_mess->text());
+    PresentMessagePanel(windows, true);
 }
 
-void Button_goClick(Program& program) {
-    TForm1& f1 = program.Form1();
-    program.rt.acquisition.DemoCounter = 0;
-    program.rt.store.TracingStartIndex = program.rt.store.SampleCount;
-    program.rt.acquisition.TracingStartTime = Now();
-    JournalMark(program);
-    if (program.rt.status.run == RunState::Baseline) program.rt.status.run = RunState::Tracing;
+void Button_goClick(MainWindows& windows) { windows.Session().MarkTracing(); }
+
+void ShowTracingMarked(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
     f1.Panel_question->hide();
     f1.Button_stop->setFocus();
-    const QPoint target = onScreen(program, centreOf(f1.Button_stop) + QPoint(0, 20));
-    GuideCursor(program, target.x(), target.y());
+    const QPoint target = onScreen(windows, centreOf(f1.Button_stop) + QPoint(0, 20));
+    GuideCursor(windows, target.x(), target.y());
     f1.Button_stop->setEnabled(true);
 }
 
-void Button_stopClick(Program& program) {
-    TForm1& f1 = program.Form1();
+void Button_stopClick(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
     // A stray key must not end a test while the salt is still passing: with a mass the program
     // knows whether the curve is back, and asks first when it is not.
-    const QString notBack = program.rt.salt.Active() && program.rt.passage.Tracing()
-                                ? NotBackQuestion(AnalyseLivePassage(program.rt))
+    const QString notBack = windows.State().salt.Active() && windows.State().passage.Tracing()
+                                ? NotBackQuestion(AnalyseLivePassage(windows.State()))
                                 : QString();
-    if (program.rt.options.saveWithoutConfirmation && notBack.isEmpty()) {
-        stopAndSave(program);
-        ShowRunStatus(f1, program.rt.status);
+    if (windows.State().options.saveWithoutConfirmation && notBack.isEmpty()) {
+        stopAndSave(windows);
         f1.Button_START->setEnabled(true);
         f1.Button_stop->setEnabled(false);
         f1.Timer1->stop();
@@ -145,59 +109,59 @@ void Button_stopClick(Program& program) {
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
-    program.rt.status.question = PanelQuestion::StopSave;
-    ShowRunStatus(f1, program.rt.status);
+    windows.State().status.question = PanelQuestion::StopSave;
+    windows.Session().RunStatusEdited();
     f1.Label_mess->setText(notBack.isEmpty()
                                ? QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en m\u00E9moire puis les enregistrer\n")
                                : QStringLiteral("\n") + notBack + QStringLiteral("\n"));
-    setPanelWidth(program, f1.Label_mess->text());
+    setPanelWidth(windows, f1.Label_mess->text());
     f1.Panel_question->repaint();
-    PresentMessagePanel(program, false);
+    PresentMessagePanel(windows, false);
 }
 
-void Button_exit_Click(Program& program) {
-    TForm1& f1 = program.Form1();
+void Button_exit_Click(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
-    program.rt.status.question = PanelQuestion::Exit;
-    ShowRunStatus(f1, program.rt.status);
+    windows.State().status.question = PanelQuestion::Exit;
+    windows.Session().RunStatusEdited();
     ui::SetBackground(f1.Panel_question, kSilver);
     f1.Label_mess->clear();
-    setPanelWidth(program, QString());
-    PresentMessagePanel(program, false);
+    setPanelWidth(windows, QString());
+    PresentMessagePanel(windows, false);
 }
 
-void SpeedButton_questionClick(Program& program) {
-    TForm1& f1 = program.Form1();
-    Runtime& rt = program.rt;
+void SpeedButton_questionClick(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
+    Runtime& rt = windows.State();
     const PanelQuestion question = rt.status.question;
     if (question == PanelQuestion::StopSave) {
-        stopAndSave(program);
+        stopAndSave(windows);
         f1.Button_START->setEnabled(true);
         f1.Button_stop->setEnabled(false);
         f1.Timer1->stop();
-        const QPoint target = onScreen(program, centreOf(f1.Button_stop));
-        GuideCursor(program, target.x(), target.y());
+        const QPoint target = onScreen(windows, centreOf(f1.Button_stop));
+        GuideCursor(windows, target.x(), target.y());
         f1.Panel_question->hide();
     } else if (question == PanelQuestion::Exit) {
         rt.status.question = PanelQuestion::Exiting;
-        ShowRunStatus(f1, program.rt.status);
+        windows.Session().RunStatusEdited();
         f1.SpeedButton_question->setFlat(true);
         f1.SpeedButton_annuler->hide();
         f1.Panel_question->repaint();
         rt.acquisition.StopRequested = true;
-        program.Lines().Close();
-        if (program.writeProgramParameters) program.writeProgramParameters();
+        windows.Session().Lines().Close();
+        if (windows.writeProgramParameters) windows.writeProgramParameters();
         if (rt.table.TableModified) {
             SaveInstrumentTable(rt.table, InstrumentFilePath());
-            program.ApplyActiveInstrument();
+            windows.ApplyActiveInstrument();
         }
         if (!rt.MeasurementLines.isEmpty() && rt.MeasurementLines.size() - 1 != rt.LastSavedCount) {
-            enregistrer_donnees(program);
+            enregistrer_donnees(windows);
             SleepMs(rt.options.demo ? 500 : 2000);
         }
-        EndJournalIfAllSaved(program);
+        windows.Session().EndJournalIfAllSaved();
         EndProgram(0);
     } else {
         ui::SetBackground(f1.Panel_question, f1.MessagePanelNormalColour);
@@ -205,31 +169,22 @@ void SpeedButton_questionClick(Program& program) {
     }
 }
 
-void SpeedButton_annulerClick(Program& program) {
-    SpeedButton_croix_closeClick(program);
-    ui::SetBackground(program.Form1().Panel_question, program.Form1().MessagePanelNormalColour);
+void SpeedButton_annulerClick(MainWindows& windows) {
+    SpeedButton_croix_closeClick(windows);
+    ui::SetBackground(windows.Form1().Panel_question, windows.Form1().MessagePanelNormalColour);
 }
 
-void SpeedButton_croix_closeClick(Program& program) {
-    TForm1& f1 = program.Form1();
+void SpeedButton_croix_closeClick(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
     f1.Panel_question->hide();
     f1.Label_mess->clear();
-    setPanelWidth(program, QString());
+    setPanelWidth(windows, QString());
 }
 
-void Timer1Timer(Program& program) {
-    program.rt.AutoSaveInProgress = true;
-    try {
-        SaveMeasurements(program);
-    } catch (...) {
-        program.rt.AutoSaveInProgress = false;
-        throw;
-    }
-    program.rt.AutoSaveInProgress = false;
-}
+void Timer1Timer(MainWindows& windows) { windows.Session().SaveAutomatically(); }
 
-void PresentMessagePanel(Program& program, bool goMode) {
-    TForm1& f1 = program.Form1();
+void PresentMessagePanel(MainWindows& windows, bool goMode) {
+    TForm1& f1 = windows.Form1();
     f1.Panel_question->raise(); // above the folder panel the first activation opens
     for (QWidget* b : {static_cast<QWidget*>(f1.SpeedButton_question), static_cast<QWidget*>(f1.SpeedButton_annuler)}) {
         QFont font = b->font();
@@ -240,12 +195,12 @@ void PresentMessagePanel(Program& program, bool goMode) {
         b->setPalette(QPalette());
     }
     f1.SpeedButton_annuler->setVisible(f1.Button_go->isHidden());
-    setPanelWidth(program, f1.Label_mess->text());
+    setPanelWidth(windows, f1.Label_mess->text());
     f1.Panel_question->repaint();
     const QPoint panel = f1.Panel_question->pos();
     const QWidget* target = goMode ? static_cast<QWidget*>(f1.Button_go) : f1.SpeedButton_question;
-    const QPoint point = onScreen(program, panel + QPoint(target->x() + target->width() / 2, goMode ? 90 : 35));
-    GuideCursor(program, point.x(), point.y());
+    const QPoint point = onScreen(windows, panel + QPoint(target->x() + target->width() / 2, goMode ? 90 : 35));
+    GuideCursor(windows, point.x(), point.y());
 }
 
 void GlideCursor(QPoint from, QPoint to) {
@@ -271,19 +226,19 @@ void GlideCursor(QPoint from, QPoint to) {
     }
 }
 
-void GuideCursor(Program& program, int x, int y) {
-    switch (program.rt.options.mouseMode) {
+void GuideCursor(MainWindows& windows, int x, int y) {
+    switch (windows.State().options.mouseMode) {
     case MouseMode::Jump: MoveCursor(QPoint(x, y)); break;
     case MouseMode::Guided: GlideCursor(CursorPosition(), QPoint(x, y)); break;
     default: break;
     }
 }
 
-void ApplyAutoSaveInterval(Program& program) {
-    const QString text = program.rt.options.autoSaveMinutes;
+void ApplyAutoSaveInterval(MainWindows& windows) {
+    const QString text = windows.State().options.autoSaveMinutes;
     const auto minutes = StrictDecimalInteger(text);
     if (!minutes) throw NumberConversionError(QStringLiteral("'%1' n'est pas une valeur enti\u00E8re correcte").arg(text));
-    program.Form1().Timer1->setInterval(static_cast<int>(std::clamp<long long>(*minutes * 60000LL, 0, INT32_MAX)));
+    windows.Form1().Timer1->setInterval(static_cast<int>(std::clamp<long long>(*minutes * 60000LL, 0, INT32_MAX)));
 }
 
 } // namespace quovalis

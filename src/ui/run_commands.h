@@ -7,28 +7,30 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // The commands that run a tracer test, and the message panel through which they ask.
-void Button_test_comClick(Program& program);
-void Button_STARTClick(Program& program);
-void _Button_go_tracage_Click_simule(Program& program);
-void Button_goClick(Program& program);
-void Button_stopClick(Program& program);
-void Button_exit_Click(Program& program);
-void SpeedButton_questionClick(Program& program);
-void SpeedButton_annulerClick(Program& program);
-void SpeedButton_croix_closeClick(Program& program);
-void Timer1Timer(Program& program);
+void Button_test_comClick(MainWindows& windows);
+void Button_STARTClick(MainWindows& windows);
+void Button_goClick(MainWindows& windows);
+// What the main window shows once Start took its state, and once the tracing is marked.
+void ShowBaselineStarted(MainWindows& windows);
+void ShowTracingMarked(MainWindows& windows);
+void Button_stopClick(MainWindows& windows);
+void Button_exit_Click(MainWindows& windows);
+void SpeedButton_questionClick(MainWindows& windows);
+void SpeedButton_annulerClick(MainWindows& windows);
+void SpeedButton_croix_closeClick(MainWindows& windows);
+void Timer1Timer(MainWindows& windows);
 
-void PresentMessagePanel(Program& program, bool goMode);
+void PresentMessagePanel(MainWindows& windows, bool goMode);
 // Moves the cursor towards a screen point as the "souris" option says.
-void GuideCursor(Program& program, int x, int y);
+void GuideCursor(MainWindows& windows, int x, int y);
 // The path of a guided move, one point per millisecond.
 void GlideCursor(QPoint from, QPoint to);
 
 // The auto-save interval in minutes, as typed; a text that is not a whole number raises the
 // integer conversion error and leaves the interval as it was.
-void ApplyAutoSaveInterval(Program& program);
+void ApplyAutoSaveInterval(MainWindows& windows);
 
 } // namespace quovalis

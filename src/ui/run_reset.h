@@ -2,10 +2,12 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
-// Puts the shared state back to the beginning of a test. An axis box holding a malformed
-// number raises NumberConversionError after the counts are reset.
-void TestReset(Program& program);
+// The beginning of a test, from the boxes: the session's state put back with the axis limits
+// typed. A malformed number raises NumberConversionError after the counts are reset.
+void TestReset(MainWindows& windows);
+// What the windows show of a test just reset.
+void ShowTestReset(MainWindows& windows);
 
 } // namespace quovalis

@@ -1,9 +1,10 @@
 #include "ui/salt_gauging.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "config/config_paths.h"
 #include "config/salt_settings_file.h"
 #include "output/result_sheet.h"
+#include "processing/runtime.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/plot_view.h"
@@ -24,12 +25,12 @@ void showInEdits(TForm2& f2, const SaltSettings& s) {
 
 } // namespace
 
-void LoadSaltSettings(Program& program) {
+void LoadSaltSettings(MainWindows& windows) {
     const QString path = SaltSettingsFilePath();
     const SaltSettingsRead read = ReadSaltSettings(path);
-    program.rt.salt = read.settings;
-    showInEdits(program.Form2(), read.settings);
-    ShowDischargeState(program);
+    windows.State().salt = read.settings;
+    showInEdits(windows.Form2(), read.settings);
+    ShowDischargeState(windows);
     if (!read.problems.isEmpty())
         ShowMessage(
             QStringLiteral("fichier du jaugeage au sel <") + path +
@@ -37,9 +38,9 @@ void LoadSaltSettings(Program& program) {
             QStringLiteral("\nles valeurs touch\u00E9es reprennent leur valeur par d\u00E9faut"));
 }
 
-void SaltEditsChanged(Program& program) {
-    TForm2& f2 = program.Form2();
-    SaltSettings s = program.rt.salt;
+void SaltEditsChanged(MainWindows& windows) {
+    TForm2& f2 = windows.Form2();
+    SaltSettings s = windows.State().salt;
     QStringList wrong;
     // Each refused entry says what is expected and what stays in force.
     const auto refused = [&](const QString& what, const QLineEdit* edit, const QString& expected, const QString& kept) {
@@ -67,61 +68,41 @@ void SaltEditsChanged(Program& program) {
         refused(QStringLiteral("incertitude"), f2.Edit_incertitude_cf, QStringLiteral("en %, de 0 \u00E0 100"),
                 SaltNumberText(s.cfUncertaintyPercent) + QStringLiteral(" % reste en vigueur"));
     f2.Label_sel_etat->setText(wrong.join(QLatin1Char('\n')));
-    if (s == program.rt.salt) return;
-    program.rt.salt = s;
-    ShowDischargeState(program);
+    if (s == windows.State().salt) return;
+    windows.State().salt = s;
+    ShowDischargeState(windows);
 }
 
-void SaveSaltSettings(Program& program) {
+void SaveSaltSettings(MainWindows& windows) {
     const QString path = SaltSettingsFilePath();
-    if (IsDefault(program.rt.salt) && !QFileInfo::exists(path)) return;
-    if (ReadSaltSettings(path).settings == program.rt.salt && QFileInfo::exists(path)) return;
+    if (IsDefault(windows.State().salt) && !QFileInfo::exists(path)) return;
+    if (ReadSaltSettings(path).settings == windows.State().salt && QFileInfo::exists(path)) return;
     try {
-        WriteSaltSettings(path, program.rt.salt);
+        WriteSaltSettings(path, windows.State().salt);
     } catch (const FileError& e) {
         ShowMessage(e.message());
     }
 }
 
-void ShowDischargeState(Program& program) {
-    const Runtime& rt = program.rt;
-    TForm1& f1 = program.Form1();
+void ShowDischargeState(MainWindows& windows) {
+    const Runtime& rt = windows.State();
+    TForm1& f1 = windows.Form1();
     if (rt.reopened.active) { // a file opened again is judged with the new inputs
-        RecomputeReview(program);
+        RecomputeReview(windows);
         return;
     }
     f1.ShowDischarge(rt.salt.Active());
-    ShowDischargeLines(program);
-    if (rt.store.SampleCount > 0 && rt.passage.Tracing()) RedrawPlot(program);
+    ShowDischargeLines(windows);
+    if (rt.store.SampleCount > 0 && rt.passage.Tracing()) RedrawPlot(windows);
 }
 
-void ShowDischargeLines(Program& program) {
-    const Runtime& rt = program.rt;
+void ShowDischargeLines(MainWindows& windows) {
+    const Runtime& rt = windows.State();
     if (!rt.salt.Active()) return;
     const auto [line, flags] = DischargeTexts(rt);
-    TForm1& f1 = program.Form1();
+    TForm1& f1 = windows.Form1();
     f1.Label_debit->setText(line);
     f1.Label_alertes->setText(flags);
-}
-
-QString WriteResultSheet(Program& program, const QString& measurementFile) {
-    const Runtime& rt = program.rt;
-    if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
-    const PassageData& data = rt.passage.Data();
-    SheetInputs in;
-    in.instrument = rt.instrumentLabel;
-    in.unit = rt.processing.InitialPrefix + rt.settings.Unit1;
-    in.factorText = rt.options.areaFactorText;
-    in.end = data.tracing.back().when;
-    in.sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
-    const QString name = ResultSheetName(measurementFile);
-    try {
-        WriteMeasurementFile(name, ResultSheetLines(data, AnalyseLivePassage(rt), rt.salt, in));
-    } catch (const FileError& e) {
-        ShowMessage(e.message());
-        return {};
-    }
-    return name;
 }
 
 } // namespace quovalis

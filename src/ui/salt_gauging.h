@@ -4,21 +4,17 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // The salt file into the parameters window and the test; a damaged file is reported and its
 // damaged values keep their defaults.
-void LoadSaltSettings(Program& program);
+void LoadSaltSettings(MainWindows& windows);
 // The three edit boxes, read as typed: valid values apply at once, others are named.
-void SaltEditsChanged(Program& program);
+void SaltEditsChanged(MainWindows& windows);
 // Written when it holds something (a file never written stays unwritten).
-void SaveSaltSettings(Program& program);
+void SaveSaltSettings(MainWindows& windows);
 // The main window's discharge lines and the graph's marks, as the settings and data stand.
-void ShowDischargeState(Program& program);
+void ShowDischargeState(MainWindows& windows);
 // The discharge and flag lines alone, after readings (nothing without a mass).
-void ShowDischargeLines(Program& program);
-// The result sheet beside a measurement file just saved, when a mass is entered and the mark
-// is set; a failed write is reported and the save it follows stands. Returns its name.
-QString WriteResultSheet(Program& program, const QString& measurementFile);
-
+void ShowDischargeLines(MainWindows& windows);
 } // namespace quovalis

@@ -1,6 +1,6 @@
 #include "ui/zoom.h"
 
-#include "app/program.h"
+#include "ui/main_windows.h"
 #include "ui/axis_controls.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -10,13 +10,13 @@
 
 namespace quovalis {
 
-void ZoomStep(Program& program) {
-    TForm1& f1 = program.Form1();
+void ZoomStep(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
     f1.ZoomState = (f1.ZoomState + 1) % 3;
     // Only once a reading has shown its extremes.
-    if (!program.rt.shownHighest1 || !program.rt.shownLowest1) return;
-    const double H = program.rt.extremes.highest1;
-    const double L = program.rt.extremes.lowest1;
+    if (!windows.State().shownHighest1 || !windows.State().shownLowest1) return;
+    const double H = windows.State().extremes.highest1;
+    const double L = windows.State().extremes.lowest1;
     const double span = std::fabs(H - L);
     double max = H, min = L;
     if (f1.ZoomState == 0) {
@@ -28,12 +28,12 @@ void ZoomStep(Program& program) {
     }
     max = static_cast<double>(RoundToSignificant(1, 2, max));
     min = static_cast<double>(RoundToSignificant(0, 2, min));
-    const QString d = DecimalsForPrefix(program.rt.options.decimalsText, program.rt.processing.InitialPrefix,
+    const QString d = DecimalsForPrefix(windows.State().options.decimalsText, windows.State().processing.InitialPrefix,
                                         QStringLiteral("0"));
     f1.Edit_max_y1->setText(FormatFixed(max, 8, d));
     f1.Edit_min_y1->setText(FormatFixed(min, 8, d));
-    ApplyAxisEdit(program, f1.Edit_max_y1);
-    ApplyAxisEdit(program, f1.Edit_min_y1);
+    ApplyAxisEdit(windows, f1.Edit_max_y1);
+    ApplyAxisEdit(windows, f1.Edit_min_y1);
 }
 
 } // namespace quovalis

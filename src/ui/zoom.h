@@ -2,9 +2,9 @@
 
 namespace quovalis {
 
-class Program;
+class MainWindows;
 
 // Fits axis 1 to the values read so far, at three levels in turn.
-void ZoomStep(Program& program);
+void ZoomStep(MainWindows& windows);
 
 } // namespace quovalis

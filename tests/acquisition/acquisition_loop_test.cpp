@@ -25,14 +25,14 @@ class LoopTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        program->readingHandler = [this](ReadingContext& ctx) { handed.push_back({ctx.ReadingText, ctx.ReadingTime}); };
+        session().SetReadingHandler([this](ReadingContext& ctx) { handed.push_back({ctx.ReadingText, ctx.ReadingTime}); });
         // Every pass of the loop rests 10 ms once: that is where the test steps in.
         platform.SetSleep([this](int ms) {
             sleeps.push_back(ms);
             if (ms == 10) {
                 ++passes;
                 if (onPass) onPass(passes);
-                if (passes >= stopAfter) program->rt.acquisition.StopRequested = true;
+                if (passes >= stopAfter) state().acquisition.StopRequested = true;
             }
         });
     }
@@ -41,7 +41,7 @@ class LoopTest : public ProgramTest {
         auto chars = std::make_unique<FakeCharPort>();
         linePort = line.get();
         charPort = chars.get();
-        program->SetPorts(std::move(line), std::move(chars));
+        session().SetPorts(std::move(line), std::move(chars));
     }
     void demoOff() { f1().CheckBox_demo->click(); }
     void charMode() { f2().RadioButton_car_par_car->click(); }
@@ -68,13 +68,13 @@ TEST_F(LoopTest, DemoRunDecodesEveryPrintout) {
     EXPECT_EQ(handed[0].text, u8("Cond      600 µS/cm 22.9 °C"));
     EXPECT_EQ(handed[0].time, u8("26.09.2009 04:19:39"));
     // Demo mode reads no port: character passes even in line mode, and no line counted.
-    EXPECT_EQ(program->rt.options.readMode, ReadMode::LineAndCsv);
-    EXPECT_EQ(program->rt.LinesRead, 0);
+    EXPECT_EQ(state().options.readMode, ReadMode::LineAndCsv);
+    EXPECT_EQ(state().LinesRead, 0);
     EXPECT_EQ(f2().Label_nlecture->text(), u8("0"));
     EXPECT_EQ(f1().Label_multimetre->text(), u8("DEMO"));
-    EXPECT_EQ(program->rt.settings.Occurrence1, 2);
-    EXPECT_EQ(program->rt.settings.TimeMarkCount, 2);
-    EXPECT_EQ(program->rt.acquisition.DemoCounter, 4);
+    EXPECT_EQ(state().settings.Occurrence1, 2);
+    EXPECT_EQ(state().settings.TimeMarkCount, 2);
+    EXPECT_EQ(state().acquisition.DemoCounter, 4);
     EXPECT_EQ(f1().Memo1->toPlainText(), f2().Memo1->toPlainText().section(u8("RS232\n"), 1));
     EXPECT_FALSE(f1().ShowHints());
 }
@@ -85,11 +85,11 @@ TEST_F(LoopTest, WindowsReactBetweenPassesAndCloseComEndsTheRun) {
         if (n == 4) postClick(f2().Button_close_COM_);
     };
     bool shownDuringRun = false;
-    program->readingHandler = [&](ReadingContext&) { shownDuringRun = shownDuringRun || f2().isVisible(); };
+    session().SetReadingHandler([&](ReadingContext&) { shownDuringRun = shownDuringRun || f2().isVisible(); });
     openCom();
     EXPECT_TRUE(shownDuringRun);
     EXPECT_EQ(passes, 5); // the click dispatched at pass 5 stopped the loop before its reading
-    EXPECT_TRUE(program->rt.acquisition.StopRequested);
+    EXPECT_TRUE(state().acquisition.StopRequested);
     const QStringList lines = statusLines();
     const qsizetype close = lines.indexOf(u8(" Close"));
     ASSERT_GE(close, 0);
@@ -107,12 +107,12 @@ TEST_F(LoopTest, SlowDemoWaitsInShortSlicesAndAStopDropsTheLine) {
         ++slices;
         if (slices == 30) postClick(f1().Button_parametres);
         if (slices == 32) clickHandledInWait = f2().isVisible();
-        if (slices == 96 + 1 + 50) program->rt.acquisition.StopRequested = true; // mid second wait
+        if (slices == 96 + 1 + 50) state().acquisition.StopRequested = true; // mid second wait
     });
     openCom();
     EXPECT_TRUE(clickHandledInWait);
     ASSERT_EQ(handed.size(), 1u); // the second line was made but not processed
-    EXPECT_EQ(program->rt.acquisition.DemoCounter, 2);
+    EXPECT_EQ(state().acquisition.DemoCounter, 2);
     int waited = 0;
     for (std::size_t i = 1; i < 97; ++i) waited += sleeps[i];
     EXPECT_EQ(waited, 960);
@@ -121,7 +121,7 @@ TEST_F(LoopTest, SlowDemoWaitsInShortSlicesAndAStopDropsTheLine) {
 
 TEST_F(LoopTest, CloseComWhileIdleStillLogsAndALaterRunClearsTheFlag) {
     f2().Button_close_COM_->click();
-    EXPECT_TRUE(program->rt.acquisition.StopRequested);
+    EXPECT_TRUE(state().acquisition.StopRequested);
     const QStringList lines = statusLines();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[lines.size() - 2], u8(" Close"));
@@ -142,8 +142,8 @@ TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
         const QDateTime t0(QDate(2026, 12, 15), QTime(10, 0, 0));
         QDateTime now = t0;
         platform.SetClock([&] { return now; });
-        program->rt.acquisition.StartTime = TimeOfDay();
-        ShowGoCaption(f1(), program->rt.status, u8("?"));
+        state().acquisition.StartTime = TimeOfDay();
+        ShowGoCaption(f1(), state().status, u8("?"));
         QStringList captions;
         passes = 0;
         onPass = [&](int n) {
@@ -168,7 +168,7 @@ TEST_F(LoopTest, CsvInCharacterModeEndsTheRunAndLeavesThePortOpen) {
     stopAfter = 50;
     openCom();
     EXPECT_EQ(passes, 1);
-    EXPECT_FALSE(program->rt.acquisition.StopRequested);
+    EXPECT_FALSE(state().acquisition.StopRequested);
     EXPECT_TRUE(charPort->open);
     EXPECT_EQ(charPort->closes, 0);
     EXPECT_TRUE(statusLines().contains(u8("CSV détecté, changer l'option vers <par chaîne de caractères et CSV>")));
@@ -181,7 +181,7 @@ TEST_F(LoopTest, CharacterModeJoinsTimeAndValueFromTwoBursts) {
     demoOff();
     charMode();
     f2().CheckBox_RTS->setChecked(true);
-    program->rt.table.SetCell(15, 1, u8("::")); // the example instrument looks for hh:mm
+    state().table.SetCell(15, 1, u8("::")); // the example instrument looks for hh:mm
     charPort->bursts = {QByteArray("26.09.2009 04:19:39\r\n Multi 3430\r\n"),
                         QByteArray("Cond 618 \xE6S/cm 22.9 \xB0" "C\r\n x\r\n"), QByteArray("\r\n")};
     stopAfter = 6;
@@ -190,7 +190,7 @@ TEST_F(LoopTest, CharacterModeJoinsTimeAndValueFromTwoBursts) {
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].text, u8("Cond 618 µS/cm 22.9 °C"));
     EXPECT_EQ(handed[0].time, u8("26.09.2009 04:19:39"));
-    EXPECT_EQ(program->rt.LinesRead, 3); // the bare CR LF counts as a burst too
+    EXPECT_EQ(state().LinesRead, 3); // the bare CR LF counts as a burst too
     EXPECT_EQ(f2().Label_nlecture->text(), u8("3"));
     const QStringList lines = statusLines();
     EXPECT_TRUE(lines.contains(u8(" _Open COM7: bauds=9600 parity=N data=8 stop=1")));
@@ -215,7 +215,7 @@ TEST_F(LoopTest, LineModeHandsOverCsvFieldsAndPlainLines) {
     EXPECT_EQ(handed[0].text, u8("12:00:01"));
     EXPECT_EQ(handed[1].text, u8("3 1 2 4 5"));
     EXPECT_EQ(handed[2].text, u8("Cond 618 µS"));
-    EXPECT_EQ(program->rt.LinesRead, 2);
+    EXPECT_EQ(state().LinesRead, 2);
     const QStringList lines = statusLines();
     EXPECT_TRUE(lines.contains(u8(" Open COM7: bauds=9600 parity=N data=8 stop=1 timeouts = 250")));
     EXPECT_TRUE(lines.contains(u8(" CSV heure=<12:00:01>")));
@@ -227,14 +227,14 @@ TEST_F(LoopTest, LinesAlreadyWaitingAreTakenInTheSamePassInOrder) {
     demoOff();
     for (int i = 1; i <= 6; ++i) linePort->input += "Cond " + QByteArray::number(600 + i) + " \xE6S\r\n";
     std::vector<std::size_t> handedAtPassEnd;
-    program->passEnded = [&] { handedAtPassEnd.push_back(handed.size()); };
+    QObject::connect(&session(), &RunSession::passEnded, [&] { handedAtPassEnd.push_back(handed.size()); });
     stopAfter = 3;
     openCom();
     ASSERT_EQ(handed.size(), 6u);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(handed[static_cast<std::size_t>(i)].text, QStringLiteral("Cond %1 \u00B5S").arg(601 + i));
     ASSERT_FALSE(handedAtPassEnd.empty());
     EXPECT_EQ(handedAtPassEnd[0], 6u); // all in the first pass
-    EXPECT_EQ(program->rt.LinesRead, 6);
+    EXPECT_EQ(state().LinesRead, 6);
     EXPECT_EQ(f2().Label_nlecture->text(), u8("6"));
 }
 
@@ -250,13 +250,13 @@ TEST_F(LoopTest, AFailingRedrawAtTheEndOfALinePassEndsTheRunWithItsMessage) {
         handed.clear();
         passes = 0;
         useFakePorts();
-        program->rt.table.SetCell(5, 1, u8("0.5"));
+        state().table.SetCell(5, 1, u8("0.5"));
         linePort->input = QByteArray("Cond 618 \xE6S\r\nCond 619 \xE6S\r\n");
-        program->readingHandler = [&](ReadingContext& ctx) {
+        session().SetReadingHandler([&](ReadingContext& ctx) {
             handed.push_back({ctx.ReadingText, ctx.ReadingTime});
-            program->RedrawAfterReading();
+            session().RedrawAfterReading();
             if (readingFails) throw NumberConversionError(u8("'x' n'est pas une valeur réelle correcte"));
-        };
+        });
         stopAfter = 20;
         openCom();
         EXPECT_EQ(passes, 1);
@@ -272,12 +272,12 @@ TEST_F(LoopTest, APassTakingWaitingLinesStillLeavesTheWindowsTheirTurn) {
     useFakePorts();
     demoOff();
     for (int i = 1; i <= 6; ++i) linePort->input += "Cond " + QByteArray::number(600 + i) + "\r\n";
-    program->readingHandler = [this](ReadingContext& ctx) {
+    session().SetReadingHandler([this](ReadingContext& ctx) {
         handed.push_back({ctx.ReadingText, ctx.ReadingTime});
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    };
+    });
     std::vector<std::size_t> handedAtPassEnd;
-    program->passEnded = [&] { handedAtPassEnd.push_back(handed.size()); };
+    QObject::connect(&session(), &RunSession::passEnded, [&] { handedAtPassEnd.push_back(handed.size()); });
     stopAfter = 6;
     openCom();
     ASSERT_EQ(handed.size(), 6u);
@@ -328,7 +328,7 @@ TEST_F(LoopTest, ListPortsTriesTheLayerOfTheReadMode) {
 TEST_F(LoopTest, PortWithoutNumberRaisesTheIntegerError) {
     demoOff();
     charMode();
-    program->rt.table.SetCell(3, 1, QString());
+    state().table.SetCell(3, 1, QString());
     openCom();
     EXPECT_EQ(passes, 0);
     EXPECT_EQ(dialogs.messages, QStringList{u8("'' n'est pas une valeur entière correcte")});
@@ -336,23 +336,23 @@ TEST_F(LoopTest, PortWithoutNumberRaisesTheIntegerError) {
 
 TEST_F(LoopTest, FormatErrorInAPassEndsTheRunWithItsMessage) {
     DecimalSignScope sign{QLatin1Char(',')};
-    program->rt.processing.InitialPrefix = u8("µ");
+    state().processing.InitialPrefix = u8("µ");
     f2().Edit_nb_decimale_1->setText(u8("µ=1,5"));
     stopAfter = 50;
     openCom();
     EXPECT_EQ(passes, 1);
-    EXPECT_FALSE(program->rt.acquisition.StopRequested);
+    EXPECT_FALSE(state().acquisition.StopRequested);
     EXPECT_EQ(dialogs.messages, QStringList{u8("Format '%8.1,5f' incorrect ou incompatible avec l'argument")});
 }
 
 TEST_F(LoopTest, ReadModeButtonsShowTheTimeoutOnlyInLineMode) {
     EXPECT_FALSE(f2().Edit_timeouts->isHidden());
     charMode();
-    EXPECT_EQ(program->rt.options.readMode, ReadMode::CharByChar);
+    EXPECT_EQ(state().options.readMode, ReadMode::CharByChar);
     EXPECT_TRUE(f2().Edit_timeouts->isHidden());
     EXPECT_TRUE(f2().Label3->isHidden());
     f2().RadioButton_par_chaine_CSV->click();
-    EXPECT_EQ(program->rt.options.readMode, ReadMode::LineAndCsv);
+    EXPECT_EQ(state().options.readMode, ReadMode::LineAndCsv);
     EXPECT_FALSE(f2().Edit_timeouts->isHidden());
 }
 

@@ -55,7 +55,7 @@ TEST_F(ParametersTest, ShortFilesGainTheirLastLines) {
 TEST_F(ParametersTest, AFaultyFileNamesItselfAndTheLine) {
     writeLines(designLines(8));
     try {
-        ReadProgramParameters(*program);
+        ReadProgramParameters(windows());
         ADD_FAILURE() << "an empty autosave interval was taken";
     } catch (const NumberConversionError& e) {
         EXPECT_EQ(e.message(), u8("<") + prm() + u8("> ligne 9 : '' n'est pas une valeur entière correcte"));
@@ -64,7 +64,7 @@ TEST_F(ParametersTest, AFaultyFileNamesItselfAndTheLine) {
     lines[6] = u8("1.5");
     writeLines(lines);
     try {
-        ReadProgramParameters(*program);
+        ReadProgramParameters(windows());
         ADD_FAILURE() << "a bad decimal sign was taken";
     } catch (const NumberConversionError& e) {
         EXPECT_TRUE(e.message().startsWith(u8("<") + prm() + u8("> ligne 7 : '1")))
@@ -81,7 +81,7 @@ TEST_F(ParametersTest, AFailedWriteIsSaid) {
     QFile::remove(prm());
     ASSERT_TRUE(QDir(home.path()).rename(u8("d"), u8("Quovalis.prm"))); // a folder in its place
     dialogs.messages.clear();
-    WriteProgramParameters(*program);
+    WriteProgramParameters(windows());
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.messages[0].startsWith(u8("<") + prm() + u8("> non écrit : ")))
         << dialogs.messages[0].toStdString();
@@ -89,20 +89,20 @@ TEST_F(ParametersTest, AFailedWriteIsSaid) {
 
 TEST_F(ParametersTest, MissingLinesTakeTheirDefaults) {
     writeLines(designLines(19));
-    ReadProgramParameters(*program);
+    ReadProgramParameters(windows());
     EXPECT_EQ(f2().Edit_nb_decimale_1->text(), u8("4"));
     EXPECT_EQ(f2().Edit_start_inject->text(), u8("sel versé !"));
     EXPECT_EQ(f2().Edit_facteur->text(), u8("1.0001"));
-    EXPECT_DOUBLE_EQ(program->rt.tracer.AreaFactor, 1.0001);
+    EXPECT_DOUBLE_EQ(state().tracer.AreaFactor, 1.0001);
 }
 
 TEST_F(ParametersTest, OnlyTrueIsTrue) {
     QStringList lines = designLines(22);
     lines[1] = u8("True");
     writeLines(lines);
-    ReadProgramParameters(*program);
+    ReadProgramParameters(windows());
     EXPECT_FALSE(f1().CheckBox_demo->isChecked());
-    EXPECT_FALSE(program->rt.options.demo);
+    EXPECT_FALSE(state().options.demo);
     EXPECT_TRUE(TextIsTrue(u8("true")));
     for (const char* no : {"TRUE", "1", "", " true"}) EXPECT_FALSE(TextIsTrue(u8(no))) << no;
 }
@@ -113,7 +113,7 @@ TEST_F(ParametersTest, ColourLines) {
                                          std::pair{"0,255", f1().ButtonFaceColour()}}) {
         lines[3] = u8(text);
         writeLines(lines);
-        ReadProgramParameters(*program);
+        ReadProgramParameters(windows());
         EXPECT_EQ(ui::Background(&f1()), expected) << text;
         EXPECT_EQ(f1().SavedWindowColour, expected) << text;
     }
@@ -127,11 +127,11 @@ TEST_F(ParametersTest, AFaultyLineAfterTheColoursKeepsThemForTheContrastCycle) {
         lines[4] = u8("40,50,60");
         lines[bad] = u8("0.5");
         writeLines(lines);
-        EXPECT_THROW(ReadProgramParameters(*program), NumberConversionError) << bad;
+        EXPECT_THROW(ReadProgramParameters(windows()), NumberConversionError) << bad;
         EXPECT_EQ(f1().SavedWindowColour, Rgb(10, 20, 30)) << bad;
         EXPECT_EQ(f1().SavedBackground, Rgb(40, 50, 60)) << bad;
         for (int step = 0; step < 3; ++step) f1().Button_contraste->click();
-        WriteProgramParameters(*program);
+        WriteProgramParameters(windows());
         const QStringList after = fileLines(prm());
         EXPECT_EQ(after[3], u8("10,20,30")) << bad;
         EXPECT_EQ(after[4], u8("40,50,60")) << bad;
@@ -148,7 +148,7 @@ TEST_F(ParametersTest, WritingOneLineWithoutAFileMakesThirtyLines) {
 
 TEST_F(ParametersTest, ContrastModesKeepTheUserColours) {
     f1().Button_contraste->click();
-    WriteProgramParameters(*program);
+    WriteProgramParameters(windows());
     const QStringList lines = fileLines(prm());
     EXPECT_EQ(lines[3], u8("0,255,0"));
     EXPECT_EQ(lines[4], u8("255,255,255"));
@@ -161,12 +161,12 @@ TEST_F(ParametersTest, MinutesAreDecimalOnly) {
         QStringList lines = designLines(22);
         lines[8] = u8(bad);
         writeLines(lines);
-        EXPECT_THROW(ReadProgramParameters(*program), NumberConversionError) << bad;
+        EXPECT_THROW(ReadProgramParameters(windows()), NumberConversionError) << bad;
     }
     QStringList lines = designLines(22);
     lines[8] = u8(" 31");
     writeLines(lines);
-    ReadProgramParameters(*program);
+    ReadProgramParameters(windows());
     EXPECT_EQ(f1().Timer1->interval(), 31 * 60000);
 }
 
@@ -197,8 +197,8 @@ TEST_F(ParametersTest, EmptyFolderLineAsksAtStart) {
     // The proposal is in the field, to edit or validate.
     EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(QDir::currentPath()));
     EXPECT_FALSE(f1().Panel_dir->isHidden());
-    program->rt.WorkingFolder.clear();
-    TestReset(*program);
+    state().WorkingFolder.clear();
+    TestReset(windows());
     EXPECT_EQ(f1().Edit_repertoire->text(), QString()); // the empty folder, not the design text
 }
 
@@ -232,12 +232,12 @@ TEST_F(ParametersTest, LoadWithoutInstrumentFileWritesMissingParameterFile) {
 TEST_F(ParametersTest, FolderOutsideWindows1252ComesBackExactly) {
     const QString folder = home.path() + u8("/Łódź été/");
     ASSERT_TRUE(QDir().mkpath(folder));
-    program->rt.WorkingFolder = folder;
+    state().WorkingFolder = folder;
     program->Shutdown();
     EXPECT_FALSE(fileLines(prm())[0].contains(QLatin1Char('?')));
     program.reset();
     program = std::make_unique<Program>(&dialogs);
-    EXPECT_EQ(program->rt.WorkingFolder, folder);
+    EXPECT_EQ(state().WorkingFolder, folder);
     EXPECT_EQ(f1().Edit_repertoire->text(), folder);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // Folders that Windows-1252 can spell stay as they were written.
@@ -251,7 +251,7 @@ TEST_F(ParametersTest, BadMinutesAreReportedAfterEverythingElse) {
     lines[11] = u8("Puits-3");
     writeLines(lines);
     try {
-        ReadProgramParameters(*program);
+        ReadProgramParameters(windows());
         FAIL() << "no error";
     } catch (const NumberConversionError& e) {
         EXPECT_EQ(e.message(), u8("<") + prm() + u8("> ligne 9 : '5 min' n'est pas une valeur entière correcte"));
@@ -263,7 +263,7 @@ TEST_F(ParametersTest, BadMinutesAreReportedAfterEverythingElse) {
 TEST_F(ParametersTest, ARestartKeepsOptionsFolderAndColours) {
     const QString folder = home.path() + u8("/mesures/");
     QDir().mkdir(folder);
-    program->rt.WorkingFolder = folder;
+    state().WorkingFolder = folder;
     f2().RadioGroup_souris->SetItemIndex(2);
     f2().CheckBox_sauve_auto->setChecked(true);
     f2().Edit_sos_mn->setText(u8("7"));
@@ -273,26 +273,26 @@ TEST_F(ParametersTest, ARestartKeepsOptionsFolderAndColours) {
     f2().Edit_facteur->setText(u8("0.95"));
     f1().Edit_Prefixe->setText(u8("Source nord"));
     f1().SetWindowColour(Rgb(1, 2, 3));
-    program->rt.options.plotBackground = Rgb(4, 5, 6);
-    program->rt.table.SetCell(2, 1, u8("Mon conductimètre"));
+    state().options.plotBackground = Rgb(4, 5, 6);
+    state().table.SetCell(2, 1, u8("Mon conductimètre"));
     program->Shutdown();
     program.reset();
 
     program = std::make_unique<Program>(&dialogs);
-    EXPECT_EQ(program->rt.WorkingFolder, folder);
+    EXPECT_EQ(state().WorkingFolder, folder);
     EXPECT_EQ(f1().Edit_repertoire->text(), folder);
     EXPECT_EQ(f2().RadioGroup_souris->ItemIndex(), 2);
     EXPECT_TRUE(f2().CheckBox_sauve_auto->isChecked());
     EXPECT_EQ(f1().Timer1->interval(), 7 * 60000);
-    EXPECT_EQ(program->rt.options.readMode, ReadMode::CharByChar);
+    EXPECT_EQ(state().options.readMode, ReadMode::CharByChar);
     EXPECT_TRUE(f2().RadioButton_car_par_car->isChecked());
     EXPECT_TRUE(f2().CheckBox_RTS->isChecked());
     EXPECT_EQ(f2().Edit_nom_blocnote->text(), u8("mousepad"));
-    EXPECT_DOUBLE_EQ(program->rt.tracer.AreaFactor, 0.95);
+    EXPECT_DOUBLE_EQ(state().tracer.AreaFactor, 0.95);
     EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Source nord"));
     EXPECT_EQ(ui::Background(&f1()), Rgb(1, 2, 3));
-    EXPECT_EQ(program->rt.options.plotBackground, Rgb(4, 5, 6));
-    EXPECT_EQ(program->rt.table.Cell(2, 1), u8("Mon conductimètre"));
+    EXPECT_EQ(state().options.plotBackground, Rgb(4, 5, 6));
+    EXPECT_EQ(state().table.Cell(2, 1), u8("Mon conductimètre"));
 }
 
 TEST_F(ParametersTest, LostInstrumentFileKeepsTheSavedOptions) {
@@ -309,9 +309,9 @@ TEST_F(ParametersTest, LostInstrumentFileKeepsTheSavedOptions) {
 TEST_F(ParametersTest, ActiveMarkMovesWithItsHighlight) {
     f2().show();
     f2().stringgrid1->cellDoubleClicked(3, 1);
-    EXPECT_EQ(program->rt.table.Cell(1, 1), QString());
-    EXPECT_EQ(program->rt.table.Cell(1, 3), u8("x"));
-    EXPECT_EQ(program->rt.settings.ActiveRow, 3);
+    EXPECT_EQ(state().table.Cell(1, 1), QString());
+    EXPECT_EQ(state().table.Cell(1, 3), u8("x"));
+    EXPECT_EQ(state().settings.ActiveRow, 3);
     QApplication::processEvents();
     const QImage grid = f2().stringgrid1->viewport()->grab().toImage();
     const QRect row3 = f2().stringgrid1->visualRect(f2().stringgrid1->model()->index(3, 2));
@@ -321,36 +321,36 @@ TEST_F(ParametersTest, ActiveMarkMovesWithItsHighlight) {
     EXPECT_NE(grid.pixelColor(QPoint(row1.right() - 2, row1.bottom() - 2) * dpr), QColor(0, 255, 255));
     // A second row's "actif" only names the choice.
     f2().stringgrid1->cellDoubleClicked(4, 1);
-    EXPECT_EQ(program->rt.table.Cell(1, 4), QString());
+    EXPECT_EQ(state().table.Cell(1, 4), QString());
     EXPECT_EQ(f2().Label_choix->text(), u8("choix actif"));
 }
 
 TEST_F(ParametersTest, ColourCellRewrittenOnCancel) {
     platform.SetColour([](Colour) { return std::nullopt; });
-    program->rt.table.SetCell(10, 1, u8("0,100"));
-    stringgrid1DblClick(*program, 1, 10);
-    EXPECT_EQ(program->rt.table.Cell(10, 1), u8("0,100,0"));
+    state().table.SetCell(10, 1, u8("0,100"));
+    stringgrid1DblClick(windows(), 1, 10);
+    EXPECT_EQ(state().table.Cell(10, 1), u8("0,100,0"));
     platform.SetColour([](Colour) { return std::optional<Colour>(Rgb(9, 8, 7)); });
-    stringgrid1DblClick(*program, 2, 10);
-    EXPECT_EQ(program->rt.table.Cell(10, 2), u8("9,8,7"));
+    stringgrid1DblClick(windows(), 2, 10);
+    EXPECT_EQ(state().table.Cell(10, 2), u8("9,8,7"));
 }
 
 TEST_F(ParametersTest, ChoicePanelWritesTheChosenEntry) {
     f2().stringgrid1->setCurrentCell(1, 4);
-    stringgrid1DblClick(*program, 1, 4);
+    stringgrid1DblClick(windows(), 1, 4);
     ASSERT_FALSE(f2().Panel_choix->isHidden());
     EXPECT_EQ(f2().ComboBox1->count(), 8);
     EXPECT_EQ(f2().ComboBox1->currentText(), u8("1200"));
     f2().ComboBox1->setCurrentIndex(4);
     f2().Button_valider->click();
     EXPECT_TRUE(f2().Panel_choix->isHidden());
-    EXPECT_EQ(program->rt.table.Cell(4, 1), u8("19200"));
-    EXPECT_EQ(program->rt.PortConfigString, u8("COM7: bauds=19200 parity=N data=8 stop=1"));
+    EXPECT_EQ(state().table.Cell(4, 1), u8("19200"));
+    EXPECT_EQ(state().PortConfigString, u8("COM7: bauds=19200 parity=N data=8 stop=1"));
     f2().stringgrid1->setCurrentCell(1, 3);
-    stringgrid1DblClick(*program, 1, 3);
+    stringgrid1DblClick(windows(), 1, 3);
     f2().ComboBox1->setEditText(u8("COM12"));
     f2().Button_valider->click();
-    EXPECT_EQ(program->rt.table.Cell(3, 1), u8("COM12"));
+    EXPECT_EQ(state().table.Cell(3, 1), u8("COM12"));
 }
 
 TEST_F(ParametersTest, NumberColumnsFilterTypedKeys) {
@@ -375,16 +375,16 @@ TEST_F(ParametersTest, GridShowsAxisEditsAndZooms) {
     const auto gridCell = [this](int column, int row) { return f2().stringgrid1->item(row, column)->text(); };
     f1().Edit_max_y1->setText(u8("900"));
     QTest::keyRelease(f1().Edit_max_y1, Qt::Key_Return);
-    EXPECT_EQ(program->rt.table.Cell(7, 1), u8("900"));
+    EXPECT_EQ(state().table.Cell(7, 1), u8("900"));
     EXPECT_EQ(gridCell(7, 1), u8("900"));
-    program->rt.extremes.highest1 = 620;
-    program->rt.extremes.lowest1 = 600;
-    program->rt.shownHighest1 = 620;
-    program->rt.shownLowest1 = 600;
+    state().extremes.highest1 = 620;
+    state().extremes.lowest1 = 600;
+    state().shownHighest1 = 620;
+    state().shownLowest1 = 600;
     f1().Button_zoom->click();
-    EXPECT_NE(program->rt.table.Cell(7, 1), u8("900"));
-    EXPECT_EQ(gridCell(7, 1), program->rt.table.Cell(7, 1));
-    EXPECT_EQ(gridCell(8, 1), program->rt.table.Cell(8, 1));
+    EXPECT_NE(state().table.Cell(7, 1), u8("900"));
+    EXPECT_EQ(gridCell(7, 1), state().table.Cell(7, 1));
+    EXPECT_EQ(gridCell(8, 1), state().table.Cell(8, 1));
 }
 
 // Enter in a cell being edited applies the value just typed, not the one before.
@@ -399,8 +399,8 @@ TEST_F(ParametersTest, EnterInAGridCellAppliesTheTypedValue) {
     editor->selectAll();
     QTest::keyClicks(editor, u8("900"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(program->rt.table.Cell(7, 1), u8("900"));
-    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.max, 900);
+    EXPECT_EQ(state().table.Cell(7, 1), u8("900"));
+    EXPECT_DOUBLE_EQ(state().plot.axis1.max, 900);
     EXPECT_EQ(f1().Edit_max_y1->text(), u8("900"));
 }
 
@@ -408,17 +408,17 @@ TEST_F(ParametersTest, DecliningTheLoadStillRereadsTheParameterFile) {
     QStringList lines = designLines(22);
     lines[11] = u8("Relu");
     writeLines(lines);
-    program->rt.table.SetCell(2, 1, u8("Changed"));
+    state().table.SetCell(2, 1, u8("Changed"));
     dialogs.answers = {false};
     f2().Button_charger_param->click();
     EXPECT_EQ(dialogs.questions.last(), u8(" écraser les PARAMETRES actuels avec ceux enregistrés ?"));
-    EXPECT_EQ(program->rt.table.Cell(2, 1), u8("Changed"));
+    EXPECT_EQ(state().table.Cell(2, 1), u8("Changed"));
     EXPECT_EQ(f1().Edit_Prefixe->text(), u8("Relu"));
 }
 
 TEST_F(ParametersTest, SaveAndExampleButtons) {
     dialogs.answers = {true};
-    program->rt.table.SetCell(2, 1, u8("Saved"));
+    state().table.SetCell(2, 1, u8("Saved"));
     f2().Button_enreg_param->click();
     EXPECT_EQ(dialogs.questions.last(), u8(" enregistrer les PARAMETRES  ?"));
     EXPECT_TRUE(ReadBytes(home.filePath(u8("Quovalis.ini"))).contains("Saved"));

@@ -20,7 +20,7 @@ TEST_F(DemoTestE2E, StartMarkStopAndTheSavedFile) {
     constexpr int kBaselinePasses = 20;
     constexpr int kStopPass = 220;
     ASSERT_TRUE(f2().CheckBox_demo_rapide->isChecked());
-    ASSERT_TRUE(program->rt.options.demo);
+    ASSERT_TRUE(state().options.demo);
     int passes = 0;
     // One demo reading per pass in fast mode; the clock moves one second per reading.
     platform.SetSleep([&](int ms) {
@@ -29,7 +29,7 @@ TEST_F(DemoTestE2E, StartMarkStopAndTheSavedFile) {
         now = now.addSecs(1);
         if (passes == kBaselinePasses) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
         if (passes == kStopPass) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
-        if (passes > kStopPass + 5) program->rt.acquisition.StopRequested = true; // the stop must have ended it
+        if (passes > kStopPass + 5) state().acquisition.StopRequested = true; // the stop must have ended it
     });
     f1().Button_START->click();
     ASSERT_LE(passes, kStopPass + 1);
@@ -43,8 +43,8 @@ TEST_F(DemoTestE2E, StartMarkStopAndTheSavedFile) {
     QStringList lines = QString::fromLatin1(bytes).split(u8("\r\n"));
     lines.removeLast();
 
-    const int n = program->rt.store.SampleCount;
-    const int mark = program->rt.store.TracingStartIndex;
+    const int n = state().store.SampleCount;
+    const int mark = state().store.TracingStartIndex;
     EXPECT_TRUE(files[0].endsWith(QStringLiteral(" %1_enreg_%2µS.txt").arg(n).arg(200)));
     ASSERT_EQ(lines.size(), n + 1);
     EXPECT_EQ(lines[0], QString::fromLatin1("Forage1-heure-DEMO\tn\theure\theure-tra\xE7" "age\tconductivit\xE9[\xB5S/cm]\ttemp\xE9rature"));
@@ -67,8 +67,8 @@ TEST_F(DemoTestE2E, StartMarkStopAndTheSavedFile) {
         }
     }
     EXPECT_EQ(mark, kBaselinePasses); // clicked during pass 20, handled before the reading of pass 21
-    EXPECT_NEAR(static_cast<double>(program->rt.tracer.Area), static_cast<double>(area), 1e-6);
-    EXPECT_DOUBLE_EQ(static_cast<double>(program->rt.tracer.Baseline), 600);
+    EXPECT_NEAR(static_cast<double>(state().tracer.Area), static_cast<double>(area), 1e-6);
+    EXPECT_DOUBLE_EQ(static_cast<double>(state().tracer.Baseline), 600);
     EXPECT_TRUE(f1().Label_zero->text().endsWith(FormatFixed(static_cast<double>(area), 8, 1) + u8(" ")));
 }
 
@@ -83,10 +83,10 @@ TEST_F(DemoTestE2E, ClosingTheParametersKeepsWhatTheMainWindowShows) {
         now = now.addSecs(1);
         if (passes == 20) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
         if (passes == 150) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
-        if (passes > 155) program->rt.acquisition.StopRequested = true;
+        if (passes > 155) state().acquisition.StopRequested = true;
     });
     f1().Button_START->click();
-    const ReadExtremes ex = program->rt.extremes;
+    const ReadExtremes ex = state().extremes;
     ASSERT_EQ(ex.lowest1, 600);
     ASSERT_GT(ex.highest1, 790);
 
@@ -94,8 +94,8 @@ TEST_F(DemoTestE2E, ClosingTheParametersKeepsWhatTheMainWindowShows) {
     f2().SpeedButton_question_close->click();
     EXPECT_TRUE(f1().CheckBox_demo->isChecked());
     EXPECT_EQ(f1().Label_multimetre->text(), u8("DEMO"));
-    EXPECT_EQ(program->rt.instrumentLabel, u8("DEMO"));
-    const AxisRange& axis = program->rt.plot.axis1;
+    EXPECT_EQ(state().instrumentLabel, u8("DEMO"));
+    const AxisRange& axis = state().plot.axis1;
     EXPECT_LE(axis.min, ex.lowest1);
     EXPECT_GE(axis.max, ex.highest1);
     EXPECT_EQ(f1().Edit_max_y1->text(), FloatToStr(axis.max));

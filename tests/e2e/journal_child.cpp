@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     platform.SetClock([&] { return now; });
     platform.SetLaunch([](const QString&, const QStringList&) { return true; });
     quovalis::Program program(&platform);
-    program.rt.WorkingFolder = QString::fromLocal8Bit(argv[1]);
+    program.Session().State().WorkingFolder = QString::fromLocal8Bit(argv[1]);
     qsizetype printed = 0;
     int passes = 0;
     platform.SetSleep([&](int ms) {
@@ -36,13 +36,13 @@ int main(int argc, char** argv) {
         if (++passes == 20)
             QMetaObject::invokeMethod(program.Form1().Button_go, "click", Qt::QueuedConnection);
     });
-    program.passEnded = [&] {
-        const QStringList& lines = program.rt.MeasurementLines;
+    QObject::connect(&program.Session(), &quovalis::RunSession::passEnded, [&] {
+        const QStringList& lines = program.Session().State().MeasurementLines;
         for (; printed < lines.size(); ++printed)
             std::printf("L %s\n", lines[printed].toUtf8().constData());
-        std::printf("F %d\nT %lld\n", program.journal.LinesOnDisk(), quovalis::MonotonicMs());
+        std::printf("F %d\nT %lld\n", program.Session().RunJournal().LinesOnDisk(), quovalis::MonotonicMs());
         std::fflush(stdout);
-    };
+    });
     program.Form1().Button_START->click();
     return 0;
 }

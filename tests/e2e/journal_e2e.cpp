@@ -6,7 +6,6 @@
 #include "file_size_limit.h"
 #include "output/journal.h"
 #include "output/measurement_file.h"
-#include "ui/journal_keeper.h"
 #include "util/timing.h"
 
 #include <QDir>
@@ -42,7 +41,7 @@ class JournalE2E : public DemoProgramTest {
             if (pass == 20)
                 QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
             if (atPass) atPass(pass);
-            if (pass >= passes) program->rt.acquisition.StopRequested = true;
+            if (pass >= passes) state().acquisition.StopRequested = true;
         });
         f1().Button_START->click();
     }
@@ -53,7 +52,7 @@ class JournalE2E : public DemoProgramTest {
         dialogs.messages.clear();
         dialogs.questions.clear();
         program = std::make_unique<Program>(&dialogs);
-        program->rt.WorkingFolder = folder;
+        state().WorkingFolder = folder;
     }
 };
 
@@ -62,9 +61,9 @@ TEST_F(JournalE2E, KeptWhileTheTestRunsAndRemovedByStopAndSave) {
     QStringList linesMidway;
     runDemo(150, [&](int pass) {
         if (pass == 100) {
-            program->journal.FlushNow();
+            session().RunJournal().FlushNow();
             midway = ReadBytes(JournalFilePath());
-            linesMidway = program->rt.MeasurementLines;
+            linesMidway = state().MeasurementLines;
         }
         if (pass == 120) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
     });
@@ -85,19 +84,19 @@ TEST_F(JournalE2E, KeptWhileTheTestRunsAndRemovedByStopAndSave) {
     // A normal end: the save holds every reading, the journal has served.
     EXPECT_EQ(files().size(), 1u);
     EXPECT_FALSE(QFile::exists(JournalFilePath()));
-    EXPECT_FALSE(program->journal.Active());
+    EXPECT_FALSE(session().RunJournal().Active());
 }
 
 TEST_F(JournalE2E, ATestCutShortIsOfferedBackAndSavedAsTheStopWouldHave) {
     runDemo(121); // the pass that stops stores nothing
     ASSERT_TRUE(files().isEmpty());
-    const QStringList lines = program->rt.MeasurementLines;
+    const QStringList lines = state().MeasurementLines;
     ASSERT_EQ(lines.size(), 121);
     restart(); // the old program writes what it holds as it goes
 
     now = QDateTime(QDate(2026, 12, 16), QTime(7, 30, 0));
     dialogs.answers = {true};
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_EQ(dialogs.questions[0],
               u8("Le dernier essai (commencé le 15/12/2026 à 10:00, DEMO) a été interrompu : 120 "
@@ -112,7 +111,7 @@ TEST_F(JournalE2E, ATestCutShortIsOfferedBackAndSavedAsTheStopWouldHave) {
     EXPECT_FALSE(QFile::exists(JournalFilePath()));
 
     restart(); // nothing left to offer
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
@@ -120,14 +119,14 @@ TEST_F(JournalE2E, NoKeepsTheJournalAsideWithItsDate) {
     runDemo(40);
     restart();
     dialogs.answers = {false};
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     EXPECT_TRUE(files().isEmpty());
     EXPECT_FALSE(QFile::exists(JournalFilePath()));
     const QString aside = home.path() + u8("/Quovalis 2026-12-15 10H00'01.journal");
     EXPECT_TRUE(QFile::exists(aside));
     EXPECT_EQ(dialogs.messages, QStringList{u8("Le journal de secours est gardé sous ") + aside});
     restart();
-    OfferJournalRecovery(*program); // a journal kept aside is not asked about again
+    session().OfferJournalRecovery(); // a journal kept aside is not asked about again
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
@@ -142,7 +141,7 @@ TEST_F(JournalE2E, ANewTestNeverWritesOverAJournalLeftBehind) {
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(ReadBytes(home.path() + u8("/") + aside[0]),
               QByteArray("#Quovalis journal 1\t2026-12-14 09:00:00\tDEMO\tdemo\t0\r\nh\r\nr1\r\n"));
-    program->journal.FlushNow();
+    session().RunJournal().FlushNow();
     EXPECT_TRUE(ReadBytes(JournalFilePath()).startsWith("#Quovalis journal 1\t2026-12-15"));
 }
 
@@ -159,7 +158,7 @@ TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
     f.write(first + header + r1 + r2 + "01.06.2024 00:00:03\t3\t10:0");
     f.close();
     dialogs.answers = {true};
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     ASSERT_EQ(files().size(), 1u);
     EXPECT_EQ(files()[0], u8("demo 2_enreg_12µS.txt"));
     EXPECT_EQ(ReadBytes(folder + files()[0]), header + r1 + r2);
@@ -172,7 +171,7 @@ TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        OfferJournalRecovery(*program);
+        session().OfferJournalRecovery();
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(
             dialogs.messages[0].startsWith(u8("Le journal de secours n'a pas pu être relu (")))
@@ -188,7 +187,7 @@ TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
     f.write(first + header + r1 + "bonjour\r\n" + r2 + "a\tb\tc\td\te\r\n");
     f.close();
     dialogs.answers = {true};
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     ASSERT_EQ(files().size(), 2u);
     const QString recovered = files().filter(u8(" (2)")).value(0);
     EXPECT_EQ(ReadBytes(folder + recovered), header + r1 + r2);
@@ -204,10 +203,10 @@ TEST_F(JournalE2E, AFullDiskStopsTheJournalNotTheTest) {
         FileSizeLimit limit(2000);
         ASSERT_TRUE(limit.active());
         runDemo(61, [&](int pass) {
-            if (pass % 10 == 0) program->journal.FlushNow();
+            if (pass % 10 == 0) session().RunJournal().FlushNow();
         });
     }
-    EXPECT_EQ(program->rt.store.SampleCount, 60);
+    EXPECT_EQ(state().store.SampleCount, 60);
     const QStringList log = statusLines();
     EXPECT_EQ(log.filter(u8("écriture impossible")).size(), 1) << log.join(u8("\n")).toStdString();
     // The save reports as always once the disk has room again.
@@ -234,8 +233,8 @@ TEST_F(JournalE2E, AFailedSaveIsNeverWipedByTheNextRun) {
         breakFolder();
         f1().Button_stop->click();
         if (f1().Panel_question->isVisible()) f1().SpeedButton_question->click();
-        ASSERT_EQ(program->rt.MeasurementLines.size(), 40);
-        ASSERT_EQ(program->rt.LastSavedCount, 0);
+        ASSERT_EQ(state().MeasurementLines.size(), 40);
+        ASSERT_EQ(state().LastSavedCount, 0);
     };
     const QString question = u8("39 mesures de l'essai précédent ne sont pas enregistrées : les "
                                 "enregistrer avant de continuer ?\n(Non : elles restent dans le "
@@ -243,13 +242,13 @@ TEST_F(JournalE2E, AFailedSaveIsNeverWipedByTheNextRun) {
 
     // No: test COM goes on, the readings are in the journal set aside, whole.
     failedTest();
-    const QStringList first = program->rt.MeasurementLines;
+    const QStringList first = state().MeasurementLines;
     dialogs.questions.clear();
     dialogs.messages.clear();
     dialogs.answers = {false};
     int pass = 0;
     platform.SetSleep([&](int ms) {
-        if (ms == 10 && ++pass >= 3) program->rt.acquisition.StopRequested = true;
+        if (ms == 10 && ++pass >= 3) state().acquisition.StopRequested = true;
     });
     f1().Button_test_com->click();
     EXPECT_EQ(dialogs.questions, QStringList{question});
@@ -265,21 +264,21 @@ TEST_F(JournalE2E, AFailedSaveIsNeverWipedByTheNextRun) {
     // save Start stays disabled and test COM is the way to a new run.)
     restart();
     failedTest();
-    const QStringList second = program->rt.MeasurementLines;
+    const QStringList second = state().MeasurementLines;
     EXPECT_FALSE(f1().Button_START->isEnabled());
     mendFolder();
     dialogs.questions.clear();
     dialogs.answers = {true};
     pass = 0;
     platform.SetSleep([&](int ms) {
-        if (ms == 10 && ++pass >= 3) program->rt.acquisition.StopRequested = true;
+        if (ms == 10 && ++pass >= 3) state().acquisition.StopRequested = true;
     });
     f1().Button_test_com->click();
     EXPECT_EQ(dialogs.questions, QStringList{question});
     const QStringList inFolder = files();
     ASSERT_EQ(inFolder.size(), 1u) << inFolder.join(u8(", ")).toStdString();
     EXPECT_EQ(ReadBytes(folder + inFolder[0]), MeasurementFileBytes(second));
-    EXPECT_NE(program->rt.MeasurementLines, second); // test COM's own now
+    EXPECT_NE(state().MeasurementLines, second); // test COM's own now
 }
 
 // Same names never replace each other: three tests of as many readings without the date in the
@@ -291,12 +290,12 @@ TEST_F(JournalE2E, ATestNeverReplacesAnotherOfTheSameName) {
         runDemo(10);
         f1().Button_stop->click();
         if (f1().Panel_question->isVisible()) f1().SpeedButton_question->click();
-        saved << program->rt.MeasurementLines.join(u8("\n"));
+        saved << state().MeasurementLines.join(u8("\n"));
     }
     runDemo(10);
     restart();
     dialogs.answers = {true};
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     const QString name = u8("demo 9_enreg_0µS");
     EXPECT_EQ(files(), (QStringList{name + u8(" (2).txt"), name + u8(" (3).txt"), name + u8(" (4).txt"),
                                              name + u8(".txt")}));
@@ -310,7 +309,7 @@ TEST_F(JournalE2E, ATestNeverReplacesAnotherOfTheSameName) {
 // user): the recovered journal cannot be removed, and the operator is told so.
 TEST_F(JournalE2E, AJournalThatCannotBeRemovedIsSaid) {
     runDemo(20);
-    program->journal.FlushNow();
+    session().RunJournal().FlushNow();
     const QByteArray journal = ReadBytes(JournalFilePath());
     restart();
     // The same folder read-only: a tmpfs mounted over it when run as root, else its rights.
@@ -335,7 +334,7 @@ TEST_F(JournalE2E, AJournalThatCannotBeRemovedIsSaid) {
     }
     qputenv("QUOVALIS_HOME", roPath);
     dialogs.answers = {true};
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     qputenv("QUOVALIS_HOME", QFile::encodeName(home.path()));
     const bool stillThere = QFile::exists(ro.path() + u8("/Quovalis.journal"));
     if (mounted) ::umount(roPath.constData());
@@ -354,21 +353,21 @@ TEST_F(JournalE2E, AJournalThatCannotBeRemovedIsSaid) {
 TEST_F(JournalE2E, OnlyAFileOfItsOwnIsAJournal) {
     const QString outside = home.path() + u8("/ailleurs.journal");
     ASSERT_TRUE(QFile::link(outside, JournalFilePath()));
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_FALSE(QFileInfo(JournalFilePath()).isSymLink());
     // Made while the program runs: set aside, and the test's journal is a file of its own.
     ASSERT_TRUE(QFile::link(outside, JournalFilePath()));
     runDemo(10);
-    program->journal.FlushNow();
+    session().RunJournal().FlushNow();
     EXPECT_FALSE(QFileInfo::exists(outside));
     EXPECT_FALSE(QFileInfo(JournalFilePath()).isSymLink());
     EXPECT_TRUE(ReadBytes(JournalFilePath()).startsWith("#Quovalis journal 1"));
-    program->journal.End();
+    session().RunJournal().End();
 
     ASSERT_EQ(::mkfifo(QFile::encodeName(JournalFilePath()).constData(), 0600), 0);
     dialogs.messages.clear();
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(u8("ce n'est pas un fichier ordinaire\nIl est gardé sous ")))
         << dialogs.messages[0].toStdString();
@@ -428,7 +427,7 @@ TEST_F(JournalE2E, AKilledProgramLosesAtMostTheLastRound) {
     const ConfigFolderLock next = LockConfigFolder();
     ASSERT_TRUE(next.lock) << next.refusal.toStdString() << next.warning.toStdString();
     dialogs.answers = {true};
-    OfferJournalRecovery(*program);
+    session().OfferJournalRecovery();
     ASSERT_EQ(files().size(), 1u) << dialogs.messages.join(u8("\n")).toStdString();
     QStringList recovered = QString::fromLatin1(ReadBytes(folder + files()[0])).split(u8("\r\n"));
     recovered.removeLast();

@@ -30,7 +30,7 @@ TEST_F(LongRunE2E, DemoPastTheStoreLimit) {
     DecimalSignScope sign{QLatin1Char(',')};
     const QString folder = home.path() + u8("/terrain/");
     QDir().mkdir(folder);
-    program->rt.WorkingFolder = folder;
+    state().WorkingFolder = folder;
     QDateTime now(QDate(2026, 12, 15), QTime(8, 0, 0));
     platform.SetClock([&] { return now; });
     int editorOpens = 0;
@@ -61,14 +61,14 @@ TEST_F(LongRunE2E, DemoPastTheStoreLimit) {
             limitMessages += lastMess.startsWith(u8("la limite des 31800 est atteinte..."));
         }
         if (passes == SampleLimit + kExtra) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
-        if (passes > SampleLimit + kExtra + 10) program->rt.acquisition.StopRequested = true;
+        if (passes > SampleLimit + kExtra + 10) state().acquisition.StopRequested = true;
     });
     f1().Button_START->click();
 
-    EXPECT_EQ(program->rt.store.SampleCount, SampleLimit);
+    EXPECT_EQ(state().store.SampleCount, SampleLimit);
     EXPECT_EQ(limitMessages, 1);
     EXPECT_EQ(editorOpens, 2); // the save at the limit and the stop's save, nothing per reading
-    const int readings = static_cast<int>(program->rt.MeasurementLines.size()) - 1;
+    const int readings = static_cast<int>(state().MeasurementLines.size()) - 1;
     EXPECT_GT(readings, SampleLimit);
 
     // Every reading is in the stop's file, the ones past the limit included.

@@ -31,7 +31,7 @@ class ReviewE2E : public DemoProgramTest {
                 QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
             if (passes == 400)
                 QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
-            if (passes > 405) program->rt.acquisition.StopRequested = true;
+            if (passes > 405) state().acquisition.StopRequested = true;
         });
         f1().Button_START->click();
         const QStringList files = QDir(folder).entryList(QDir::Files);
@@ -50,7 +50,7 @@ class ReviewE2E : public DemoProgramTest {
 TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
     const QString saved = runDemoTest();
     ASSERT_FALSE(saved.isEmpty());
-    const Runtime& rt = program->rt;
+    const Runtime& rt = state();
     const int liveCount = rt.store.SampleCount;
     const int liveMark = rt.store.TracingStartIndex;
     const long double liveBaseline = rt.tracer.Baseline;
@@ -135,15 +135,15 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
 TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     const QString path = folder + u8("AD422041.CSV");
     ASSERT_TRUE(QFile::copy(TestDataPath("processing/data/wtw-multi3620-salt-slugs.csv"), path));
-    program->rt.salt = SaltSettings{100.0, 0.48, 5};
+    state().salt = SaltSettings{100.0, 0.48, 5};
     open(path);
-    ASSERT_TRUE(program->rt.reopened.active);
+    ASSERT_TRUE(state().reopened.active);
     ASSERT_FALSE(f1().ComboBox_passage->isHidden());
     ASSERT_EQ(f1().ComboBox_passage->count(), 3);
     EXPECT_EQ(f1().ComboBox_passage->itemText(2), u8("passage 3 sur 3"));
     EXPECT_EQ(f1().Edit_trace_relu->text(), u8("17:02:25"));
     EXPECT_EQ(f1().Edit_fin_relu->text(), u8("17:06:24"));
-    EXPECT_EQ(program->rt.reopened.dates[2], QDate(2093, 5, 10));
+    EXPECT_EQ(state().reopened.dates[2], QDate(2093, 5, 10));
 
     emit f1().ComboBox_passage->activated(2);
     EXPECT_EQ(f1().Edit_base_a->text(), u8("20:52:12"));
@@ -153,7 +153,7 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     // The end typed: a time of day, taken on the day readings stand at it.
     f1().Edit_fin_relu->setText(u8("20:54:58"));
     emit f1().Edit_fin_relu->textEdited(f1().Edit_fin_relu->text());
-    EXPECT_FALSE(program->rt.reopened.dates[3]);
+    EXPECT_FALSE(state().reopened.dates[3]);
     f1().Button_recalculer->click();
     EXPECT_EQ(f1().Edit_fin_relu->text(), u8("20:54:58"));
     EXPECT_NE(f1().Label_debit->text(), found); // the tail to the last 1.6 µS/cm now counts
@@ -167,8 +167,8 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
 
     // A click keeps the reading's own day: the first reading stands on the first day.
     f1().ReviewTarget = f1().Edit_base_de;
-    ReviewGraphClicked(*program, QPoint(0, 10));
-    EXPECT_EQ(program->rt.reopened.dates[0], QDate(2093, 5, 9));
+    ReviewGraphClicked(windows(), QPoint(0, 10));
+    EXPECT_EQ(state().reopened.dates[0], QDate(2093, 5, 9));
 }
 
 TEST_F(ReviewE2E, DownloadsBadFilesAndARunningTest) {
@@ -184,11 +184,11 @@ TEST_F(ReviewE2E, DownloadsBadFilesAndARunningTest) {
     f.close();
     open(two);
     EXPECT_EQ(dialogs.questions.last(), u8("grandeur 1 ? [pH (µS/cm) | Cond (µS/cm)]"));
-    EXPECT_FALSE(program->rt.reopened.active);
+    EXPECT_FALSE(state().reopened.active);
     dialogs.choices = {0};
     open(two);
-    ASSERT_TRUE(program->rt.reopened.active);
-    EXPECT_EQ(program->rt.store.SampleCount, 141);
+    ASSERT_TRUE(state().reopened.active);
+    EXPECT_EQ(state().store.SampleCount, 141);
     EXPECT_TRUE(f1().Label_relu->text().endsWith(u8("(traçage trouvé dans la courbe)")));
     EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = ---")));
 
@@ -213,16 +213,16 @@ TEST_F(ReviewE2E, DownloadsBadFilesAndARunningTest) {
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].startsWith(u8("<") + path + u8("> : ") + u8(c.message)))
             << dialogs.messages[0].toStdString();
-        EXPECT_EQ(program->rt.store.SampleCount, 141);
+        EXPECT_EQ(state().store.SampleCount, 141);
     }
 
     // Not while a test runs.
     dialogs.messages.clear();
-    program->rt.status.run = RunState::Baseline;
+    state().status.run = RunState::Baseline;
     open(two);
     EXPECT_EQ(dialogs.messages,
               QStringList{u8("arrêter l'essai en cours avant de relire un fichier")});
-    program->rt.status.run = RunState::Idle;
+    state().status.run = RunState::Idle;
 }
 
 } // namespace

@@ -143,7 +143,7 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
             QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
         if (passes == kStopPass)
             QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
-        if (passes > kStopPass + 5) program->rt.acquisition.StopRequested = true;
+        if (passes > kStopPass + 5) state().acquisition.StopRequested = true;
     });
     f1().Button_START->click();
 
@@ -221,7 +221,7 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
             f1().SpeedButton_annuler->click();
         }
         if (passes == 600) key(Qt::Key_F9);
-        if (passes > 610) program->rt.acquisition.StopRequested = true;
+        if (passes > 610) state().acquisition.StopRequested = true;
     });
     key(Qt::Key_F6);
     QCoreApplication::processEvents();
@@ -234,10 +234,10 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
         EXPECT_EQ(a.files, 0) << a.pass;
     }
     // The mark came from its key, and the test went on to the key press after the return.
-    EXPECT_GT(program->rt.store.TracingStartIndex, 15);
-    EXPECT_LT(program->rt.store.TracingStartIndex, 25);
-    EXPECT_GE(program->rt.store.SampleCount, 595);
-    EXPECT_LE(program->rt.store.SampleCount, 601);
+    EXPECT_GT(state().store.TracingStartIndex, 15);
+    EXPECT_LT(state().store.TracingStartIndex, 25);
+    EXPECT_GE(state().store.SampleCount, 595);
+    EXPECT_LE(state().store.SampleCount, 601);
     const SavedPair saved = savedPair(folder);
     EXPECT_FALSE(saved.measurement.isEmpty());
     EXPECT_FALSE(saved.sheet.isEmpty());
@@ -249,7 +249,7 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
 // why, on screen and in the sheet.
 TEST_F(SaltGaugingE2E, FastDemoSaysWhyThereIsNoDischarge) {
     enter(f2().Edit_masse_sel, "1000");
-    ASSERT_TRUE(program->rt.options.demoFast);
+    ASSERT_TRUE(state().options.demoFast);
     int passes = 0;
     platform.SetSleep([&](int ms) {
         if (ms != 10) return;
@@ -259,7 +259,7 @@ TEST_F(SaltGaugingE2E, FastDemoSaysWhyThereIsNoDischarge) {
         if (passes == 300) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
         if (passes == 302) // the curve is not back: the stop is asked first
             QMetaObject::invokeMethod(f1().SpeedButton_question, "click", Qt::QueuedConnection);
-        if (passes > 305) program->rt.acquisition.StopRequested = true;
+        if (passes > 305) state().acquisition.StopRequested = true;
     });
     f1().Button_START->click();
     const QString why = u8("démo rapide : le temps de la démo n'est pas celui de l'horloge");
@@ -273,7 +273,7 @@ TEST_F(SaltGaugingE2E, FastDemoSaysWhyThereIsNoDischarge) {
 TEST_F(SaltGaugingE2E, UnreadableEntriesKeepTheLastGoodValue) {
     // A mass in kilograms where none was in force: what is expected, and that there is none.
     enter(f2().Edit_masse_sel, "1 kg");
-    EXPECT_FALSE(program->rt.salt.Active());
+    EXPECT_FALSE(state().salt.Active());
     EXPECT_EQ(f2().Label_sel_etat->text(),
               u8("masse « 1 kg » illisible : en grammes, par ex. 1500 ; pas de masse en vigueur"));
     EXPECT_TRUE(f1().Label_masse->isHidden());
@@ -285,7 +285,7 @@ TEST_F(SaltGaugingE2E, UnreadableEntriesKeepTheLastGoodValue) {
     enter(f2().Edit_masse_sel, "0,5 kg");
     enter(f2().Edit_cf, "0,4x");
     enter(f2().Edit_incertitude_cf, "-3");
-    EXPECT_EQ(program->rt.salt, (SaltSettings{500.0, 0.48, 5}));
+    EXPECT_EQ(state().salt, (SaltSettings{500.0, 0.48, 5}));
     EXPECT_EQ(f2().Label_sel_etat->text(),
               u8("masse « 0,5 kg » illisible : en grammes, par ex. 1500 ; 500 g reste en vigueur\n"
                  "CF « 0,4x » illisible : un nombre positif, par ex. 0,5 ; 0,48 reste en vigueur\n"
@@ -297,7 +297,7 @@ TEST_F(SaltGaugingE2E, UnreadableEntriesKeepTheLastGoodValue) {
     enter(f2().Edit_cf, "0.52");
     enter(f2().Edit_incertitude_cf, "3");
     EXPECT_TRUE(f2().Label_sel_etat->text().isEmpty());
-    EXPECT_EQ(program->rt.salt, (SaltSettings{500.0, 0.52, 3}));
+    EXPECT_EQ(state().salt, (SaltSettings{500.0, 0.52, 3}));
 }
 
 // A damaged file at start: one message naming it and each damaged line; those values take
@@ -321,7 +321,7 @@ TEST_F(DamagedSaltFileE2E, MessageDefaultsAndTheGoodValuesKept) {
                      "ligne 3 <?"
                      "?> : pas de signe =\n"
                      "les valeurs touchées reprennent leur valeur par défaut"));
-    EXPECT_EQ(program->rt.salt, (SaltSettings{800.0, 0.5, 5}));
+    EXPECT_EQ(state().salt, (SaltSettings{800.0, 0.5, 5}));
     EXPECT_EQ(f2().Edit_masse_sel->text(), u8("800"));
     EXPECT_EQ(f2().Edit_cf->text(), u8("0") + PcDecimalSign() + u8("5"));
     EXPECT_FALSE(f1().Label_debit->isHidden());
@@ -333,14 +333,14 @@ class SaltSlugE2E : public SerialMeterE2E {};
 
 TEST_F(SaltSlugE2E, SheetHoldsWhatTheSavedFileGives) {
     f2().Edit_timeouts->setText(u8("100"));
-    program->rt.table.SetCell(4, 1, u8("57600"));
+    state().table.SetCell(4, 1, u8("57600"));
     f2().Edit_masse_sel->setText(u8("150"));
     f2().Edit_cf->setText(u8("0,48"));
     const QDateTime start(QDate(2026, 12, 15), QTime(9, 0, 0));
-    platform.SetClock([this, start] { return start.addSecs(program->rt.store.SampleCount); });
+    platform.SetClock([this, start] { return start.addSecs(state().store.SampleCount); });
     bool marked = false;
     onPass = [&] {
-        if (!marked && program->rt.store.SampleCount >= 80) {
+        if (!marked && state().store.SampleCount >= 80) {
             marked = true;
             QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
         }

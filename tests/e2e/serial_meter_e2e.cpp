@@ -37,7 +37,7 @@ TEST_F(SerialMeterE2E, CharacterModePrintouts) {
 
 TEST_F(SerialMeterE2E, LineModeCsvLines) {
     f2().Edit_timeouts->setText(u8("100"));
-    program->rt.table.SetCell(14, 1, u8("2"));
+    state().table.SetCell(14, 1, u8("2"));
     std::vector<QByteArray> lines;
     for (int i = 0; i < 6; ++i)
         lines.push_back(QByteArray("Multi 3630 IDS; 19410634;;15.04.2020 11:03:4") + QByteArray::number(i) + ";" +
@@ -116,7 +116,7 @@ class PacedSlugE2E : public SerialMeterE2E, public ::testing::WithParamInterface
 TEST_P(PacedSlugE2E, EveryReadingArrivesWhole) {
     const PacedCase c = GetParam();
     if (c.printouts) f2().RadioButton_car_par_car->click();
-    program->rt.table.SetCell(4, 1, QString::number(c.baud));
+    state().table.SetCell(4, 1, QString::number(c.baud));
     if (c.printouts) {
         const auto expected = recordedReadings(c.readings);
         playPaced(printouts, c.baud, 300);
@@ -155,7 +155,7 @@ TEST_F(SerialMeterE2E, UnpluggedMeterIsReportedAndTheProgramStaysCalm) {
     bool reported = false;
     for (const QString& line : statusLines()) reported = reported || line.contains(u8("liaison perdue"));
     EXPECT_TRUE(reported);
-    EXPECT_EQ(program->rt.store.SampleCount, 0);
+    EXPECT_EQ(state().store.SampleCount, 0);
 }
 
 } // namespace

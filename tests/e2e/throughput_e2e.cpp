@@ -85,7 +85,7 @@ class ThroughputE2E : public SerialMeterE2E {};
 TEST_F(ThroughputE2E, DownloadAt115200BaudKeepsUpWithEveryLineSaved) {
     // The main window on screen, as in the field: every pass paints what changed.
     f1().show();
-    program->rt.table.SetCell(4, 1, QString::number(kBaud));
+    state().table.SetCell(4, 1, QString::number(kBaud));
     std::vector<QByteArray> recorded;
     for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))
         if (!l.isEmpty()) recorded.push_back(l.trimmed() + "\r\n");
@@ -98,7 +98,7 @@ TEST_F(ThroughputE2E, DownloadAt115200BaudKeepsUpWithEveryLineSaved) {
     clockid_t mainClock{};
     ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &mainClock), 0);
     std::atomic<int> taken{0};
-    onPass = [&] { taken = program->rt.LinesRead; };
+    onPass = [&] { taken = state().LinesRead; };
 
     LatencyProbe probe;
     std::atomic<bool> probing{true};

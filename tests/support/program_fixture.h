@@ -46,6 +46,9 @@ class ProgramTest : public ::testing::Test {
         for (int i = static_cast<int>(lines.size()); i < 30; ++i) prm.write("\r\n");
     }
 
+    quovalis::RunSession& session() { return program->Session(); }
+    quovalis::Runtime& state() { return program->Session().State(); }
+    quovalis::MainWindows& windows() { return program->Windows(); }
     quovalis::TForm1& f1() { return program->Form1(); }
     quovalis::TForm2& f2() { return program->Form2(); }
     QStringList statusLines() { return f2().Memo1->toPlainText().split(QLatin1Char('\n')); }

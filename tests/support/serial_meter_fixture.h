@@ -25,8 +25,8 @@ class SerialMeterE2E : public ProgramTest {
         ProgramTest::SetUp();
         folder = home.path() + QString::fromUtf8("/terrain/");
         QDir().mkdir(folder);
-        program->rt.WorkingFolder = folder;
-        program->rt.table.SetCell(15, 1, QString::fromUtf8("::"));
+        state().WorkingFolder = folder;
+        state().table.SetCell(15, 1, QString::fromUtf8("::"));
         f1().CheckBox_demo->click(); // a real instrument
         platform.SetLaunch([](const QString&, const QStringList&) { return true; });
         // The settling pause after the open is skipped; the loop's own rests are real.
@@ -34,11 +34,11 @@ class SerialMeterE2E : public ProgramTest {
             if (ms == 10) ::usleep(10000);
         });
         // Once the meter has said all, ten more passes, then Stop + save.
-        program->passEnded = [this] {
+        QObject::connect(&session(), &quovalis::RunSession::passEnded, [this] {
             if (onPass) onPass();
             if (meterDone && ++idlePasses == 10) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
-            if (idlePasses > 100) program->rt.acquisition.StopRequested = true;
-        };
+            if (idlePasses > 100) state().acquisition.StopRequested = true;
+        });
     }
     void TearDown() override {
         if (meterThread.joinable()) meterThread.join();

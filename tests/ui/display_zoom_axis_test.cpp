@@ -35,21 +35,21 @@ class GraphControlsTest : public ProgramTest {
 };
 
 TEST_F(GraphControlsTest, ThreeContrastStepsBringTheSavedColoursBack) {
-    const Colour c1 = program->rt.plot.style1.colour;
+    const Colour c1 = state().plot.style1.colour;
     const Colour window = ui::Background(&f1());
     f1().Button_contraste->click();
-    EXPECT_EQ(program->rt.options.contrastMode, 1);
-    EXPECT_EQ(program->rt.options.plotBackground, Rgb(255, 255, 255));
-    EXPECT_EQ(program->rt.plot.style1.colour, Rgb(0, 0, 0));
+    EXPECT_EQ(state().options.contrastMode, 1);
+    EXPECT_EQ(state().options.plotBackground, Rgb(255, 255, 255));
+    EXPECT_EQ(state().plot.style1.colour, Rgb(0, 0, 0));
     EXPECT_EQ(ui::Background(&f1()), Rgb(255, 255, 255));
     EXPECT_EQ(ui::FontColour(f1().Label_n), Rgb(0, 0, 0));
     f1().Button_contraste->click();
-    EXPECT_EQ(program->rt.options.plotBackground, Rgb(0, 0, 0));
-    EXPECT_EQ(program->rt.plot.style2.colour, Rgb(255, 255, 255));
+    EXPECT_EQ(state().options.plotBackground, Rgb(0, 0, 0));
+    EXPECT_EQ(state().plot.style2.colour, Rgb(255, 255, 255));
     EXPECT_EQ(ui::FontColour(f1().Label_zero), Rgb(255, 255, 255));
     f1().Button_contraste->click();
-    EXPECT_EQ(program->rt.options.contrastMode, 0);
-    EXPECT_EQ(program->rt.plot.style1.colour, c1);
+    EXPECT_EQ(state().options.contrastMode, 0);
+    EXPECT_EQ(state().plot.style1.colour, c1);
     EXPECT_EQ(ui::Background(&f1()), window);
     EXPECT_EQ(ui::FontColour(f1().CheckBox_y2), Rgb(255, 0, 0));
     EXPECT_EQ(ui::FontColour(f1().Label_multimetre), Rgb(0, 128, 0));
@@ -57,13 +57,13 @@ TEST_F(GraphControlsTest, ThreeContrastStepsBringTheSavedColoursBack) {
 }
 
 TEST_F(GraphControlsTest, BlackOnWhiteModeOnThePixels) {
-    program->rt.store.SampleCount = 5;
-    program->rt.store.TracingStartIndex = 0;
-    for (int i = 1; i <= 5; ++i) program->rt.store.Record(i).Value1 = 720;
+    state().store.SampleCount = 5;
+    state().store.TracingStartIndex = 0;
+    for (int i = 1; i <= 5; ++i) state().store.Record(i).Value1 = 720;
     f1().CheckBox_af_integrale->setChecked(false);
     f1().Button_contraste->click();
     const int x = XOfIndex(1, 0, 5, f1().ImageA->width());
-    const int y = YOfValue(720, program->rt.plot.axis1.max, program->rt.plot.axis1.min, 0, f1().ImageA->height());
+    const int y = YOfValue(720, state().plot.axis1.max, state().plot.axis1.min, 0, f1().ImageA->height());
     EXPECT_EQ(pixel(5, 5), QColor(Qt::white));
     EXPECT_EQ(pixel(x, y), QColor(Qt::black));
     const int gridX = XOfIndex(2, 0, 5, f1().ImageA->width());
@@ -71,29 +71,29 @@ TEST_F(GraphControlsTest, BlackOnWhiteModeOnThePixels) {
 }
 
 TEST_F(GraphControlsTest, ZoomThroughItsThreeStates) {
-    program->rt.processing.InitialPrefix = u8("m");
-    program->rt.extremes.highest1 = 1200;
-    program->rt.extremes.lowest1 = 400;
-    program->rt.shownHighest1 = 1200;
-    program->rt.shownLowest1 = 400;
+    state().processing.InitialPrefix = u8("m");
+    state().extremes.highest1 = 1200;
+    state().extremes.lowest1 = 400;
+    state().shownHighest1 = 1200;
+    state().shownLowest1 = 400;
     const struct {
         double max, min;
         const char* maxText;
     } states[] = {{1300, 320, "1300,000"}, {1200, 400, "1200,000"}, {5200, -3600, "5200,000"}};
     for (const auto& s : states) {
         f1().Button_zoom->click();
-        EXPECT_DOUBLE_EQ(program->rt.plot.axis1.max, s.max);
-        EXPECT_DOUBLE_EQ(program->rt.plot.axis1.min, s.min);
+        EXPECT_DOUBLE_EQ(state().plot.axis1.max, s.max);
+        EXPECT_DOUBLE_EQ(state().plot.axis1.min, s.min);
         EXPECT_EQ(f1().Edit_max_y1->text(), u8(s.maxText)); // cleaned: no leading spaces
-        EXPECT_EQ(program->rt.table.Cell(7, 1), u8(s.maxText));
+        EXPECT_EQ(state().table.Cell(7, 1), u8(s.maxText));
     }
-    EXPECT_TRUE(program->rt.table.TableModified);
+    EXPECT_TRUE(state().table.TableModified);
 }
 
 TEST_F(GraphControlsTest, ZoomBeforeAnyReadingOnlyAdvances) {
     f1().Button_zoom->click();
     EXPECT_EQ(f1().ZoomState, 1);
-    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.max, 750);
+    EXPECT_DOUBLE_EQ(state().plot.axis1.max, 750);
 }
 
 TEST_F(GraphControlsTest, TypedAzertyDigitsAndEnter) {
@@ -104,21 +104,21 @@ TEST_F(GraphControlsTest, TypedAzertyDigitsAndEnter) {
     type(box, u8("a+ E"));
     EXPECT_EQ(box->text(), u8("200"));
     enter(box);
-    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.min, 200);
-    EXPECT_EQ(program->rt.table.Cell(8, 1), u8("200"));
-    EXPECT_TRUE(program->rt.table.TableModified);
+    EXPECT_DOUBLE_EQ(state().plot.axis1.min, 200);
+    EXPECT_EQ(state().table.Cell(8, 1), u8("200"));
+    EXPECT_TRUE(state().table.TableModified);
 }
 
 TEST_F(GraphControlsTest, PastedExponentAndLeavingTheBox) {
     f1().Edit_max_y1->setText(u8("1.5E3"));
     enter(f1().Edit_max_y1);
     EXPECT_EQ(f1().Edit_max_y1->text(), u8("1,5E3"));
-    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.max, 1500);
+    EXPECT_DOUBLE_EQ(state().plot.axis1.max, 1500);
     f1().Edit_y2_graduation->setText(u8("2.5"));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(f1().Edit_y2_graduation, &out);
-    EXPECT_DOUBLE_EQ(program->rt.plot.axis2.graduation, 2.5);
-    EXPECT_EQ(program->rt.table.Cell(9, 2), u8("2,5"));
+    EXPECT_DOUBLE_EQ(state().plot.axis2.graduation, 2.5);
+    EXPECT_EQ(state().table.Cell(9, 2), u8("2,5"));
 }
 
 // A graduation far too fine for its axis once froze the program in an endless grid.
@@ -133,7 +133,7 @@ TEST_F(GraphControlsTest, TinyGraduationDrawsNoGridAndReturnsAtOnce) {
     type(f1().Edit_y1_graduation, u8("0,00000000000000001"));
     enter(f1().Edit_y1_graduation);
     EXPECT_LT(t.elapsed(), 2000);
-    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.graduation, 1e-17);
+    EXPECT_DOUBLE_EQ(state().plot.axis1.graduation, 1e-17);
     // Too dense: the plot is cleared to its background and nothing else is drawn.
     const QImage& image = f1().ImageA->bitmap;
     const QColor background = image.pixelColor(0, 0);
@@ -148,14 +148,14 @@ TEST_F(GraphControlsTest, MalformedNumberChangesNothingButTheBox) {
     f1().Edit_max_y1->setText(u8("1,2,3"));
     enter(f1().Edit_max_y1);
     EXPECT_EQ(dialogs.messages, QStringList{u8("'1,2,3' n'est pas une valeur en virgule flottante correcte")});
-    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.max, 750);
-    EXPECT_EQ(program->rt.table.Cell(7, 1), u8("750"));
+    EXPECT_DOUBLE_EQ(state().plot.axis1.max, 750);
+    EXPECT_EQ(state().table.Cell(7, 1), u8("750"));
     EXPECT_EQ(f1().ImageA->bitmap, before);
 }
 
 TEST_F(GraphControlsTest, ProposalList) {
-    program->rt.plot.axis1.max = 1000;
-    program->rt.plot.axis1.graduation = 200;
+    state().plot.axis1.max = 1000;
+    state().plot.axis1.graduation = 200;
     const QStringList items = ProposeAxisValues(200, 1000);
     ASSERT_EQ(items.size(), 21);
     EXPECT_EQ(items.front(), u8("3000"));
@@ -169,9 +169,9 @@ TEST_F(GraphControlsTest, ProposalList) {
     EXPECT_EQ(f1().ListBox1->visualItemRect(f1().ListBox1->item(0)).height(), 20);
     EXPECT_EQ(f1().ListBox1->visualItemRect(f1().ListBox1->item(1)).top(), 20 + f1().ListBox1->visualItemRect(f1().ListBox1->item(0)).top());
     f1().ListBox1->setCurrentRow(3);
-    ListBox1DblClick(*program);
+    ListBox1DblClick(windows());
     EXPECT_TRUE(f1().ListBox1->isHidden());
-    EXPECT_DOUBLE_EQ(program->rt.plot.axis1.max, 2400);
+    EXPECT_DOUBLE_EQ(state().plot.axis1.max, 2400);
     EXPECT_EQ(f1().Edit_max_y1->text(), u8("2400"));
     QTest::mouseDClick(f1().Edit_min_y1, Qt::LeftButton);
     QTest::mouseDClick(f1().Edit_min_y1, Qt::LeftButton);
@@ -184,16 +184,16 @@ TEST_F(GraphControlsTest, ColourDoubleClicksBeforeTheFirstReading) {
     EXPECT_EQ(ui::Background(&f1()), Rgb(10, 20, 30));
     EXPECT_FALSE(f1().SpeedButton_annuler_couleur->isHidden());
     emit f1().ImageA->doubleClicked();
-    EXPECT_EQ(program->rt.options.plotBackground, Rgb(10, 20, 30));
+    EXPECT_EQ(state().options.plotBackground, Rgb(10, 20, 30));
     EXPECT_EQ(pixel(5, 5), QColor(10, 20, 30));
 
     dialogs.answers = {true};
     f1().SpeedButton_annuler_couleur->click();
     EXPECT_EQ(dialogs.questions.last(), u8("annuler les couleurs ?"));
     EXPECT_EQ(ui::Background(&f1()), Rgb(0, 255, 0)); // line 4 of the parameter file
-    EXPECT_EQ(program->rt.options.plotBackground, Rgb(255, 255, 255));
+    EXPECT_EQ(state().options.plotBackground, Rgb(255, 255, 255));
 
-    program->rt.store.SampleCount = 1;
+    state().store.SampleCount = 1;
     platform.SetColour([](Colour) { return std::optional<Colour>(Rgb(1, 1, 1)); });
     QTest::mouseDClick(&f1(), Qt::LeftButton, {}, QPoint(600, 20));
     EXPECT_EQ(ui::Background(&f1()), Rgb(0, 255, 0)); // readings stored: the window keeps its colour
@@ -204,7 +204,7 @@ TEST_F(GraphControlsTest, EscapeCancelsColoursOnlyBeforeReadings) {
     dialogs.answers = {false};
     QTest::keyRelease(f1().Edit_Prefixe, Qt::Key_Escape);
     EXPECT_EQ(dialogs.questions.size(), 1);
-    program->rt.store.SampleCount = 2;
+    state().store.SampleCount = 2;
     QTest::keyRelease(f1().Edit_Prefixe, Qt::Key_Escape);
     EXPECT_EQ(dialogs.questions.size(), 1);
 }

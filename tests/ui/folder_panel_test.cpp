@@ -29,7 +29,7 @@ TEST_F(FolderPanelTest, PlaceholderOpensOnTheCurrentFolderWithoutMessage) {
     EXPECT_FALSE(f1().Panel_dir->isHidden());
     EXPECT_TRUE(choose()->isFlat());
     EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(QDir::currentPath()));
-    EXPECT_EQ(program->rt.WorkingFolder, AddTrailingBackslash(QDir::currentPath()));
+    EXPECT_EQ(state().WorkingFolder, AddTrailingBackslash(QDir::currentPath()));
     EXPECT_EQ(f1().Panel_dir->y(), f1().Edit_repertoire->geometry().bottom() + 1 + 10);
 }
 
@@ -45,14 +45,14 @@ TEST_F(FolderPanelTest, EnterCreatesAMissingFolderAfterYes) {
     const QString wanted = home.path() + u8("/essai");
     f1().Edit_repertoire->setText(wanted);
     dialogs.answers = {true};
-    Edit_repertoireKeyUp(*program, Qt::Key_Return);
+    Edit_repertoireKeyUp(windows(), Qt::Key_Return);
     EXPECT_EQ(dialogs.questions.last(), u8(" Le dossier  <") + wanted + u8("/>    \n\n   n'existe pas, le créer ?,"));
     EXPECT_TRUE(QDir(wanted).exists());
-    EXPECT_EQ(program->rt.WorkingFolder, wanted + u8("/"));
+    EXPECT_EQ(state().WorkingFolder, wanted + u8("/"));
 }
 
 TEST_F(FolderPanelTest, WithReadingsInMemoryEnterOnlyHidesTheMessagePanel) {
-    program->rt.store.SampleCount = 4;
+    state().store.SampleCount = 4;
     f1().Panel_question->show();
     f1().Edit_repertoire->setText(home.path() + u8("/later"));
     QTest::keyRelease(f1().Edit_repertoire, Qt::Key_Return);
@@ -62,19 +62,19 @@ TEST_F(FolderPanelTest, WithReadingsInMemoryEnterOnlyHidesTheMessagePanel) {
 }
 
 TEST_F(FolderPanelTest, FolderThatCannotBeCreated) {
-    const QString before = program->rt.WorkingFolder;
+    const QString before = state().WorkingFolder;
     const QString wanted = home.path() + u8("/a/b/c");
     f1().Edit_repertoire->setText(wanted);
     dialogs.answers = {true};
     QTest::keyRelease(f1().Edit_repertoire, Qt::Key_Return);
     EXPECT_EQ(dialogs.messages.last(), u8("Impossible de créer ") + wanted + u8("/"));
-    EXPECT_EQ(program->rt.WorkingFolder, before);
+    EXPECT_EQ(state().WorkingFolder, before);
 }
 
 TEST_F(FolderPanelTest, ValidateTakesTheDoubleClickedFolder) {
     QDir(home.path()).mkdir(u8("campagne"));
     choose()->click();
-    ShowFolderInList(*program, home.path());
+    ShowFolderInList(windows(), home.path());
     QList<QListWidgetItem*> items = f1().DirectoryListBox1->findItems(u8("campagne"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     emit f1().DirectoryListBox1->itemDoubleClicked(items[0]);
@@ -82,24 +82,24 @@ TEST_F(FolderPanelTest, ValidateTakesTheDoubleClickedFolder) {
     f1().Edit_repertoire->setText(u8("typed but not chosen")); // the list wins
     f1().SpeedButton_valider_repertoire->click();
     const QString chosen = home.path() + u8("/campagne/");
-    EXPECT_EQ(program->rt.WorkingFolder, chosen);
+    EXPECT_EQ(state().WorkingFolder, chosen);
     EXPECT_EQ(f1().Edit_repertoire->text(), chosen);
     EXPECT_TRUE(f1().Panel_dir->isHidden());
-    EXPECT_EQ(program->ParameterLine(1), chosen); // found again after a restart
+    EXPECT_EQ(windows().ParameterLine(1), chosen); // found again after a restart
 
     // The next measurement file goes there.
     platform.SetLaunch([](const QString&, const QStringList&) { return true; });
-    AppendMeasurementLine(*program, u8("h"));
-    AppendMeasurementLine(*program, u8("1"));
-    EXPECT_TRUE(SaveMeasurements(*program).startsWith(chosen));
+    session().AppendMeasurementLine(u8("h"));
+    session().AppendMeasurementLine(u8("1"));
+    EXPECT_TRUE(session().SaveMeasurements().startsWith(chosen));
     platform.SetLaunch({});
 }
 
 TEST_F(FolderPanelTest, CancelRestoresTheEarlierTextAndASecondClickCancels) {
     const QString earlier = f1().Edit_repertoire->text();
-    const QString folderBefore = program->rt.WorkingFolder;
+    const QString folderBefore = state().WorkingFolder;
     choose()->click();
-    ShowFolderInList(*program, QDir::rootPath());
+    ShowFolderInList(windows(), QDir::rootPath());
     EXPECT_NE(f1().Edit_repertoire->text(), earlier);
     f1().SpeedButton_annuler_repertoire->click();
     EXPECT_EQ(f1().Edit_repertoire->text(), earlier);
@@ -107,11 +107,11 @@ TEST_F(FolderPanelTest, CancelRestoresTheEarlierTextAndASecondClickCancels) {
     EXPECT_TRUE(f1().Panel_dir->isHidden());
 
     choose()->click();
-    ShowFolderInList(*program, QDir::rootPath());
+    ShowFolderInList(windows(), QDir::rootPath());
     choose()->click(); // acts as "Annuler"
     EXPECT_EQ(f1().Edit_repertoire->text(), earlier);
     EXPECT_TRUE(f1().Panel_dir->isHidden());
-    EXPECT_EQ(program->rt.WorkingFolder, folderBefore);
+    EXPECT_EQ(state().WorkingFolder, folderBefore);
 }
 
 TEST_F(FolderPanelTest, FileListAndItsEditorOffer) {
@@ -124,12 +124,12 @@ TEST_F(FolderPanelTest, FileListAndItsEditorOffer) {
     platform.SetLaunch([&](const QString& p, const QStringList& a) { return launched << (QStringList{p} + a), true; });
     f1().FileListBox1->setCurrentItem(f1().FileListBox1->findItems(u8("mesure 1.txt"), Qt::MatchExactly).value(0));
     dialogs.answers = {true};
-    FileListBox1DblClick(*program);
+    FileListBox1DblClick(windows());
     EXPECT_EQ(dialogs.questions.last(), u8(" Editer le fichier <mesure 1.txt>  ?  \n\n"));
     ASSERT_EQ(launched.size(), 1);
     EXPECT_EQ(launched[0], (QStringList{u8("xdg-open"), home.path() + u8("/mesure 1.txt")}));
     platform.SetLaunch({});
-    DirectoryListBox1RightClick(*program);
+    DirectoryListBox1RightClick(windows());
     EXPECT_EQ(dialogs.messages.last(), u8("0  nouveau dossier => saisir le nom et [Entrée]..."));
 }
 

@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
     DecimalSignScope sign{QLatin1Char(',')};
     f2().Edit_masse_sel->setText(u8("1000"));
     emit f2().Edit_masse_sel->editingFinished();
-    ASSERT_TRUE(program->rt.salt.Active());
+    ASSERT_TRUE(state().salt.Active());
     const Screen cases[] = {
         {{0, 0, 1366, 768}, {0, 0, 1366, 740}},
         {{0, 0, 1280, 720}, {0, 27, 1280, 693}},
@@ -139,9 +139,9 @@ TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
         openOn(c);
         // Without a window manager's frame the window takes the whole width.
         f1().resize(std::min(f1().width() + 30, c.available.width()), f1().height());
-        program->BuildPortConfig();
+        session().BuildPortConfig();
         f1().SpeedButton_panel_dir_close->click();
-        TestReset(*program); // as Start does
+        TestReset(windows()); // as Start does
         for (const bool review : {false, true}) {
             SCOPED_TRACE(review ? "file opened again" : "live");
             f1().Panel_relire->setVisible(review);
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, ResizeRules) {
     f1().resize(1366, 600);
     EXPECT_TRUE(f1().CheckBox_date_heure->isVisible());
     f1().resize(1400, 600);
-    EXPECT_TRUE(program->rt.options.fullWidth); // the window was as wide as the screen before this change
+    EXPECT_TRUE(state().options.fullWidth); // the window was as wide as the screen before this change
 }
 
 TEST_F(MainWindowTest, DecimalSignQuestionOnlyOnAMismatch) {
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, FunctionKeysWhateverHasTheFocus) {
     keyUp(f1().Edit_max_y1, Qt::Key_F4);
     EXPECT_EQ(f1().ZoomState, 1);
     keyUp(f1().Edit_Prefixe, Qt::Key_F5);
-    EXPECT_EQ(program->rt.options.contrastMode, 1);
+    EXPECT_EQ(state().options.contrastMode, 1);
     keyUp(f1().Edit_repertoire, Qt::Key_F12);
     EXPECT_FALSE(f1().Panel_question->isHidden());
     EXPECT_EQ(f1().SpeedButton_question->text(), u8("exit"));
@@ -369,21 +369,21 @@ TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
     platform.SetExit([&](int code) { exits.push_back(code); });
     f1().close();
     EXPECT_EQ(exits, std::vector<int>{0});
-    EXPECT_TRUE(program->rt.acquisition.StopRequested);
+    EXPECT_TRUE(state().acquisition.StopRequested);
 }
 
 TEST_F(MainWindowTest, QuantityTwoBoxShowsItsControlsAndSplitsTheGraph) {
-    program->rt.store.SampleCount = 3;
+    state().store.SampleCount = 3;
     for (int i = 1; i <= 3; ++i) {
-        program->rt.store.Record(i).Value1 = 720;
-        program->rt.store.Record(i).Value2 = 20;
+        state().store.Record(i).Value1 = 720;
+        state().store.Record(i).Value2 = 20;
     }
     f1().CheckBox_y2->click();
     for (QWidget* w : std::initializer_list<QWidget*>{f1().Label1, f1().Label3, f1().Label6, f1().Edit_max_y2,
                                                       f1().Edit_min_y2, f1().Edit_y2_graduation, f1().Label_grandeur2})
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
     const QImage& img = f1().ImageA->bitmap;
-    const QColor dots = ui::ToQColor(ComplementColour(program->rt.plot.style2.colour));
+    const QColor dots = ui::ToQColor(ComplementColour(state().plot.style2.colour));
     int lower = 0;
     for (int y = img.height() / 2; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) lower += img.pixelColor(x, y) == dots;

@@ -21,7 +21,7 @@ class ControlTest : public ProgramTest {
         ProgramTest::SetUp();
         folder = home.path() + u8("/mesures/");
         QDir().mkdir(folder);
-        program->rt.WorkingFolder = folder;
+        state().WorkingFolder = folder;
         platform.SetClock([this] { return now; });
         platform.SetLaunch([](const QString&, const QStringList&) { return true; });
         platform.SetCursor({[this] { return cursor; },
@@ -30,7 +30,7 @@ class ControlTest : public ProgramTest {
                             moves.push_back(p);
                         }});
         platform.SetExit([this](int code) { exits.push_back(code); });
-        program->writeProgramParameters = [this] { ++parameterWrites; };
+        windows().writeProgramParameters = [this] { ++parameterWrites; };
         // Each pass of a run: the clock moves a second, and the test acts.
         platform.SetSleep([this](int ms) {
             if (ms == 1) ++glideSteps;
@@ -38,7 +38,7 @@ class ControlTest : public ProgramTest {
             ++passes;
             now = now.addSecs(1);
             if (onPass) onPass(passes);
-            if (passes >= 500) program->rt.acquisition.StopRequested = true;
+            if (passes >= 500) state().acquisition.StopRequested = true;
         });
     }
     void post(QPushButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); }
@@ -74,7 +74,7 @@ TEST_F(ControlTest, StartShowsTheBaselinePromptAndStopSavesAtOnce) {
     EXPECT_TRUE(f1().Button_START->isEnabled());
     EXPECT_FALSE(f1().Button_stop->isEnabled());
     EXPECT_FALSE(f1().Timer1->isActive());
-    EXPECT_TRUE(program->rt.acquisition.StopRequested);
+    EXPECT_TRUE(state().acquisition.StopRequested);
 }
 
 TEST_F(ControlTest, StopQuestionCanBeCancelledOrConfirmed) {
@@ -90,9 +90,9 @@ TEST_F(ControlTest, StopQuestionCanBeCancelledOrConfirmed) {
                         u8("\nArrêter le stockage des données en mémoire puis les enregistrer\n");
             post(f1().SpeedButton_annuler);
         }
-        if (p == 7) readingsAtCancel = program->rt.store.SampleCount;
+        if (p == 7) readingsAtCancel = state().store.SampleCount;
         if (p == 9) {
-            stillRunningAfterCancel = program->rt.store.SampleCount > readingsAtCancel && f1().Panel_question->isHidden();
+            stillRunningAfterCancel = state().store.SampleCount > readingsAtCancel && f1().Panel_question->isHidden();
             post(f1().Button_stop);
         }
         if (p == 11) post(f1().SpeedButton_question);
@@ -117,33 +117,33 @@ TEST_F(ControlTest, ExitWithoutReadingsWritesParametersButNoMeasurementFile) {
     EXPECT_EQ(parameterWrites, 1);
     EXPECT_TRUE(savedFiles().isEmpty());
     EXPECT_EQ(f1().SpeedButton_question->text(), u8("EXIT AUTO..."));
-    EXPECT_TRUE(program->rt.acquisition.StopRequested);
+    EXPECT_TRUE(state().acquisition.StopRequested);
 }
 
 TEST_F(ControlTest, ExitAfterASaveWritesNoSecondFileExitWithNewReadingsDoes) {
-    AppendMeasurementLine(*program, u8("h"));
-    AppendMeasurementLine(*program, u8("1"));
-    SaveMeasurements(*program);
-    Button_exit_Click(*program);
-    SpeedButton_questionClick(*program);
+    session().AppendMeasurementLine(u8("h"));
+    session().AppendMeasurementLine(u8("1"));
+    session().SaveMeasurements();
+    Button_exit_Click(windows());
+    SpeedButton_questionClick(windows());
     EXPECT_EQ(savedFiles().size(), 1);
     EXPECT_EQ(exits.size(), 1u);
 
-    AppendMeasurementLine(*program, u8("2"));
-    program->rt.status.question = PanelQuestion::Exit;
+    session().AppendMeasurementLine(u8("2"));
+    state().status.question = PanelQuestion::Exit;
     std::vector<int> sleeps;
     platform.SetSleep([&](int ms) { sleeps.push_back(ms); });
-    program->rt.options.demo = false;
-    SpeedButton_questionClick(*program);
+    state().options.demo = false;
+    SpeedButton_questionClick(windows());
     EXPECT_EQ(savedFiles().size(), 2);
     EXPECT_EQ(sleeps, std::vector<int>{2000});
     EXPECT_EQ(exits.size(), 2u);
 }
 
 TEST_F(ControlTest, ExitSaveFailureKeepsTheProgramRunning) {
-    program->rt.WorkingFolder = home.path() + u8("/no/such/");
-    AppendMeasurementLine(*program, u8("h"));
-    AppendMeasurementLine(*program, u8("1"));
+    state().WorkingFolder = home.path() + u8("/no/such/");
+    session().AppendMeasurementLine(u8("h"));
+    session().AppendMeasurementLine(u8("1"));
     f1().Button_exit_->click();
     f1().SpeedButton_question->click();
     EXPECT_TRUE(exits.empty());
@@ -204,7 +204,7 @@ TEST_F(ControlTest, CursorModes) {
 TEST_F(ControlTest, GuidedCursorGlidesOnePixelPerMillisecond) {
     f2().RadioGroup_souris->SetItemIndex(static_cast<int>(MouseMode::Guided));
     cursor = QPoint(100, 100);
-    GuideCursor(*program, 400, 160);
+    GuideCursor(windows(), 400, 160);
     EXPECT_EQ(moves.size(), 300u);
     EXPECT_EQ(glideSteps, 300);
     EXPECT_EQ(moves.front(), QPoint(100, 100));
@@ -212,26 +212,26 @@ TEST_F(ControlTest, GuidedCursorGlidesOnePixelPerMillisecond) {
     EXPECT_EQ(moves[150], QPoint(250, 130));
     moves.clear();
     cursor = QPoint(10, 50);
-    GuideCursor(*program, 13, 10); // steeper than 45 degrees: steps along y
+    GuideCursor(windows(), 13, 10); // steeper than 45 degrees: steps along y
     EXPECT_EQ(moves.size(), 40u);
     EXPECT_EQ(moves.front().y(), 50);
     EXPECT_EQ(moves.back().y(), 11);
     moves.clear();
-    GuideCursor(*program, cursor.x(), cursor.y());
+    GuideCursor(windows(), cursor.x(), cursor.y());
     EXPECT_TRUE(moves.empty());
 }
 
 TEST_F(ControlTest, AutoSaveTimerSavesIntoTheSubFolderAndClearsItsFlagOnFailure) {
-    AppendMeasurementLine(*program, u8("h"));
-    AppendMeasurementLine(*program, u8("1"));
-    Timer1Timer(*program);
-    EXPECT_FALSE(program->rt.AutoSaveInProgress);
+    session().AppendMeasurementLine(u8("h"));
+    session().AppendMeasurementLine(u8("1"));
+    Timer1Timer(windows());
+    EXPECT_FALSE(state().AutoSaveInProgress);
     EXPECT_EQ(QDir(folder + u8("sauvegarde_auto")).entryList(QDir::Files).size(), 1);
 
-    program->rt.WorkingFolder = home.path() + u8("/no/such/");
-    AppendMeasurementLine(*program, u8("2"));
-    EXPECT_THROW(Timer1Timer(*program), FileError);
-    EXPECT_FALSE(program->rt.AutoSaveInProgress);
+    state().WorkingFolder = home.path() + u8("/no/such/");
+    session().AppendMeasurementLine(u8("2"));
+    EXPECT_THROW(Timer1Timer(windows()), FileError);
+    EXPECT_FALSE(state().AutoSaveInProgress);
 }
 
 TEST_F(ControlTest, StartArmsTheAutoSaveTimerOnlyWhenChosen) {
@@ -246,7 +246,7 @@ TEST_F(ControlTest, StartArmsTheAutoSaveTimerOnlyWhenChosen) {
     EXPECT_FALSE(f1().Timer1->isActive());
     f2().Edit_sos_mn->setText(u8("5 min"));
     try {
-        ApplyAutoSaveInterval(*program);
+        ApplyAutoSaveInterval(windows());
         FAIL() << "no error";
     } catch (const NumberConversionError& e) {
         EXPECT_EQ(e.message(), u8("'5 min' n'est pas une valeur entière correcte"));
@@ -262,8 +262,8 @@ TEST_F(ControlTest, TestComRunsAndStopsWithoutTheBaselinePrompt) {
     EXPECT_EQ(f1().Button_test_com->text(), u8("test COM"));
     EXPECT_TRUE(f1().Panel_question->isHidden());
     EXPECT_TRUE(f1().Label18->isHidden());
-    EXPECT_TRUE(program->rt.acquisition.StopRequested);
-    EXPECT_GE(program->rt.store.SampleCount, 2);
+    EXPECT_TRUE(state().acquisition.StopRequested);
+    EXPECT_GE(state().store.SampleCount, 2);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(WindowsTest, MainWindowControlsStandWhereOperatorsKnowThem) {
     const QString folder = home.path() + u8("/");
     EXPECT_EQ(f1().Edit_repertoire->text(), folder);
     EXPECT_EQ(f1().Edit_repertoire->toolTip(), u8("   ") + folder + u8("    "));
-    EXPECT_EQ(program->rt.WorkingFolder, folder);
+    EXPECT_EQ(state().WorkingFolder, folder);
     EXPECT_EQ(f1().windowTitle(), u8("Quovalis  3.9"));
     EXPECT_EQ(f1().size(), QSize(1696, 724));
     EXPECT_TRUE(f1().CheckBox_demo->isChecked());
@@ -128,12 +128,12 @@ TEST_F(WindowsTest, MainWindowCreation) {
     EXPECT_EQ(f1().Panel2->geometry(), QRect(872, 56, f1().Panel2->width(), 250));
     EXPECT_EQ(f1().Label18->text(), u8(" \n vérifier le \n répertoire \n\n et le nom \n"));
     EXPECT_TRUE(f1().Label7->text().isEmpty());
-    EXPECT_EQ(program->rt.options.contrastMode, 0);
+    EXPECT_EQ(state().options.contrastMode, 0);
     EXPECT_EQ(f1().ZoomState, 0);
     EXPECT_EQ(ui::Background(f1().Panel_dir), Rgb(160, 197, 167));
     EXPECT_EQ(ui::Background(f1().Panel_question), Rgb(85, 240, 182));
-    EXPECT_EQ(program->rt.store.SampleCount, 0);
-    EXPECT_EQ(program->rt.store.TracingStartIndex, NoTracingMark);
+    EXPECT_EQ(state().store.SampleCount, 0);
+    EXPECT_EQ(state().store.TracingStartIndex, NoTracingMark);
     // The instrument applied by the parameters window's creation, shown once demo is off.
     EXPECT_EQ(f1().Label_multimetre->text(), u8("DEMO"));
     f1().CheckBox_demo->click();
@@ -158,7 +158,7 @@ TEST_F(WindowsTest, ParametersWindowCreation) {
     EXPECT_EQ(f2().stringgrid1->columnWidth(6), 150);
     EXPECT_EQ(f2().stringgrid1->currentRow(), 1);
     EXPECT_EQ(f2().stringgrid1->currentColumn(), 1);
-    EXPECT_TRUE(program->rt.options.demo);
+    EXPECT_TRUE(state().options.demo);
     EXPECT_TRUE(f2().CheckBox_demo->isChecked());
     EXPECT_EQ(f2().RadioGroup_signe_decimal->ItemIndex(), 0);
     EXPECT_EQ(f2().RadioGroup_souris->ItemIndex(), 0);
@@ -227,14 +227,14 @@ TEST_F(WindowsTest, ParametresShowsAndHidesTheParametersWindow) {
 
 TEST_F(WindowsTest, DemoBoxesStayInStep) {
     f1().CheckBox_demo->click();
-    EXPECT_FALSE(program->rt.options.demo);
+    EXPECT_FALSE(state().options.demo);
     EXPECT_FALSE(f2().CheckBox_demo->isChecked());
     EXPECT_EQ(f1().Label_multimetre->text(), u8("WTW3430"));
     f1().CheckBox_demo->click();
-    EXPECT_TRUE(program->rt.options.demo);
+    EXPECT_TRUE(state().options.demo);
     EXPECT_EQ(f1().Label_multimetre->text(), u8("DEMO"));
     f2().CheckBox_demo->click();
-    EXPECT_FALSE(program->rt.options.demo);
+    EXPECT_FALSE(state().options.demo);
     EXPECT_FALSE(f1().CheckBox_demo->isChecked());
 }
 
@@ -253,7 +253,7 @@ TEST_F(FirstStartTest, WritesTheExampleInstrumentFile) {
     EXPECT_EQ(ReadBytes(path), ReadBytes(TestDataPath("config/data/example.ini")));
     // The parameter file was written from the design values and read back.
     EXPECT_TRUE(QFile::exists(home.filePath(u8("Quovalis.prm"))));
-    EXPECT_TRUE(program->rt.options.demo);
+    EXPECT_TRUE(state().options.demo);
     EXPECT_EQ(f2().Edit_nb_decimale_1->text(), u8("µ=0;m=3;k=1;F=3"));
     EXPECT_EQ(f2().Edit_sos_mn->text(), u8("5"));
     // No working folder yet: the user is asked for one.

@@ -1,11 +1,8 @@
-#include "ui/journal_keeper.h"
+#include "session/run_session.h"
 
-#include "app/program.h"
 #include "config/config_paths.h"
 #include "output/journal.h"
 #include "output/measurement_file.h"
-#include "processing/reading_processing.h"
-#include "ui/measurement_saver.h"
 #include "util/datetime.h"
 #include "util/dialogs.h"
 #include "util/errors.h"
@@ -35,8 +32,8 @@ double shown(double v) {
 
 } // namespace
 
-void JournalReading(Program& program, const ReadingResult& result) {
-    Runtime& rt = program.rt;
+void RunSession::JournalReading(const ReadingResult& result) {
+    Runtime& rt = rt_;
     if (result.n == 1 && !result.newLines.isEmpty()) {
         JournalHead head;
         head.start = CurrentDateTime();
@@ -45,28 +42,27 @@ void JournalReading(Program& program, const ReadingResult& result) {
         head.dateInName = rt.options.dateInName;
         // A journal this program did not begin is a test cut short that was not saved: the
         // new test must not write over it.
-        if (!program.journal.Active() && PathTaken(JournalFilePath()))
+        if (!journal_.Active() && PathTaken(JournalFilePath()))
             keepAside(JournalFilePath(), {});
-        program.journal.Begin(JournalFilePath(), head);
+        journal_.Begin(JournalFilePath(), head);
     }
     for (const QString& line : result.newLines)
-        program.journal.Append(line);
-    if (const auto fault = program.journal.TakeFault()) program.LogStatus(*fault);
+        journal_.Append(line);
+    if (const auto fault = journal_.TakeFault()) LogStatus(*fault);
 }
 
-void JournalMark(Program& program) {
-    program.journal.Mark(program.rt.store.TracingStartIndex,
-                         TimeText(program.rt.acquisition.TracingStartTime));
+void RunSession::JournalMark() {
+    journal_.Mark(rt_.store.TracingStartIndex, TimeText(rt_.acquisition.TracingStartTime));
 }
 
-void EndJournalIfAllSaved(Program& program) {
-    const Runtime& rt = program.rt;
+void RunSession::EndJournalIfAllSaved() {
+    const Runtime& rt = rt_;
     if (rt.MeasurementLines.isEmpty() || rt.MeasurementLines.size() - 1 == rt.LastSavedCount)
-        program.journal.End();
+        journal_.End();
 }
 
-bool SecureUnsavedReadings(Program& program) {
-    Runtime& rt = program.rt;
+bool RunSession::SecureUnsavedReadings() {
+    Runtime& rt = rt_;
     const int unsaved = static_cast<int>(rt.MeasurementLines.size()) - 1 - rt.LastSavedCount;
     if (!rt.MeasuringTest || rt.MeasurementLines.isEmpty() || unsaved <= 0) return true;
     if (AskYesNo(QStringLiteral("%1 mesures de l'essai pr\u00E9c\u00E9dent ne sont pas enregistr\u00E9es : "
@@ -74,22 +70,22 @@ bool SecureUnsavedReadings(Program& program) {
                                 "journal de secours, mis de c\u00F4t\u00E9)")
                      .arg(unsaved))) {
         try {
-            SaveMeasurements(program);
+            SaveMeasurements();
         } catch (const UserError& e) {
             ShowMessage(e.message() + QStringLiteral("\nLes mesures restent en m\u00E9moire."));
             return false;
         }
-        EndJournalIfAllSaved(program);
+        EndJournalIfAllSaved();
         rt.MeasuringTest = false;
         return true;
     }
-    if (!program.journal.Active()) {
+    if (!journal_.Active()) {
         ShowMessage(QStringLiteral("Les mesures ne sont pas dans un journal de secours (il n'a pas pu "
                                    "\u00EAtre \u00E9crit) : enregistrez-les d'abord."));
         return false;
     }
-    program.journal.Close();
-    const QString aside = keepAside(program.journal.Path(), {});
+    journal_.Close();
+    const QString aside = keepAside(journal_.Path(), {});
     ShowMessage(QStringLiteral("Les %1 mesures non enregistr\u00E9es sont gard\u00E9es dans %2")
                     .arg(unsaved)
                     .arg(aside));
@@ -97,7 +93,7 @@ bool SecureUnsavedReadings(Program& program) {
     return true;
 }
 
-void OfferJournalRecovery(Program& program) {
+void RunSession::OfferJournalRecovery() {
     const QString path = JournalFilePath();
     if (!PathTaken(path)) return;
     // At most a day of readings a second many times over: anything bigger is not a journal.
@@ -142,7 +138,7 @@ void OfferJournalRecovery(Program& program) {
                         .arg(keepAside(path, journal.head.start)));
         return;
     }
-    const Runtime& rt = program.rt;
+    const Runtime& rt = rt_;
     QString base =
         StampedFileBase(journal.head.fileBase, journal.head.dateInName, CurrentDateTime());
     if (base.isEmpty()) base = SaveStamp(CurrentDateTime());

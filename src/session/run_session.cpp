@@ -1,0 +1,333 @@
+#include "session/run_session.h"
+
+#include "acquisition/posix_ports.h"
+#include "config/config_paths.h"
+#include "graph/axis_autorange.h"
+#include "output/measurement_file.h"
+#include "output/result_sheet.h"
+#include "processing/discharge.h"
+#include "processing/message_panel.h"
+#include "util/datetime.h"
+#include "util/dialogs.h"
+#include "util/errors.h"
+#include "util/numparse.h"
+#include "util/timing.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace quovalis {
+namespace {
+
+// Applying an instrument records what it shows; the instrument's name is the run's own fact.
+class RecordingView : public InstrumentView, public AxisDisplay {
+  public:
+    RecordingView(Runtime& rt, InstrumentShown& shown) : rt_(rt), shown_(shown) {}
+    void ShowInstrumentName(const QString& name) override {
+        rt_.instrumentLabel = name;
+        add([name](InstrumentView& v) { v.ShowInstrumentName(name); });
+    }
+    void ShowQuantityNames(const QString& n1, const QString& n2) override {
+        add([n1, n2](InstrumentView& v) { v.ShowQuantityNames(n1, n2); });
+    }
+    void ShowAxis1Max(const QString& t) override {
+        add([t](InstrumentView& v) { v.ShowAxis1Max(t); });
+    }
+    void ShowAxis1Min(const QString& t) override {
+        add([t](InstrumentView& v) { v.ShowAxis1Min(t); });
+    }
+    void ShowAxis1Graduation(const QString& t) override {
+        add([t](InstrumentView& v) { v.ShowAxis1Graduation(t); });
+    }
+    void ShowQuantityColours(Colour c1, Colour c2) override {
+        add([c1, c2](InstrumentView& v) { v.ShowQuantityColours(c1, c2); });
+    }
+    void ShowQuantity2Label(const QString& cell) override {
+        add([cell](InstrumentView& v) { v.ShowQuantity2Label(cell); });
+    }
+    void ShowAxis2(const QString& max, const QString& min, const QString& graduation) override {
+        add([max, min, graduation](InstrumentView& v) { v.ShowAxis2(max, min, graduation); });
+    }
+    void ShowQuantity2Box(Colour c2, const QString& name2) override {
+        add([c2, name2](InstrumentView& v) { v.ShowQuantity2Box(c2, name2); });
+    }
+    void ShowAxisValue(AxisField field, const QString& text) override { shown_.axes.emplace_back(field, text); }
+    void ShowExtreme(ExtremeLabel label, const QString& text) override { shown_.extremes.emplace_back(label, text); }
+
+  private:
+    void add(std::function<void(InstrumentView&)> call) { shown_.calls.push_back(std::move(call)); }
+    Runtime& rt_;
+    InstrumentShown& shown_;
+};
+
+} // namespace
+
+RunSession::RunSession(QObject* parent)
+    : QObject(parent), linePort_(std::make_unique<PosixLinePort>()), charPort_(std::make_unique<PosixCharPort>()) {}
+
+RunSession::~RunSession() = default;
+
+void RunSession::SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars) {
+    linePort_ = std::move(line);
+    charPort_ = std::move(chars);
+}
+
+void RunSession::DispatchEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+LoadResult RunSession::LoadInstrumentsAtStart() {
+    rt_.table.InitInstrumentTable();
+    return LoadInstrumentTable(rt_.table, InstrumentFilePath(), /*ask=*/false);
+}
+
+void RunSession::SetInstrumentName(const QString& name) {
+    rt_.instrumentLabel = name;
+    emit instrumentNameChanged(name);
+}
+
+void RunSession::SetGoCaption(const QString& caption) {
+    rt_.status.goCaption = caption;
+    emit goCaptionChanged(caption);
+}
+
+// Each shown value has one source: in demo mode the name stays "DEMO"; with readings in memory
+// the axes the table gives widen again around what was read. What was applied before a
+// malformed cell is shown before its error goes on.
+void RunSession::ApplyActiveInstrument() {
+    InstrumentShown shown;
+    RecordingView view(rt_, shown);
+    try {
+        quovalis::ApplyActiveInstrument(rt_.table, rt_.settings, rt_.plot, view);
+    } catch (...) {
+        emit instrumentApplied(shown);
+        throw;
+    }
+    if (rt_.options.demo) view.ShowInstrumentName(QStringLiteral("DEMO"));
+    const bool widened = rt_.store.SampleCount > 0;
+    if (widened) {
+        ReadExtremes& ex = rt_.extremes;
+        AxisAutoRange(ex.highest1, ex.highest2, rt_.plot.axis1, rt_.plot.axis2, ex, view);
+        AxisAutoRange(ex.lowest1, ex.lowest2, rt_.plot.axis1, rt_.plot.axis2, ex, view);
+    }
+    emit instrumentApplied(shown);
+    if (widened) emit plotStale();
+}
+
+void RunSession::BuildPortConfig() {
+    rt_.PortConfigString = rt_.table.ActiveFieldText(rt_.settings.ActiveRow, QStringLiteral("COMx"), 1) +
+                           QStringLiteral(": bauds=") +
+                           rt_.table.ActiveFieldText(rt_.settings.ActiveRow, QStringLiteral("vitesse"), 1) +
+                           QStringLiteral(" parity=N data=8 stop=1");
+    emit portConfigChanged(rt_.PortConfigString);
+}
+
+void RunSession::HandOver(ReadingContext& context) {
+    if (readingHandler_) readingHandler_(context);
+    else processReading(context);
+}
+
+void RunSession::processReading(ReadingContext& ctx) {
+    const ReadingResult r = ApplyReading(rt_, ctx);
+    for (const QString& line : r.statusLines) LogStatus(line);
+    if (r.outcome != ReadingResult::Outcome::Stored) return;
+    if (!r.newLines.isEmpty()) emit measurementLinesChanged();
+    JournalReading(r);
+    emit readingStored(r);
+    RedrawAfterReading();
+    if (r.limitReached) emit storeLimitReached(SaveMeasurements());
+}
+
+// The discharge is judged with the graph: once per pass however many readings it took.
+void RunSession::RedrawAfterReading() {
+    if (plotHeld_) {
+        plotStale_ = true;
+        return;
+    }
+    emit plotStale();
+    emit dischargeChanged();
+}
+
+void RunSession::HoldDrawing() {
+    plotHeld_ = true;
+    emit drawingHeld();
+}
+
+void RunSession::ReleaseDrawing() {
+    plotHeld_ = false;
+    emit drawingReleased();
+    if (plotStale_) {
+        plotStale_ = false;
+        emit plotStale();
+        emit dischargeChanged();
+    }
+}
+
+void RunSession::AppendMeasurementLine(const QString& line) {
+    rt_.MeasurementLines << line;
+    emit measurementLinesChanged();
+}
+
+void RunSession::ClearMeasurementLines() {
+    emit measurementLinesClearing();
+    rt_.MeasurementLines.clear();
+    emit measurementLinesChanged();
+}
+
+void RunSession::ResetTest(const AxisLimitTexts& typed) {
+    Runtime& rt = rt_;
+    rt.store.SampleCount = 0;
+    rt.LinesRead = 0;
+    rt.acquisition.DemoCounter = 0;
+    rt.store.TracingStartIndex = NoTracingMark;
+
+    rt.plot.axis1.max = TextToReal(typed.max1);
+    rt.plot.axis1.min = TextToReal(typed.min1);
+    rt.plot.axis2.max = TextToReal(typed.max2);
+    rt.plot.axis2.min = TextToReal(typed.min2);
+
+    rt.extremes = ReadExtremes{};
+    rt.plot.axis1.graduation = 100;
+    ClearMeasurementLines();
+
+    rt.acquisition.StopRequested = false;
+    rt.displayFirst = 0;
+    rt.displayLast = 0;
+    rt.settings.ActiveRow = 1;
+    rt.table.TableModified = false;
+    rt.LastSavedCount = 0;
+    rt.StoreFullReported = false;
+    rt.tracer.Baseline = 0;
+    rt.tracer.Area = 0;
+    rt.passage.Clear();
+    rt.reopened = ReopenedTest{};
+    rt.AutoSaveInProgress = false;
+    emit testReset();
+}
+
+bool RunSession::StartTestCom(const AxisLimitTexts& typed) {
+    RunStatus& status = rt_.status;
+    if (!SecureUnsavedReadings()) return false;
+    status.testComOn = true;
+    status.run = RunState::TestCom;
+    emit runStatusChanged();
+    rt_.LinesRead = 0;
+    rt_.acquisition.StopRequested = false;
+    ClearMeasurementLines();
+    ResetTest(typed);
+    Lines().Purge();
+    OpenAndRun(*this);
+    rt_.acquisition.StartTime = TimeOfDay();
+    return true;
+}
+
+void RunSession::StopTestCom() {
+    rt_.status.testComOn = false;
+    rt_.status.run = RunState::Idle;
+    emit runStatusChanged();
+    ClosePort(*this);
+    rt_.acquisition.StartTime = TimeOfDay();
+}
+
+bool RunSession::StartBaseline(const AxisLimitTexts& typed) {
+    if (!SecureUnsavedReadings()) return false;
+    rt_.MeasuringTest = true;
+    rt_.acquisition.StopRequested = false;
+    ClearMeasurementLines();
+    ResetTest(typed);
+    Lines().Purge();
+    rt_.status.started = true;
+    rt_.status.run = RunState::Baseline;
+    emit runStatusChanged();
+    rt_.LastAutoSaveFile.clear();
+    SetGoCaption(CountdownCaption(5));
+    rt_.store.SampleCount = 0;
+    ClearMeasurementLines();
+    rt_.acquisition.StartTime = TimeOfDay();
+    emit baselineStarted();
+    OpenAndRun(*this);
+    return true;
+}
+
+void RunSession::MarkTracing() {
+    rt_.acquisition.DemoCounter = 0;
+    rt_.store.TracingStartIndex = rt_.store.SampleCount;
+    rt_.acquisition.TracingStartTime = Now();
+    JournalMark();
+    if (rt_.status.run == RunState::Baseline) rt_.status.run = RunState::Tracing;
+    emit runStatusChanged();
+    emit tracingMarked();
+}
+
+void RunSession::StopRun() {
+    rt_.acquisition.StopRequested = true;
+    rt_.status.run = RunState::Idle;
+    emit runStatusChanged();
+}
+
+QString RunSession::SaveAutomatically() {
+    rt_.AutoSaveInProgress = true;
+    try {
+        const QString name = SaveMeasurements();
+        rt_.AutoSaveInProgress = false;
+        return name;
+    } catch (...) {
+        rt_.AutoSaveInProgress = false;
+        throw;
+    }
+}
+
+QString RunSession::SaveMeasurements() {
+    Runtime& rt = rt_;
+    const bool automatic = rt.AutoSaveInProgress;
+    const QStringList& lines = rt.MeasurementLines;
+    const int count = static_cast<int>(lines.size()) - 1;
+    if (lines.isEmpty() || count == rt.LastSavedCount) return {};
+
+    const QDateTime now = CurrentDateTime();
+    const QString base = StampedFileBase(MeasurementFileBase(rt.options.measurementName, rt.options.demo),
+                                         rt.options.dateInName, now);
+    if (base.isEmpty()) return {};
+
+    const QString folder = automatic ? rt.WorkingFolder + QStringLiteral("sauvegarde_auto") : rt.WorkingFolder;
+    EnsureFolder(folder);
+    const long long amplitude = Amplitude(rt.shownHighest1, rt.shownLowest1);
+    const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    const QString name = FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
+
+    WriteMeasurementFile(name, lines);
+    rt.LastSavedCount = count;
+    const QString sheet = WriteResultSheet(name);
+    journal_.FlushSoon();
+    if (automatic) {
+        // One automatic save stands at a time: the one before goes with its sheet.
+        if (!rt.LastAutoSaveFile.isEmpty() && rt.LastAutoSaveFile != name && QFile::exists(rt.LastAutoSaveFile)) {
+            QFile::remove(rt.LastAutoSaveFile);
+            const QString oldSheet = ResultSheetName(rt.LastAutoSaveFile);
+            if (oldSheet != sheet) QFile::remove(oldSheet);
+        }
+        rt.LastAutoSaveFile = name;
+    }
+    emit saved(SaveReport{name, sheet, now, automatic});
+    return name;
+}
+
+QString RunSession::WriteResultSheet(const QString& measurementFile) {
+    const Runtime& rt = rt_;
+    if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
+    const PassageData& data = rt.passage.Data();
+    SheetInputs in;
+    in.instrument = rt.instrumentLabel;
+    in.unit = rt.processing.InitialPrefix + rt.settings.Unit1;
+    in.factorText = rt.options.areaFactorText;
+    in.end = data.tracing.back().when;
+    in.sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
+    const QString name = ResultSheetName(measurementFile);
+    try {
+        WriteMeasurementFile(name, ResultSheetLines(data, AnalyseLivePassage(rt), rt.salt, in));
+    } catch (const FileError& e) {
+        ShowMessage(e.message());
+        return {};
+    }
+    return name;
+}
+
+} // namespace quovalis

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "acquisition/acquisition_loop.h"
+#include "acquisition/ports.h"
+#include "config/instrument_settings.h"
+#include "graph/axis_autorange.h"
+#include "output/journal.h"
+#include "processing/reading_processing.h"
+#include "processing/runtime.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quovalis {
+
+// What a save wrote, for whoever shows it.
+struct SaveReport {
+    QString file;  // the measurement file, full name
+    QString sheet; // its result sheet; empty when none was written
+    QDateTime when;
+    bool automatic = false;
+};
+
+// What applying the active instrument gives a window to show, in the order it was given.
+struct InstrumentShown {
+    std::vector<std::function<void(InstrumentView&)>> calls;
+    std::vector<std::pair<AxisField, QString>> axes;
+    std::vector<std::pair<ExtremeLabel, QString>> extremes;
+};
+
+// The axis limits as typed in their boxes, read when a test begins.
+struct AxisLimitTexts {
+    QString max1, min1, max2, min2;
+};
+
+// The run: its state, its journal and its ports, and the commands that move it. Windows call
+// the commands and listen to the signals; nothing here knows a widget. The acquisition loop
+// runs inside the commands that start it, the windows reacting between its passes.
+class RunSession : public QObject, public AcquisitionHost {
+    Q_OBJECT
+  public:
+    explicit RunSession(QObject* parent = nullptr);
+    ~RunSession() override;
+
+    Runtime& State() override { return rt_; }
+    const Runtime& State() const { return rt_; }
+    Journal& RunJournal() { return journal_; }
+    void SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars);
+    // What becomes of a decoded reading instead of the reading step (tests listen here).
+    void SetReadingHandler(std::function<void(ReadingContext&)> handler) { readingHandler_ = std::move(handler); }
+
+    // --- The run's commands
+    // Test COM: the port read and shown without a test. False when unsaved readings of the
+    // test before could be neither saved nor kept aside.
+    bool StartTestCom(const AxisLimitTexts& typed);
+    void StopTestCom();
+    // Start: the baseline is read until the mark; false as for test COM.
+    bool StartBaseline(const AxisLimitTexts& typed);
+    void MarkTracing();
+    // The loop stops at the end of its pass; the test is over.
+    void StopRun();
+    // A save of the measurement lines (into "sauvegarde_auto" while an automatic save runs).
+    // Returns the file's name, empty when there was nothing to save; file errors are raised.
+    QString SaveMeasurements();
+    QString SaveAutomatically();
+    // The result sheet beside a measurement file just saved, when a mass is entered and the
+    // mark is set; a failed write is reported and the save it follows stands. Returns its name.
+    QString WriteResultSheet(const QString& measurementFile);
+    // Puts the state back to the beginning of a test. A malformed axis limit raises
+    // NumberConversionError after the counts are reset.
+    void ResetTest(const AxisLimitTexts& typed);
+
+    // --- The measurement lines
+    void AppendMeasurementLine(const QString& line);
+    void ClearMeasurementLines();
+
+    // --- The journal
+    void JournalReading(const ReadingResult& result);
+    void JournalMark();
+    void EndJournalIfAllSaved();
+    // Before a new run clears the readings: those of a test not all saved are saved on the
+    // operator's word or kept aside in the journal, never dropped unasked. False when they
+    // could be neither: the new run must not begin.
+    bool SecureUnsavedReadings();
+    // At start: a journal left behind is a test cut short; offers to save it.
+    void OfferJournalRecovery();
+
+    // --- Instrument and display
+    // The instrument file read at start (created from the example when missing).
+    LoadResult LoadInstrumentsAtStart();
+    void SetInstrumentName(const QString& name);
+    void SetGoCaption(const QString& caption);
+    // The graph after a change: at once, or at the release when held.
+    void RedrawAfterReading();
+    // The status of the run changed by a window (the questions of the message panel).
+    void RunStatusEdited() { emit runStatusChanged(); }
+
+    // AcquisitionHost
+    LinePort& Lines() override { return *linePort_; }
+    CharPort& Chars() override { return *charPort_; }
+    void DispatchEvents() override;
+    void LogStatus(const QString& text) override { emit statusLine(text); }
+    void RestartStatusLog(const QString& firstLine) override { emit statusLogRestarted(firstLine); }
+    void ShowGoCaption(const QString& caption) override { SetGoCaption(caption); }
+    void ShowLinesRead(int count) override { emit linesReadChanged(count); }
+    void ShowInstrumentName(const QString& name) override { SetInstrumentName(name); }
+    void ApplyActiveInstrument() override;
+    void BuildPortConfig() override;
+    void PrepareRun() override { emit runPreparing(); }
+    void HandOver(ReadingContext& context) override;
+    void HoldDrawing() override;
+    void ReleaseDrawing() override;
+    void PassEnded() override { emit passEnded(); }
+
+  signals:
+    void statusLine(const QString& text);
+    void statusLogRestarted(const QString& firstLine);
+    void runStatusChanged();
+    void goCaptionChanged(const QString& caption);
+    void linesReadChanged(int count);
+    void instrumentNameChanged(const QString& name);
+    void instrumentApplied(const InstrumentShown& shown);
+    void portConfigChanged(const QString& text);
+    void runPreparing();
+    // A reading stored; the measurement lines and the journal already hold it.
+    void readingStored(const ReadingResult& result);
+    // The measurement lines: about to be emptied (a view keeps what it showed), changed.
+    void measurementLinesClearing();
+    void measurementLinesChanged();
+    void saved(const SaveReport& report);
+    // The store is full: what was read is saved once in `file`.
+    void storeLimitReached(const QString& file);
+    // The new test's state is in place: the windows clear what they showed.
+    void testReset();
+    // Start took its state; the loop is about to run.
+    void baselineStarted();
+    void tracingMarked();
+    // The graph is to be drawn again; the discharge judged again with it after readings.
+    void plotStale();
+    void dischargeChanged();
+    void drawingHeld();
+    void drawingReleased();
+    void passEnded();
+
+  private:
+    void processReading(ReadingContext& context);
+
+    Runtime rt_;
+    // The readings of the test in progress, kept on disk as they come.
+    Journal journal_;
+    std::unique_ptr<LinePort> linePort_;
+    std::unique_ptr<CharPort> charPort_;
+    std::function<void(ReadingContext&)> readingHandler_;
+    bool plotHeld_ = false;
+    bool plotStale_ = false;
+};
+
+} // namespace quovalis
