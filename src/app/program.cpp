@@ -104,6 +104,7 @@ void Program::connectWindows() {
         if (w.HasForm2()) RedrawPlot(w);
     });
     QObject::connect(&s, &RunSession::dischargeChanged, [&w] { ShowDischargeLines(w); });
+    QObject::connect(&s, &RunSession::saltChanged, [&w] { ShowDischargeState(w); });
 }
 
 void Program::Shutdown() {

@@ -2,6 +2,7 @@
 
 #include "acquisition/posix_ports.h"
 #include "config/config_paths.h"
+#include "config/salt_settings_file.h"
 #include "graph/axis_autorange.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace quovalis {
 namespace {
@@ -73,6 +75,35 @@ void RunSession::SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPo
 }
 
 void RunSession::DispatchEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void RunSession::LoadSaltSettings() {
+    const QString path = SaltSettingsFilePath();
+    const SaltSettingsRead read = ReadSaltSettings(path);
+    rt_.salt = read.settings;
+    emit saltChanged();
+    if (!read.problems.isEmpty())
+        ShowMessage(
+            QStringLiteral("fichier du jaugeage au sel <") + path +
+            QStringLiteral("> ab\u00EEm\u00E9 :\n") + read.problems.join(QLatin1Char('\n')) +
+            QStringLiteral("\nles valeurs touch\u00E9es reprennent leur valeur par d\u00E9faut"));
+}
+
+void RunSession::SetSalt(const SaltSettings& salt) {
+    if (salt == rt_.salt) return;
+    rt_.salt = salt;
+    emit saltChanged();
+}
+
+void RunSession::SaveSaltSettings() {
+    const QString path = SaltSettingsFilePath();
+    if (IsDefault(rt_.salt) && !QFileInfo::exists(path)) return;
+    if (ReadSaltSettings(path).settings == rt_.salt && QFileInfo::exists(path)) return;
+    try {
+        WriteSaltSettings(path, rt_.salt);
+    } catch (const FileError& e) {
+        ShowMessage(e.message());
+    }
+}
 
 LoadResult RunSession::LoadInstrumentsAtStart() {
     rt_.table.InitInstrumentTable();

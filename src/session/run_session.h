@@ -91,6 +91,14 @@ class RunSession : public QObject, public AcquisitionHost {
     // At start: a journal left behind is a test cut short; offers to save it.
     void OfferJournalRecovery();
 
+    // --- The salt gauging's inputs
+    // The salt file into the run; a damaged file is reported and its damaged values keep
+    // their defaults.
+    void LoadSaltSettings();
+    void SetSalt(const SaltSettings& salt);
+    // Written when it holds something (a file never written stays unwritten).
+    void SaveSaltSettings();
+
     // --- Instrument and display
     // The instrument file read at start (created from the example when missing).
     LoadResult LoadInstrumentsAtStart();
@@ -134,6 +142,8 @@ class RunSession : public QObject, public AcquisitionHost {
     void measurementLinesClearing();
     void measurementLinesChanged();
     void saved(const SaveReport& report);
+    // The mass of salt, CF or its uncertainty changed.
+    void saltChanged();
     // The store is full: what was read is saved once in `file`.
     void storeLimitReached(const QString& file);
     // The new test's state is in place: the windows clear what they showed.

@@ -212,7 +212,7 @@ void TForm2::buildSaltGroup() {
     SetFontColour(Label_sel_etat, Rgb(190, 0, 0));
     for (QLineEdit* edit : {Edit_masse_sel, Edit_cf, Edit_incertitude_cf}) {
         connect(edit, &QLineEdit::textChanged, this, [this] { Guarded([this] { SaltEditsChanged(windows_); }); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { Guarded([this] { SaveSaltSettings(windows_); }); });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { Guarded([this] { windows_.Session().SaveSaltSettings(); }); });
     }
 }
 

@@ -88,7 +88,7 @@ void WriteProgramParameters(MainWindows& windows) {
     QList<std::pair<int, QString>> lines{{1, FolderLineText(windows.State().WorkingFolder)}};
     lines += OptionLines(windows.State().options);
     write(lines);
-    SaveSaltSettings(windows);
+    windows.Session().SaveSaltSettings();
 }
 
 } // namespace quovalis

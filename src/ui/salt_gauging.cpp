@@ -1,7 +1,6 @@
 #include "ui/salt_gauging.h"
 
 #include "ui/main_windows.h"
-#include "config/config_paths.h"
 #include "config/salt_settings_file.h"
 #include "output/result_sheet.h"
 #include "processing/runtime.h"
@@ -9,10 +8,6 @@
 #include "ui/form2.h"
 #include "ui/plot_view.h"
 #include "ui/review.h"
-#include "util/dialogs.h"
-#include "util/errors.h"
-
-#include <QFileInfo>
 
 namespace quovalis {
 namespace {
@@ -26,16 +21,8 @@ void showInEdits(TForm2& f2, const SaltSettings& s) {
 } // namespace
 
 void LoadSaltSettings(MainWindows& windows) {
-    const QString path = SaltSettingsFilePath();
-    const SaltSettingsRead read = ReadSaltSettings(path);
-    windows.State().salt = read.settings;
-    showInEdits(windows.Form2(), read.settings);
-    ShowDischargeState(windows);
-    if (!read.problems.isEmpty())
-        ShowMessage(
-            QStringLiteral("fichier du jaugeage au sel <") + path +
-            QStringLiteral("> ab\u00EEm\u00E9 :\n") + read.problems.join(QLatin1Char('\n')) +
-            QStringLiteral("\nles valeurs touch\u00E9es reprennent leur valeur par d\u00E9faut"));
+    windows.Session().LoadSaltSettings();
+    showInEdits(windows.Form2(), windows.State().salt);
 }
 
 void SaltEditsChanged(MainWindows& windows) {
@@ -68,20 +55,7 @@ void SaltEditsChanged(MainWindows& windows) {
         refused(QStringLiteral("incertitude"), f2.Edit_incertitude_cf, QStringLiteral("en %, de 0 \u00E0 100"),
                 SaltNumberText(s.cfUncertaintyPercent) + QStringLiteral(" % reste en vigueur"));
     f2.Label_sel_etat->setText(wrong.join(QLatin1Char('\n')));
-    if (s == windows.State().salt) return;
-    windows.State().salt = s;
-    ShowDischargeState(windows);
-}
-
-void SaveSaltSettings(MainWindows& windows) {
-    const QString path = SaltSettingsFilePath();
-    if (IsDefault(windows.State().salt) && !QFileInfo::exists(path)) return;
-    if (ReadSaltSettings(path).settings == windows.State().salt && QFileInfo::exists(path)) return;
-    try {
-        WriteSaltSettings(path, windows.State().salt);
-    } catch (const FileError& e) {
-        ShowMessage(e.message());
-    }
+    windows.Session().SetSalt(s);
 }
 
 void ShowDischargeState(MainWindows& windows) {
