@@ -9,6 +9,7 @@
 #include "ui/plot_view.h"
 #include "ui/program_parameters.h"
 #include "ui/reading_presenter.h"
+#include "ui/review.h"
 #include "ui/run_commands.h"
 #include "ui/run_reset.h"
 #include "ui/salt_gauging.h"
@@ -76,8 +77,8 @@ void Program::connectWindows() {
         TForm1* f = f1();
         if (!f) return;
         for (const auto& call : shown.calls) call(*f);
-        for (const auto& [field, text] : shown.axes) f->ShowAxisValue(field, text);
-        for (const auto& [label, text] : shown.extremes) f->ShowExtreme(label, text);
+        for (const auto& [field, text] : shown.widened.axes) f->ShowAxisValue(field, text);
+        for (const auto& [label, text] : shown.widened.extremes) f->ShowExtreme(label, text);
     });
     QObject::connect(&s, &RunSession::portConfigChanged, [f1, f2](const QString& text) {
         TForm1* f = f1();
@@ -100,6 +101,8 @@ void Program::connectWindows() {
     QObject::connect(&s, &RunSession::testReset, [&w] { ShowTestReset(w); });
     QObject::connect(&s, &RunSession::baselineStarted, [&w] { ShowBaselineStarted(w); });
     QObject::connect(&s, &RunSession::tracingMarked, [&w] { ShowTracingMarked(w); });
+    QObject::connect(&s, &RunSession::reviewOpened, [&w](const AxesShown& axes) { ShowOpenedTest(w, axes); });
+    QObject::connect(&s, &RunSession::reviewChanged, [&w](const ReviewShown& shown) { ShowReview(w, shown); });
     QObject::connect(&s, &RunSession::plotStale, [&w] {
         if (w.HasForm2()) RedrawPlot(w);
     });

@@ -53,8 +53,10 @@ class RecordingView : public InstrumentView, public AxisDisplay {
     void ShowQuantity2Box(Colour c2, const QString& name2) override {
         add([c2, name2](InstrumentView& v) { v.ShowQuantity2Box(c2, name2); });
     }
-    void ShowAxisValue(AxisField field, const QString& text) override { shown_.axes.emplace_back(field, text); }
-    void ShowExtreme(ExtremeLabel label, const QString& text) override { shown_.extremes.emplace_back(label, text); }
+    void ShowAxisValue(AxisField field, const QString& text) override { shown_.widened.axes.emplace_back(field, text); }
+    void ShowExtreme(ExtremeLabel label, const QString& text) override {
+        shown_.widened.extremes.emplace_back(label, text);
+    }
 
   private:
     void add(std::function<void(InstrumentView&)> call) { shown_.calls.push_back(std::move(call)); }

@@ -9,9 +9,11 @@
 #include "processing/runtime.h"
 
 #include <QDateTime>
+#include <QPoint>
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -27,11 +29,29 @@ struct SaveReport {
     bool automatic = false;
 };
 
+// Axis limits widened and extremes followed, as their boxes show them.
+struct AxesShown {
+    std::vector<std::pair<AxisField, QString>> axes;
+    std::vector<std::pair<ExtremeLabel, QString>> extremes;
+};
+
 // What applying the active instrument gives a window to show, in the order it was given.
 struct InstrumentShown {
     std::vector<std::function<void(InstrumentView&)>> calls;
-    std::vector<std::pair<AxisField, QString>> axes;
-    std::vector<std::pair<ExtremeLabel, QString>> extremes;
+    AxesShown widened;
+};
+
+// The picks of a test opened again, as typed: baseline from, baseline to, tracing, end of the
+// passage (empty: found in the curve).
+using PickTexts = std::array<QString, 4>;
+
+// What judging an opened test again gives a window to show.
+struct ReviewShown {
+    PickTexts picks; // the times of the readings the passage was judged on
+    bool found = false; // the tracing was found in the curve
+    QString tracingLabel;
+    QString dischargeLine;
+    QString flagLines;
 };
 
 // The axis limits as typed in their boxes, read when a test begins.
@@ -90,6 +110,20 @@ class RunSession : public QObject, public AcquisitionHost {
     bool SecureUnsavedReadings();
     // At start: a journal left behind is a test cut short; offers to save it.
     void OfferJournalRecovery();
+
+    // --- "relire…": a saved test or a meter's download opened as the current test
+    // False (with a message) when it cannot be read or the operator cancelled.
+    bool OpenTestFile(const QString& path, const AxisLimitTexts& typed);
+    // The passage judged again from the picks (a message names a pick that does not read).
+    void RecomputeReview(const PickTexts& typed);
+    // The sheet beside the opened file, never over it.
+    void WriteReviewSheet(const PickTexts& typed);
+    // Reading n (from 1) picked for pick k: its date goes with it. Returns its time of day.
+    QString PickReviewReading(int k, int n);
+    // A pick typed: its time stands for itself.
+    void ForgetPickDate(int k) { rt_.reopened.dates[static_cast<std::size_t>(k)].reset(); }
+    // Another of the slugs found in the file, judged on its own picks.
+    void ChooseReviewSlug(int slug);
 
     // --- The salt gauging's inputs
     // The salt file into the run; a damaged file is reported and its damaged values keep
@@ -151,6 +185,9 @@ class RunSession : public QObject, public AcquisitionHost {
     // Start took its state; the loop is about to run.
     void baselineStarted();
     void tracingMarked();
+    // A file opened again: the windows show its readings, then `reviewChanged` its judgement.
+    void reviewOpened(const AxesShown& axes);
+    void reviewChanged(const ReviewShown& shown);
     // The graph is to be drawn again; the discharge judged again with it after readings.
     void plotStale();
     void dischargeChanged();
