@@ -16,7 +16,7 @@ struct RunStatus {
     bool testComOn = false; // "test COM" pressed: it reads "stop COM" until pressed again
     PanelQuestion question = PanelQuestion::StopSave;
     bool folderPanelOpen = false;
-    QString goCaption;      // what the tracing button shows
+    QString goCaption = QStringLiteral("tra\u00E7age => t0"); // what the tracing button shows
 };
 
 // The captions drawn from the state.

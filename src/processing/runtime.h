@@ -62,7 +62,7 @@ struct Runtime {
 
     QString PortConfigString;
     // The instrument the main window names ("DEMO" in demo mode); the header line takes it.
-    QString instrumentLabel;
+    QString instrumentLabel = QStringLiteral("multim\u00E8tre"); // until an instrument is applied
     QString WorkingFolder;
 };
 

@@ -296,6 +296,25 @@ void RunSession::StopRun() {
     emit runStatusChanged();
 }
 
+void RunSession::EndForExit() {
+    rt_.acquisition.StopRequested = true;
+    Lines().Close();
+}
+
+bool RunSession::HasUnsavedReadings() const {
+    return !rt_.MeasurementLines.isEmpty() && rt_.MeasurementLines.size() - 1 != rt_.LastSavedCount;
+}
+
+void RunSession::SetQuestion(PanelQuestion question) {
+    rt_.status.question = question;
+    emit runStatusChanged();
+}
+
+void RunSession::SetFolderPanelOpen(bool open) {
+    rt_.status.folderPanelOpen = open;
+    emit runStatusChanged();
+}
+
 QString RunSession::SaveAutomatically() {
     rt_.AutoSaveInProgress = true;
     try {

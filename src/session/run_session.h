@@ -85,6 +85,11 @@ class RunSession : public QObject, public AcquisitionHost {
     void MarkTracing();
     // The loop stops at the end of its pass; the test is over.
     void StopRun();
+    // At exit: the loop stops and the port is closed; the instrument table is written when it
+    // was changed.
+    void EndForExit();
+    // Readings of the test that no save holds yet.
+    bool HasUnsavedReadings() const;
     // A save of the measurement lines (into "sauvegarde_auto" while an automatic save runs).
     // Returns the file's name, empty when there was nothing to save; file errors are raised.
     QString SaveMeasurements();
@@ -140,8 +145,10 @@ class RunSession : public QObject, public AcquisitionHost {
     void SetGoCaption(const QString& caption);
     // The graph after a change: at once, or at the release when held.
     void RedrawAfterReading();
-    // The status of the run changed by a window (the questions of the message panel).
-    void RunStatusEdited() { emit runStatusChanged(); }
+    // What the message panel asks, and whether the folder panel is open: part of the run's
+    // status, from which the captions are drawn.
+    void SetQuestion(PanelQuestion question);
+    void SetFolderPanelOpen(bool open);
 
     // AcquisitionHost
     LinePort& Lines() override { return *linePort_; }

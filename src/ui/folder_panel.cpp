@@ -61,8 +61,7 @@ bool FolderPanelOpen(MainWindows& windows) { return windows.State().status.folde
 namespace {
 
 void setFolderPanelOpen(MainWindows& windows, bool open) {
-    windows.State().status.folderPanelOpen = open;
-    ShowRunStatus(windows.Form1(), windows.State().status);
+    windows.Session().SetFolderPanelOpen(open);
 }
 
 } // namespace

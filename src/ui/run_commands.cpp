@@ -109,8 +109,7 @@ void Button_stopClick(MainWindows& windows) {
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
-    windows.State().status.question = PanelQuestion::StopSave;
-    windows.Session().RunStatusEdited();
+    windows.Session().SetQuestion(PanelQuestion::StopSave);
     f1.Label_mess->setText(notBack.isEmpty()
                                ? QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en m\u00E9moire puis les enregistrer\n")
                                : QStringLiteral("\n") + notBack + QStringLiteral("\n"));
@@ -124,8 +123,7 @@ void Button_exit_Click(MainWindows& windows) {
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
-    windows.State().status.question = PanelQuestion::Exit;
-    windows.Session().RunStatusEdited();
+    windows.Session().SetQuestion(PanelQuestion::Exit);
     ui::SetBackground(f1.Panel_question, kSilver);
     f1.Label_mess->clear();
     setPanelWidth(windows, QString());
@@ -145,19 +143,17 @@ void SpeedButton_questionClick(MainWindows& windows) {
         GuideCursor(windows, target.x(), target.y());
         f1.Panel_question->hide();
     } else if (question == PanelQuestion::Exit) {
-        rt.status.question = PanelQuestion::Exiting;
-        windows.Session().RunStatusEdited();
+        windows.Session().SetQuestion(PanelQuestion::Exiting);
         f1.SpeedButton_question->setFlat(true);
         f1.SpeedButton_annuler->hide();
         f1.Panel_question->repaint();
-        rt.acquisition.StopRequested = true;
-        windows.Session().Lines().Close();
+        windows.Session().EndForExit();
         if (windows.writeProgramParameters) windows.writeProgramParameters();
         if (rt.table.TableModified) {
             SaveInstrumentTable(rt.table, InstrumentFilePath());
             windows.ApplyActiveInstrument();
         }
-        if (!rt.MeasurementLines.isEmpty() && rt.MeasurementLines.size() - 1 != rt.LastSavedCount) {
+        if (windows.Session().HasUnsavedReadings()) {
             enregistrer_donnees(windows);
             SleepMs(rt.options.demo ? 500 : 2000);
         }

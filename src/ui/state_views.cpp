@@ -7,8 +7,8 @@
 namespace quovalis {
 
 void MirrorMainWindowState(TForm1& f, Runtime& rt) {
-    rt.instrumentLabel = f.Label_multimetre->text();
-    rt.status.goCaption = f.Button_go->text();
+    f.Label_multimetre->setText(rt.instrumentLabel);
+    f.Button_go->setText(rt.status.goCaption);
     Options& o = rt.options;
     o.measurementName = f.Edit_Prefixe->text();
     o.dateInName = f.CheckBox_date_heure->isChecked();

@@ -15,8 +15,8 @@ class TForm2;
 
 struct Runtime;
 
-// The main window's option controls, instrument name and tracing caption, taken into the
-// shared state once; the options then follow their controls.
+// The main window's option controls taken into the shared state once, the options then
+// following their controls; the instrument name and the tracing caption shown from it.
 void MirrorMainWindowState(TForm1& f, Runtime& rt);
 void ShowMainWindowOptions(TForm1& f, const Options& o);
 
