@@ -76,9 +76,12 @@ void Program::connectWindows() {
     QObject::connect(&s, &RunSession::instrumentApplied, [f1](const InstrumentShown& shown) {
         TForm1* f = f1();
         if (!f) return;
-        for (const auto& call : shown.calls) call(*f);
-        for (const auto& [field, text] : shown.widened.axes) f->ShowAxisValue(field, text);
-        for (const auto& [label, text] : shown.widened.extremes) f->ShowExtreme(label, text);
+        for (const auto& call : shown.calls)
+            call(*f);
+        for (const auto& [field, text] : shown.widened.axes)
+            f->ShowAxisValue(field, text);
+        for (const auto& [label, text] : shown.widened.extremes)
+            f->ShowExtreme(label, text);
     });
     QObject::connect(&s, &RunSession::portConfigChanged, [f1, f2](const QString& text) {
         TForm1* f = f1();
@@ -91,18 +94,24 @@ void Program::connectWindows() {
         f1()->SpeedButton_annuler_couleur->hide();
         f1()->SetShowHints(false);
     });
-    QObject::connect(&s, &RunSession::readingStored, [&w](const ReadingResult& r) { ShowReading(w, r); });
-    QObject::connect(&s, &RunSession::storeLimitReached, [&w](const QString& file) { ShowStoreLimit(w, file); });
-    QObject::connect(&s, &RunSession::measurementLinesClearing, [&w] { KeepShownMeasurementLines(w); });
+    QObject::connect(&s, &RunSession::readingStored,
+                     [&w](const ReadingResult& r) { ShowReading(w, r); });
+    QObject::connect(&s, &RunSession::storeLimitReached,
+                     [&w](const QString& file) { ShowStoreLimit(w, file); });
+    QObject::connect(&s, &RunSession::measurementLinesClearing,
+                     [&w] { KeepShownMeasurementLines(w); });
     QObject::connect(&s, &RunSession::measurementLinesChanged, [&w] {
         if (w.HasForm1()) ShowNewMeasurementLines(w);
     });
-    QObject::connect(&s, &RunSession::saved, [&w](const SaveReport& report) { ShowSave(w, report); });
+    QObject::connect(&s, &RunSession::saved,
+                     [&w](const SaveReport& report) { ShowSave(w, report); });
     QObject::connect(&s, &RunSession::testReset, [&w] { ShowTestReset(w); });
     QObject::connect(&s, &RunSession::baselineStarted, [&w] { ShowBaselineStarted(w); });
     QObject::connect(&s, &RunSession::tracingMarked, [&w] { ShowTracingMarked(w); });
-    QObject::connect(&s, &RunSession::reviewOpened, [&w](const AxesShown& axes) { ShowOpenedTest(w, axes); });
-    QObject::connect(&s, &RunSession::reviewChanged, [&w](const ReviewShown& shown) { ShowReview(w, shown); });
+    QObject::connect(&s, &RunSession::reviewOpened,
+                     [&w](const AxesShown& axes) { ShowOpenedTest(w, axes); });
+    QObject::connect(&s, &RunSession::reviewChanged,
+                     [&w](const ReviewShown& shown) { ShowReview(w, shown); });
     QObject::connect(&s, &RunSession::plotStale, [&w] {
         if (w.HasForm2()) RedrawPlot(w);
     });

@@ -42,8 +42,7 @@ void RunSession::JournalReading(const ReadingResult& result) {
         head.dateInName = rt.options.dateInName;
         // A journal this program did not begin is a test cut short that was not saved: the
         // new test must not write over it.
-        if (!journal_.Active() && PathTaken(JournalFilePath()))
-            keepAside(JournalFilePath(), {});
+        if (!journal_.Active() && PathTaken(JournalFilePath())) keepAside(JournalFilePath(), {});
         journal_.Begin(JournalFilePath(), head);
     }
     for (const QString& line : result.newLines)
@@ -65,9 +64,10 @@ bool RunSession::SecureUnsavedReadings() {
     Runtime& rt = rt_;
     const int unsaved = static_cast<int>(rt.MeasurementLines.size()) - 1 - rt.LastSavedCount;
     if (!rt.MeasuringTest || rt.MeasurementLines.isEmpty() || unsaved <= 0) return true;
-    if (AskYesNo(QStringLiteral("%1 mesures de l'essai pr\u00E9c\u00E9dent ne sont pas enregistr\u00E9es : "
-                                "les enregistrer avant de continuer ?\n(Non : elles restent dans le "
-                                "journal de secours, mis de c\u00F4t\u00E9)")
+    if (AskYesNo(QStringLiteral(
+                     "%1 mesures de l'essai pr\u00E9c\u00E9dent ne sont pas enregistr\u00E9es : "
+                     "les enregistrer avant de continuer ?\n(Non : elles restent dans le "
+                     "journal de secours, mis de c\u00F4t\u00E9)")
                      .arg(unsaved))) {
         try {
             SaveMeasurements();
@@ -80,8 +80,9 @@ bool RunSession::SecureUnsavedReadings() {
         return true;
     }
     if (!journal_.Active()) {
-        ShowMessage(QStringLiteral("Les mesures ne sont pas dans un journal de secours (il n'a pas pu "
-                                   "\u00EAtre \u00E9crit) : enregistrez-les d'abord."));
+        ShowMessage(
+            QStringLiteral("Les mesures ne sont pas dans un journal de secours (il n'a pas pu "
+                           "\u00EAtre \u00E9crit) : enregistrez-les d'abord."));
         return false;
     }
     journal_.Close();
@@ -105,8 +106,10 @@ void RunSession::OfferJournalRecovery() {
     }
     if (read.error) {
         const QString aside = keepAside(path, {});
-        ShowMessage(QStringLiteral("Le journal de secours %1 n'a pas pu \u00EAtre lu : %2\nIl est gard\u00E9 sous %3")
-                        .arg(path, *read.error, aside));
+        ShowMessage(
+            QStringLiteral(
+                "Le journal de secours %1 n'a pas pu \u00EAtre lu : %2\nIl est gard\u00E9 sous %3")
+                .arg(path, *read.error, aside));
         return;
     }
     const JournalContent journal = ReadJournal(read.bytes);
@@ -147,7 +150,8 @@ void RunSession::OfferJournalRecovery() {
         extremes ? Amplitude(shown(extremes->first), shown(extremes->second)) : 0;
     const QString folder = rt.WorkingFolder;
     const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    const QString name = FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
+    const QString name =
+        FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
     try {
         EnsureFolder(folder);
         WriteMeasurementFile(name, journal.lines);
@@ -165,18 +169,21 @@ void RunSession::OfferJournalRecovery() {
         done += QStringLiteral(
             "\n(la derni\u00E8re ligne, coup\u00E9e, a \u00E9t\u00E9 \u00E9cart\u00E9e)");
     if (!journal.strayLines.isEmpty()) {
-        done += QStringLiteral("\n%1 ligne(s) du journal qui ne sont pas des mesures ont \u00E9t\u00E9 "
-                               "\u00E9cart\u00E9es :")
-                    .arg(journal.strayLines.size());
-        for (const QString& l : journal.strayLines.mid(0, 5)) done += QStringLiteral("\n  ") + l;
+        done +=
+            QStringLiteral("\n%1 ligne(s) du journal qui ne sont pas des mesures ont \u00E9t\u00E9 "
+                           "\u00E9cart\u00E9es :")
+                .arg(journal.strayLines.size());
+        for (const QString& l : journal.strayLines.mid(0, 5))
+            done += QStringLiteral("\n  ") + l;
         if (journal.strayLines.size() > 5) done += QStringLiteral("\n  \u2026");
     }
     QFile journalFile(path);
     if (!journalFile.remove())
-        done += QStringLiteral("\nLe journal de secours %1 n'a pas pu \u00EAtre supprim\u00E9 (%2) : "
-                               "supprimez-le \u00E0 la main, sinon il sera propos\u00E9 de nouveau au "
-                               "prochain d\u00E9marrage.")
-                    .arg(path, journalFile.errorString());
+        done +=
+            QStringLiteral("\nLe journal de secours %1 n'a pas pu \u00EAtre supprim\u00E9 (%2) : "
+                           "supprimez-le \u00E0 la main, sinon il sera propos\u00E9 de nouveau au "
+                           "prochain d\u00E9marrage.")
+                .arg(path, journalFile.errorString());
     ShowMessage(done);
 }
 

@@ -37,7 +37,7 @@ Picks picksFromTexts(const PickTexts& texts, const ReopenedTest& reopened, QStri
         if (text.isEmpty()) continue;
         picks[k] = ParseTimePick(text);
         if (!picks[k]) {
-            wrong = k < 2 ? QStringLiteral("base : deux heures hh:mm:ss attendues")
+            wrong = k < 2    ? QStringLiteral("base : deux heures hh:mm:ss attendues")
                     : k == 2 ? QStringLiteral("tra\u00E7age : hh:mm:ss attendu")
                              : QStringLiteral("fin : hh:mm:ss attendu");
             return p;
@@ -185,7 +185,8 @@ void RunSession::RecomputeReview(const PickTexts& typed) {
     shown.found = r.found;
     const TracerView view{rt.processing.DisplayDecimals, test.prefix, test.unit1,
                           rt.options.areaFactorText};
-    shown.tracingLabel = TracingLabel(r.data.baselineMean, a.hasPeak ? a.peakValue : 0, r.data.area, view);
+    shown.tracingLabel =
+        TracingLabel(r.data.baselineMean, a.hasPeak ? a.peakValue : 0, r.data.area, view);
     shown.dischargeLine = DischargeLine(a);
     shown.flagLines = FlagLines(a);
     emit reviewChanged(shown);
@@ -197,7 +198,8 @@ void RunSession::WriteReviewSheet(const PickTexts& typed) {
     if (!rt.reopened.active) return;
     const LoadedTest& test = rt.reopened.test;
     QString wrong;
-    const Reanalysis r = BuildPassage(test, picksFromTexts(typed, rt.reopened, wrong), rt.tracer.AreaFactor);
+    const Reanalysis r =
+        BuildPassage(test, picksFromTexts(typed, rt.reopened, wrong), rt.tracer.AreaFactor);
     if (!wrong.isEmpty() || !r.error.isEmpty()) {
         ShowMessage(wrong.isEmpty() ? r.error : wrong);
         return;

@@ -53,7 +53,9 @@ class RecordingView : public InstrumentView, public AxisDisplay {
     void ShowQuantity2Box(Colour c2, const QString& name2) override {
         add([c2, name2](InstrumentView& v) { v.ShowQuantity2Box(c2, name2); });
     }
-    void ShowAxisValue(AxisField field, const QString& text) override { shown_.widened.axes.emplace_back(field, text); }
+    void ShowAxisValue(AxisField field, const QString& text) override {
+        shown_.widened.axes.emplace_back(field, text);
+    }
     void ShowExtreme(ExtremeLabel label, const QString& text) override {
         shown_.widened.extremes.emplace_back(label, text);
     }
@@ -67,7 +69,8 @@ class RecordingView : public InstrumentView, public AxisDisplay {
 } // namespace
 
 RunSession::RunSession(QObject* parent)
-    : QObject(parent), linePort_(std::make_unique<PosixLinePort>()), charPort_(std::make_unique<PosixCharPort>()) {}
+    : QObject(parent), linePort_(std::make_unique<PosixLinePort>()),
+      charPort_(std::make_unique<PosixCharPort>()) {}
 
 RunSession::~RunSession() = default;
 
@@ -76,7 +79,9 @@ void RunSession::SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPo
     charPort_ = std::move(chars);
 }
 
-void RunSession::DispatchEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void RunSession::DispatchEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void RunSession::LoadSaltSettings() {
     const QString path = SaltSettingsFilePath();
@@ -146,21 +151,25 @@ void RunSession::ApplyActiveInstrument() {
 }
 
 void RunSession::BuildPortConfig() {
-    rt_.PortConfigString = rt_.table.ActiveFieldText(rt_.settings.ActiveRow, QStringLiteral("COMx"), 1) +
-                           QStringLiteral(": bauds=") +
-                           rt_.table.ActiveFieldText(rt_.settings.ActiveRow, QStringLiteral("vitesse"), 1) +
-                           QStringLiteral(" parity=N data=8 stop=1");
+    rt_.PortConfigString =
+        rt_.table.ActiveFieldText(rt_.settings.ActiveRow, QStringLiteral("COMx"), 1) +
+        QStringLiteral(": bauds=") +
+        rt_.table.ActiveFieldText(rt_.settings.ActiveRow, QStringLiteral("vitesse"), 1) +
+        QStringLiteral(" parity=N data=8 stop=1");
     emit portConfigChanged(rt_.PortConfigString);
 }
 
 void RunSession::HandOver(ReadingContext& context) {
-    if (readingHandler_) readingHandler_(context);
-    else processReading(context);
+    if (readingHandler_)
+        readingHandler_(context);
+    else
+        processReading(context);
 }
 
 void RunSession::processReading(ReadingContext& ctx) {
     const ReadingResult r = ApplyReading(rt_, ctx);
-    for (const QString& line : r.statusLines) LogStatus(line);
+    for (const QString& line : r.statusLines)
+        LogStatus(line);
     if (r.outcome != ReadingResult::Outcome::Stored) return;
     if (!r.newLines.isEmpty()) emit measurementLinesChanged();
     JournalReading(r);
@@ -335,15 +344,18 @@ QString RunSession::SaveMeasurements() {
     if (lines.isEmpty() || count == rt.LastSavedCount) return {};
 
     const QDateTime now = CurrentDateTime();
-    const QString base = StampedFileBase(MeasurementFileBase(rt.options.measurementName, rt.options.demo),
-                                         rt.options.dateInName, now);
+    const QString base =
+        StampedFileBase(MeasurementFileBase(rt.options.measurementName, rt.options.demo),
+                        rt.options.dateInName, now);
     if (base.isEmpty()) return {};
 
-    const QString folder = automatic ? rt.WorkingFolder + QStringLiteral("sauvegarde_auto") : rt.WorkingFolder;
+    const QString folder =
+        automatic ? rt.WorkingFolder + QStringLiteral("sauvegarde_auto") : rt.WorkingFolder;
     EnsureFolder(folder);
     const long long amplitude = Amplitude(rt.shownHighest1, rt.shownLowest1);
     const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    const QString name = FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
+    const QString name =
+        FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
 
     WriteMeasurementFile(name, lines);
     rt.LastSavedCount = count;
@@ -351,7 +363,8 @@ QString RunSession::SaveMeasurements() {
     journal_.FlushSoon();
     if (automatic) {
         // One automatic save stands at a time: the one before goes with its sheet.
-        if (!rt.LastAutoSaveFile.isEmpty() && rt.LastAutoSaveFile != name && QFile::exists(rt.LastAutoSaveFile)) {
+        if (!rt.LastAutoSaveFile.isEmpty() && rt.LastAutoSaveFile != name &&
+            QFile::exists(rt.LastAutoSaveFile)) {
             QFile::remove(rt.LastAutoSaveFile);
             const QString oldSheet = ResultSheetName(rt.LastAutoSaveFile);
             if (oldSheet != sheet) QFile::remove(oldSheet);

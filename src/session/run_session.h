@@ -9,8 +9,8 @@
 #include "processing/runtime.h"
 
 #include <QDateTime>
-#include <QPoint>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -47,7 +47,7 @@ using PickTexts = std::array<QString, 4>;
 
 // What judging an opened test again gives a window to show.
 struct ReviewShown {
-    PickTexts picks; // the times of the readings the passage was judged on
+    PickTexts picks;    // the times of the readings the passage was judged on
     bool found = false; // the tracing was found in the curve
     QString tracingLabel;
     QString dischargeLine;
@@ -73,7 +73,9 @@ class RunSession : public QObject, public AcquisitionHost {
     Journal& RunJournal() { return journal_; }
     void SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars);
     // What becomes of a decoded reading instead of the reading step (tests listen here).
-    void SetReadingHandler(std::function<void(ReadingContext&)> handler) { readingHandler_ = std::move(handler); }
+    void SetReadingHandler(std::function<void(ReadingContext&)> handler) {
+        readingHandler_ = std::move(handler);
+    }
 
     // --- The run's commands
     // Test COM: the port read and shown without a test. False when unsaved readings of the

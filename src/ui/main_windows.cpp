@@ -13,20 +13,26 @@ void MainWindows::SetDemo(bool on, bool fromMainWindow) {
     if (fromMainWindow) {
         if (f2_) f2_->CheckBox_demo->setChecked(on);
         const Runtime& rt = State();
-        session_.SetInstrumentName(
-            on ? QStringLiteral("DEMO")
-               : rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("multim\u00E8tre"), 1));
+        session_.SetInstrumentName(on ? QStringLiteral("DEMO")
+                                      : rt.table.ActiveFieldText(rt.settings.ActiveRow,
+                                                                 QStringLiteral("multim\u00E8tre"),
+                                                                 1));
     } else {
         f1_->CheckBox_demo->setChecked(on);
     }
 }
 
 AxisLimitTexts MainWindows::TypedAxisLimits() const {
-    return {f1_->Edit_max_y1->text(), f1_->Edit_min_y1->text(), f1_->Edit_max_y2->text(), f1_->Edit_min_y2->text()};
+    return {f1_->Edit_max_y1->text(), f1_->Edit_min_y1->text(), f1_->Edit_max_y2->text(),
+            f1_->Edit_min_y2->text()};
 }
 
-void MainWindows::ValidateFolderPanel() { SpeedButton_valider_repertoireClick(*this); }
+void MainWindows::ValidateFolderPanel() {
+    SpeedButton_valider_repertoireClick(*this);
+}
 
-QString MainWindows::ParameterLine(int n) const { return ParameterFile(ParameterFilePath()).ReadParameterLine(n); }
+QString MainWindows::ParameterLine(int n) const {
+    return ParameterFile(ParameterFilePath()).ReadParameterLine(n);
+}
 
 } // namespace quovalis

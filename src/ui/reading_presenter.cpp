@@ -20,8 +20,10 @@ void ShowReading(MainWindows& windows, const ReadingResult& r) {
     TForm1& f1 = windows.Form1();
     f1.Label_n->setText(QStringLiteral("n = ") + FormatGrouped(r.n));
     if (windows.HasForm2()) windows.Form2().Label_n->setText(FormatGrouped(r.n));
-    if (r.initialPrefix) f1.Label_multiple_initial->setText(r.prefixLabel);
-    else f1.Label_multiple_courant->setText(r.prefixLabel);
+    if (r.initialPrefix)
+        f1.Label_multiple_initial->setText(r.prefixLabel);
+    else
+        f1.Label_multiple_courant->setText(r.prefixLabel);
     if (r.intervalWarning) {
         f1.Label7->show();
         f1.Label7->setText(*r.intervalWarning);
@@ -29,8 +31,10 @@ void ShowReading(MainWindows& windows, const ReadingResult& r) {
 
     f1.Label_zero->setText(r.zeroLabel);
     f1.Label_surface->setText(r.surfaceLabel);
-    for (const auto& [field, text] : r.axisTexts) f1.ShowAxisValue(field, text);
-    for (const auto& [label, text] : r.extremeTexts) f1.ShowExtreme(label, text);
+    for (const auto& [field, text] : r.axisTexts)
+        f1.ShowAxisValue(field, text);
+    for (const auto& [label, text] : r.extremeTexts)
+        f1.ShowExtreme(label, text);
 
     f1.Label_val_grand1->setText(r.value1Label);
     f1.Label_grandeur1->setText(rt.settings.Name1);

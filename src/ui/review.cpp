@@ -19,7 +19,8 @@ std::array<QLineEdit*, 4> pickBoxes(const TForm1& f) {
 PickTexts typedPicks(const TForm1& f) {
     PickTexts texts;
     const auto boxes = pickBoxes(f);
-    for (std::size_t k = 0; k < boxes.size(); ++k) texts[k] = boxes[k]->text();
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        texts[k] = boxes[k]->text();
     return texts;
 }
 
@@ -98,7 +99,8 @@ void ShowOpenedTest(MainWindows& windows, const AxesShown& axes) {
 void ShowReview(MainWindows& windows, const ReviewShown& shown) {
     TForm1& f = windows.Form1();
     const auto boxes = pickBoxes(f);
-    for (std::size_t k = 0; k < boxes.size(); ++k) boxes[k]->setText(shown.picks[k]);
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        boxes[k]->setText(shown.picks[k]);
     f.Label_relu->setText(
         QStringLiteral("relu : ") + QFileInfo(windows.State().reopened.path).fileName() +
         (shown.found ? QStringLiteral("   (tra\u00E7age trouv\u00E9 dans la courbe)") : QString()));
@@ -109,9 +111,13 @@ void ShowReview(MainWindows& windows, const ReviewShown& shown) {
     f.Label_alertes->setText(shown.flagLines);
 }
 
-void RecomputeReview(MainWindows& windows) { windows.Session().RecomputeReview(typedPicks(windows.Form1())); }
+void RecomputeReview(MainWindows& windows) {
+    windows.Session().RecomputeReview(typedPicks(windows.Form1()));
+}
 
-void WriteReviewSheet(MainWindows& windows) { windows.Session().WriteReviewSheet(typedPicks(windows.Form1())); }
+void WriteReviewSheet(MainWindows& windows) {
+    windows.Session().WriteReviewSheet(typedPicks(windows.Form1()));
+}
 
 void ReviewGraphClicked(MainWindows& windows, QPoint at) {
     const Runtime& rt = windows.State();

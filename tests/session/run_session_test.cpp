@@ -1,0 +1,239 @@
+#include "config/config_paths.h"
+#include "decimal_sign.h"
+#include "dialog_recorder.h"
+#include "fixture_path.h"
+#include "output/journal.h"
+#include "session/run_session.h"
+#include "util/cp1252.h"
+#include "util/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QStringList fileLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = cp1252::decode(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// The run without a window: a configuration folder holding the example instruments, a clock
+// that moves a second at each pass of the loop, and the test acting between passes.
+class SessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("QUOVALIS_HOME", home.path().toUtf8());
+        ASSERT_TRUE(QFile::copy(TestDataPath("config/data/example.ini"),
+                                home.filePath(QStringLiteral("Quovalis.ini"))));
+        folder = home.path() + u8("/terrain/");
+        QDir().mkdir(folder);
+        session = std::make_unique<RunSession>();
+        session->LoadInstrumentsAtStart();
+        state().WorkingFolder = folder;
+        dialogs.SetClock([this] { return now; });
+        dialogs.SetSleep([this](int ms) {
+            if (ms != 10) return;
+            ++passes;
+            now = now.addSecs(1);
+            if (onPass) onPass(passes);
+            if (passes >= 2000) state().acquisition.StopRequested = true;
+        });
+    }
+    void TearDown() override {
+        session.reset();
+        qunsetenv("QUOVALIS_HOME");
+    }
+    Runtime& state() { return session->State(); }
+    AxisLimitTexts limits() const { return {u8("1000"), u8("0"), u8("50"), u8("0")}; }
+    // A demo test: the mark at pass `mark`, Stop at pass `stop`, then the save.
+    QString demoTest(int mark, int stop) {
+        onPass = [this, mark, stop](int p) {
+            if (p == mark) session->MarkTracing();
+            if (p == stop) session->StopRun();
+        };
+        EXPECT_TRUE(session->StartBaseline(limits()));
+        onPass = nullptr;
+        return session->SaveMeasurements();
+    }
+
+    DialogRecorder dialogs;
+    DecimalSignScope sign{QLatin1Char(',')};
+    QTemporaryDir home;
+    QString folder;
+    QDateTime now{QDate(2026, 12, 15), QTime(10, 0, 0)};
+    std::unique_ptr<RunSession> session;
+    int passes = 0;
+    std::function<void(int)> onPass;
+};
+
+// Every stored reading is told once, in the lines and the journal before it is told; the run's
+// status follows the commands; the save is told with the file it wrote.
+TEST_F(SessionTest, ADemoTestIsToldReadingByReadingAndSaved) {
+    QSignalSpy stored(session.get(), &RunSession::readingStored);
+    QSignalSpy status(session.get(), &RunSession::runStatusChanged);
+    QSignalSpy saved(session.get(), &RunSession::saved);
+    QSignalSpy reset(session.get(), &RunSession::testReset);
+    QSignalSpy marked(session.get(), &RunSession::tracingMarked);
+    std::vector<RunState> states;
+    QObject::connect(session.get(), &RunSession::runStatusChanged,
+                     [&] { states.push_back(state().status.run); });
+    int journalChecks = 0;
+    QObject::connect(session.get(), &RunSession::readingStored, [&](const ReadingResult& r) {
+        EXPECT_EQ(r.n, state().store.SampleCount);
+        if (r.n % 25 != 0) return;
+        session->RunJournal().FlushNow();
+        QFile journal(JournalFilePath());
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        const JournalContent content = ReadJournal(journal.readAll());
+        ASSERT_FALSE(content.lines.isEmpty());
+        EXPECT_EQ(content.lines.back(), state().MeasurementLines.back());
+        ++journalChecks;
+    });
+
+    const QString file = demoTest(60, 120);
+
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file.startsWith(folder));
+    const int n = state().store.SampleCount;
+    EXPECT_GT(n, 100);
+    EXPECT_EQ(stored.size(), n);
+    EXPECT_EQ(journalChecks, n / 25);
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(marked.size(), 1);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states.front(), RunState::Baseline);
+    EXPECT_NE(std::find(states.begin(), states.end(), RunState::Tracing), states.end());
+    EXPECT_EQ(states.back(), RunState::Idle);
+    ASSERT_EQ(saved.size(), 1);
+    const auto report = saved.at(0).at(0).value<SaveReport>();
+    EXPECT_EQ(report.file, file);
+    EXPECT_FALSE(report.automatic);
+    EXPECT_EQ(fileLines(file), state().MeasurementLines);
+    EXPECT_EQ(fileLines(file).size(), n + 1);
+    EXPECT_TRUE(session->RunJournal().Active()); // until the run says the save holds it all
+    session->EndJournalIfAllSaved();
+    EXPECT_FALSE(session->RunJournal().Active());
+    EXPECT_TRUE(session->SaveMeasurements().isEmpty()); // nothing new: no second file
+    EXPECT_EQ(saved.size(), 1);
+}
+
+// The typed limits are read after the counts are reset: a malformed one stops Start before the
+// loop and before anything is told as reset.
+TEST_F(SessionTest, AMalformedAxisLimitStopsStartBeforeTheLoop) {
+    state().store.SampleCount = 7;
+    QSignalSpy reset(session.get(), &RunSession::testReset);
+    AxisLimitTexts typed = limits();
+    typed.min2 = u8("1,2,3");
+    EXPECT_THROW(session->StartBaseline(typed), NumberConversionError);
+    EXPECT_EQ(state().store.SampleCount, 0);
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(reset.size(), 0);
+}
+
+// Readings taken in one pass are drawn once, at the release; without a hold each is drawn.
+TEST_F(SessionTest, HeldDrawingIsDoneOnceAtTheRelease) {
+    QSignalSpy plot(session.get(), &RunSession::plotStale);
+    QSignalSpy discharge(session.get(), &RunSession::dischargeChanged);
+    session->HoldDrawing();
+    for (int i = 0; i < 3; ++i)
+        session->RedrawAfterReading();
+    EXPECT_EQ(plot.size(), 0);
+    session->ReleaseDrawing();
+    EXPECT_EQ(plot.size(), 1);
+    EXPECT_EQ(discharge.size(), 1);
+    session->ReleaseDrawing(); // nothing more to draw
+    EXPECT_EQ(plot.size(), 1);
+    session->RedrawAfterReading();
+    session->RedrawAfterReading();
+    EXPECT_EQ(plot.size(), 3);
+    EXPECT_EQ(discharge.size(), 3);
+}
+
+// What applying the instrument shows is handed over in order; the name is the run's own fact;
+// a malformed cell still hands over what came before it.
+TEST_F(SessionTest, ApplyingTheInstrumentHandsOverWhatItShows) {
+    struct Names : NoInstrumentView {
+        void ShowInstrumentName(const QString& name) override { names << name; }
+        void ShowAxis1Max(const QString& text) override { max1 = text; }
+        QStringList names;
+        QString max1;
+    };
+    for (const bool demo : {false, true}) {
+        SCOPED_TRACE(demo ? "demo" : "meter");
+        state().options.demo = demo;
+        Names shown;
+        QObject::connect(session.get(), &RunSession::instrumentApplied,
+                         [&](const InstrumentShown& s) {
+                             for (const auto& call : s.calls)
+                                 call(shown);
+                         });
+        session->ApplyActiveInstrument();
+        session->disconnect();
+        const QString meter =
+            state().table.ActiveFieldText(state().settings.ActiveRow, u8("multimètre"), 1);
+        ASSERT_FALSE(meter.isEmpty());
+        EXPECT_EQ(shown.names, (demo ? QStringList{meter, u8("DEMO")} : QStringList{meter}));
+        EXPECT_EQ(state().instrumentLabel, demo ? u8("DEMO") : meter);
+        EXPECT_FALSE(shown.max1.isEmpty());
+    }
+
+    state().options.demo = false;
+    // The occurrence is read after the name and the axes were shown.
+    state().table.SetCell(state().table.FindColumn(u8("occurence")), state().settings.ActiveRow,
+                          u8("2.5"));
+    Names shown;
+    QObject::connect(session.get(), &RunSession::instrumentApplied, [&](const InstrumentShown& s) {
+        for (const auto& call : s.calls)
+            call(shown);
+    });
+    EXPECT_THROW(session->ApplyActiveInstrument(), NumberConversionError);
+    EXPECT_EQ(shown.names.size(), 1);
+    EXPECT_FALSE(shown.max1.isEmpty());
+}
+
+// A saved test opened again is judged without a window: the tracing found where it was marked,
+// the picks told back, a pick that does not read refused with a message and nothing changed.
+TEST_F(SessionTest, ASavedTestOpenedAgainIsJudgedAndItsPicksToldBack) {
+    const QString file = demoTest(60, 200);
+    ASSERT_FALSE(file.isEmpty());
+    const int markedAt = state().store.TracingStartIndex;
+    session->EndJournalIfAllSaved();
+    QSignalSpy opened(session.get(), &RunSession::reviewOpened);
+    QSignalSpy changed(session.get(), &RunSession::reviewChanged);
+
+    ASSERT_TRUE(session->OpenTestFile(file, limits()));
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(changed.size(), 1);
+    const auto shown = changed.at(0).at(0).value<ReviewShown>();
+    EXPECT_EQ(state().store.TracingStartIndex, markedAt);
+    const QStringList lines = fileLines(file);
+    // The mark's reading's time, as the file gives it (the header comes first).
+    EXPECT_TRUE(lines[markedAt].contains(shown.picks[2])) << shown.picks[2].toStdString();
+    for (const QString& pick : shown.picks)
+        EXPECT_FALSE(pick.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8(" / ")).toStdString();
+
+    PickTexts typed = shown.picks;
+    typed[0] = u8("dix heures");
+    session->RecomputeReview(typed);
+    EXPECT_EQ(changed.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], u8("base : deux heures hh:mm:ss attendues"));
+    EXPECT_EQ(state().store.TracingStartIndex, markedAt);
+}
+
+} // namespace
