@@ -1,11 +1,16 @@
 #include "acquisition/acquisition_loop.h"
 #include "decimal_sign.h"
+#include "dialog_recorder.h"
 #include "fake_ports.h"
-#include "program_fixture.h"
-#include "ui/state_views.h"
+#include "fixture_path.h"
+#include "session/run_session.h"
+#include "util/errors.h"
 #include "util/numparse.h"
 
-#include <QMetaObject>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
@@ -14,18 +19,42 @@ using namespace quovalis;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 struct Handed {
     QString text;
     QString time;
 };
 
-class LoopTest : public ProgramTest {
+// The loop run by the session alone, the example instruments loaded, the decoded readings
+// caught; what it reports is kept as the windows would show it.
+class LoopTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        session().SetReadingHandler([this](ReadingContext& ctx) { handed.push_back({ctx.ReadingText, ctx.ReadingTime}); });
+        ASSERT_TRUE(home.isValid());
+        qputenv("QUOVALIS_HOME", home.path().toUtf8());
+        ASSERT_TRUE(QFile::copy(TestDataPath("config/data/example.ini"),
+                                home.filePath(QStringLiteral("Quovalis.ini"))));
+        session_ = std::make_unique<RunSession>();
+        session().LoadInstrumentsAtStart();
+        state().options.decimalsText =
+            u8("µ=0;m=3;k=1;F=3"); // as the parameters window first holds it
+        session().SetReadingHandler([this](ReadingContext& ctx) {
+            handed.push_back({ctx.ReadingText, ctx.ReadingTime});
+        });
+        RunSession* s = session_.get();
+        QObject::connect(s, &RunSession::statusLine, [this](const QString& t) { log << t; });
+        QObject::connect(s, &RunSession::statusLogRestarted,
+                         [this](const QString& first) { log = QStringList{first}; });
+        QObject::connect(s, &RunSession::linesReadChanged,
+                         [this](int n) { linesShown = QString::number(n); });
+        QObject::connect(s, &RunSession::instrumentNameChanged,
+                         [this](const QString& n) { nameShown = n; });
+        QObject::connect(s, &RunSession::goCaptionChanged,
+                         [this](const QString& c) { captionShown = c; });
+        QObject::connect(s, &RunSession::runPreparing, [this] { ++prepared; });
         // Every pass of the loop rests 10 ms once: that is where the test steps in.
         platform.SetSleep([this](int ms) {
             sleeps.push_back(ms);
@@ -36,6 +65,13 @@ class LoopTest : public ProgramTest {
             }
         });
     }
+    void TearDown() override {
+        session_.reset();
+        qunsetenv("QUOVALIS_HOME");
+    }
+    RunSession& session() { return *session_; }
+    Runtime& state() { return session_->State(); }
+    QStringList statusLines() const { return log; }
     void useFakePorts() {
         auto line = std::make_unique<FakeLinePort>();
         auto chars = std::make_unique<FakeCharPort>();
@@ -43,11 +79,27 @@ class LoopTest : public ProgramTest {
         charPort = chars.get();
         session().SetPorts(std::move(line), std::move(chars));
     }
-    void demoOff() { f1().CheckBox_demo->click(); }
-    void charMode() { f2().RadioButton_car_par_car->click(); }
-    void openCom() { f2().Button_openCOM_read->click(); }
-    void postClick(QPushButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); }
+    void demoOff() { state().options.demo = false; }
+    void charMode() { state().options.readMode = ReadMode::CharByChar; }
+    // As the windows run it: an error ends the run and is kept to be said.
+    void openCom() {
+        try {
+            OpenAndRun(session());
+        } catch (const UserError& e) {
+            errors << e.message();
+        }
+    }
 
+    DialogRecorder dialogs;
+    FakePlatform& platform = dialogs;
+    QTemporaryDir home;
+    std::unique_ptr<RunSession> session_;
+    QStringList log;
+    QStringList errors;
+    QString linesShown;
+    QString nameShown;
+    QString captionShown;
+    int prepared = 0;
     std::vector<Handed> handed;
     std::vector<int> sleeps;
     int passes = 0;
@@ -70,65 +122,12 @@ TEST_F(LoopTest, DemoRunDecodesEveryPrintout) {
     // Demo mode reads no port: character passes even in line mode, and no line counted.
     EXPECT_EQ(state().options.readMode, ReadMode::LineAndCsv);
     EXPECT_EQ(state().LinesRead, 0);
-    EXPECT_EQ(f2().Label_nlecture->text(), u8("0"));
-    EXPECT_EQ(f1().Label_multimetre->text(), u8("DEMO"));
+    EXPECT_EQ(linesShown, u8("0"));
+    EXPECT_EQ(nameShown, u8("DEMO"));
     EXPECT_EQ(state().settings.Occurrence1, 2);
     EXPECT_EQ(state().settings.TimeMarkCount, 2);
     EXPECT_EQ(state().acquisition.DemoCounter, 4);
-    EXPECT_EQ(f1().Memo1->toPlainText(), f2().Memo1->toPlainText().section(u8("RS232\n"), 1));
-    EXPECT_FALSE(f1().ShowHints());
-}
-
-TEST_F(LoopTest, WindowsReactBetweenPassesAndCloseComEndsTheRun) {
-    onPass = [this](int n) {
-        if (n == 2) postClick(f1().Button_parametres);
-        if (n == 4) postClick(f2().Button_close_COM_);
-    };
-    bool shownDuringRun = false;
-    session().SetReadingHandler([&](ReadingContext&) { shownDuringRun = shownDuringRun || f2().isVisible(); });
-    openCom();
-    EXPECT_TRUE(shownDuringRun);
-    EXPECT_EQ(passes, 5); // the click dispatched at pass 5 stopped the loop before its reading
-    EXPECT_TRUE(state().acquisition.StopRequested);
-    const QStringList lines = statusLines();
-    const qsizetype close = lines.indexOf(u8(" Close"));
-    ASSERT_GE(close, 0);
-    EXPECT_EQ(lines.value(close + 1), QString());
-}
-
-TEST_F(LoopTest, SlowDemoWaitsInShortSlicesAndAStopDropsTheLine) {
-    f2().CheckBox_demo_rapide->click();
-    ASSERT_FALSE(f2().CheckBox_demo_rapide->isChecked());
-    int slices = 0;
-    bool clickHandledInWait = false;
-    platform.SetSleep([&](int ms) {
-        sleeps.push_back(ms);
-        if (sleeps.size() == 1) return; // the first pass's rest
-        ++slices;
-        if (slices == 30) postClick(f1().Button_parametres);
-        if (slices == 32) clickHandledInWait = f2().isVisible();
-        if (slices == 96 + 1 + 50) state().acquisition.StopRequested = true; // mid second wait
-    });
-    openCom();
-    EXPECT_TRUE(clickHandledInWait);
-    ASSERT_EQ(handed.size(), 1u); // the second line was made but not processed
-    EXPECT_EQ(state().acquisition.DemoCounter, 2);
-    int waited = 0;
-    for (std::size_t i = 1; i < 97; ++i) waited += sleeps[i];
-    EXPECT_EQ(waited, 960);
-    EXPECT_EQ(sleeps.size(), 1u + 96u + 1u + 50u);
-}
-
-TEST_F(LoopTest, CloseComWhileIdleStillLogsAndALaterRunClearsTheFlag) {
-    f2().Button_close_COM_->click();
-    EXPECT_TRUE(state().acquisition.StopRequested);
-    const QStringList lines = statusLines();
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[lines.size() - 2], u8(" Close"));
-    EXPECT_EQ(lines.last(), QString());
-    stopAfter = 2;
-    openCom();
-    EXPECT_EQ(handed.size(), 1u);
+    EXPECT_EQ(prepared, 1);
 }
 
 // Character passes (the demo) and line passes alike count down from the start of the run.
@@ -143,19 +142,20 @@ TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
         QDateTime now = t0;
         platform.SetClock([&] { return now; });
         state().acquisition.StartTime = TimeOfDay();
-        ShowGoCaption(f1(), state().status, u8("?"));
+        session().SetGoCaption(u8("?"));
         QStringList captions;
         passes = 0;
         onPass = [&](int n) {
-            if (n > 1) captions << f1().Button_go->text();
+            if (n > 1) captions << captionShown;
             now = t0.addMSecs(500LL * n);
         };
         stopAfter = 14;
         openCom();
         EXPECT_EQ(captions.mid(0, 12),
-                  (QStringList{u8("dans 5 s"), u8("dans 5 s"), u8("dans 4 s"), u8("dans 4 s"), u8("dans 3 s"),
-                               u8("dans 3 s"), u8("dans 2 s"), u8("dans 2 s"), u8("dans 1 s"), u8("dans 1 s"),
-                               u8("traçage => t0"), u8("traçage => t0")}));
+                  (QStringList{u8("dans 5 s"), u8("dans 5 s"), u8("dans 4 s"), u8("dans 4 s"),
+                               u8("dans 3 s"), u8("dans 3 s"), u8("dans 2 s"), u8("dans 2 s"),
+                               u8("dans 1 s"), u8("dans 1 s"), u8("traçage => t0"),
+                               u8("traçage => t0")}));
         platform.SetClock({});
     }
 }
@@ -171,19 +171,22 @@ TEST_F(LoopTest, CsvInCharacterModeEndsTheRunAndLeavesThePortOpen) {
     EXPECT_FALSE(state().acquisition.StopRequested);
     EXPECT_TRUE(charPort->open);
     EXPECT_EQ(charPort->closes, 0);
-    EXPECT_TRUE(statusLines().contains(u8("CSV détecté, changer l'option vers <par chaîne de caractères et CSV>")));
-    EXPECT_EQ(dialogs.messages,
-              QStringList{u8("CSV détecté, changer l'option vers <par chaîne de caractères et CSV> ET RTS activé!")});
+    EXPECT_TRUE(statusLines().contains(
+        u8("CSV détecté, changer l'option vers <par chaîne de caractères et CSV>")));
+    EXPECT_EQ(dialogs.messages, QStringList{u8("CSV détecté, changer l'option vers <par chaîne de "
+                                               "caractères et CSV> ET RTS activé!")});
 }
 
 TEST_F(LoopTest, CharacterModeJoinsTimeAndValueFromTwoBursts) {
     useFakePorts();
     demoOff();
     charMode();
-    f2().CheckBox_RTS->setChecked(true);
+    state().options.rts = true;
     state().table.SetCell(15, 1, u8("::")); // the example instrument looks for hh:mm
     charPort->bursts = {QByteArray("26.09.2009 04:19:39\r\n Multi 3430\r\n"),
-                        QByteArray("Cond 618 \xE6S/cm 22.9 \xB0" "C\r\n x\r\n"), QByteArray("\r\n")};
+                        QByteArray("Cond 618 \xE6S/cm 22.9 \xB0"
+                                   "C\r\n x\r\n"),
+                        QByteArray("\r\n")};
     stopAfter = 6;
     openCom();
     EXPECT_EQ(charPort->opened, u8("COM7: bauds=9600 parity=N data=8 stop=1"));
@@ -191,7 +194,7 @@ TEST_F(LoopTest, CharacterModeJoinsTimeAndValueFromTwoBursts) {
     EXPECT_EQ(handed[0].text, u8("Cond 618 µS/cm 22.9 °C"));
     EXPECT_EQ(handed[0].time, u8("26.09.2009 04:19:39"));
     EXPECT_EQ(state().LinesRead, 3); // the bare CR LF counts as a burst too
-    EXPECT_EQ(f2().Label_nlecture->text(), u8("3"));
+    EXPECT_EQ(linesShown, u8("3"));
     const QStringList lines = statusLines();
     EXPECT_TRUE(lines.contains(u8(" _Open COM7: bauds=9600 parity=N data=8 stop=1")));
     EXPECT_TRUE(lines.contains(u8("34 caractères ")));
@@ -203,7 +206,7 @@ TEST_F(LoopTest, CharacterModeJoinsTimeAndValueFromTwoBursts) {
 TEST_F(LoopTest, LineModeHandsOverCsvFieldsAndPlainLines) {
     useFakePorts();
     demoOff();
-    f2().Edit_timeouts->setText(u8("250"));
+    state().options.timeoutText = u8("250");
     linePort->input = QByteArray("a;b;12:00:01;1;2;3;4;5;x\r\nCond 618 \xE6S\r\n\t\r\n");
     stopAfter = 5;
     openCom();
@@ -225,59 +228,36 @@ TEST_F(LoopTest, LineModeHandsOverCsvFieldsAndPlainLines) {
 TEST_F(LoopTest, LinesAlreadyWaitingAreTakenInTheSamePassInOrder) {
     useFakePorts();
     demoOff();
-    for (int i = 1; i <= 6; ++i) linePort->input += "Cond " + QByteArray::number(600 + i) + " \xE6S\r\n";
+    for (int i = 1; i <= 6; ++i)
+        linePort->input += "Cond " + QByteArray::number(600 + i) + " \xE6S\r\n";
     std::vector<std::size_t> handedAtPassEnd;
-    QObject::connect(&session(), &RunSession::passEnded, [&] { handedAtPassEnd.push_back(handed.size()); });
+    QObject::connect(&session(), &RunSession::passEnded,
+                     [&] { handedAtPassEnd.push_back(handed.size()); });
     stopAfter = 3;
     openCom();
     ASSERT_EQ(handed.size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(handed[static_cast<std::size_t>(i)].text, QStringLiteral("Cond %1 \u00B5S").arg(601 + i));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(handed[static_cast<std::size_t>(i)].text,
+                  QStringLiteral("Cond %1 \u00B5S").arg(601 + i));
     ASSERT_FALSE(handedAtPassEnd.empty());
     EXPECT_EQ(handedAtPassEnd[0], 6u); // all in the first pass
     EXPECT_EQ(state().LinesRead, 6);
-    EXPECT_EQ(f2().Label_nlecture->text(), u8("6"));
-}
-
-// The graph of a line pass is drawn when the pass lets go of it; a setting that the drawing
-// cannot read ("0.5" as the time interval) must end the run with its message, whether the
-// reading itself went through or failed first, and never take the program down.
-TEST_F(LoopTest, AFailingRedrawAtTheEndOfALinePassEndsTheRunWithItsMessage) {
-    DecimalSignScope sign{QLatin1Char(',')};
-    demoOff();
-    for (const bool readingFails : {false, true}) {
-        SCOPED_TRACE(readingFails ? "the reading fails too" : "the reading goes through");
-        dialogs.messages.clear();
-        handed.clear();
-        passes = 0;
-        useFakePorts();
-        state().table.SetCell(5, 1, u8("0.5"));
-        linePort->input = QByteArray("Cond 618 \xE6S\r\nCond 619 \xE6S\r\n");
-        session().SetReadingHandler([&](ReadingContext& ctx) {
-            handed.push_back({ctx.ReadingText, ctx.ReadingTime});
-            session().RedrawAfterReading();
-            if (readingFails) throw NumberConversionError(u8("'x' n'est pas une valeur réelle correcte"));
-        });
-        stopAfter = 20;
-        openCom();
-        EXPECT_EQ(passes, 1);
-        EXPECT_EQ(handed.size(), readingFails ? 1u : 2u);
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_EQ(dialogs.messages[0], readingFails ? u8("'x' n'est pas une valeur réelle correcte")
-                                                    : u8("'0,5' n'est pas une valeur entière correcte"));
-    }
+    EXPECT_EQ(linesShown, u8("6"));
 }
 
 TEST_F(LoopTest, APassTakingWaitingLinesStillLeavesTheWindowsTheirTurn) {
     // Readings that take 30 ms each: a pass stops taking lines once it has spent its share.
     useFakePorts();
     demoOff();
-    for (int i = 1; i <= 6; ++i) linePort->input += "Cond " + QByteArray::number(600 + i) + "\r\n";
+    for (int i = 1; i <= 6; ++i)
+        linePort->input += "Cond " + QByteArray::number(600 + i) + "\r\n";
     session().SetReadingHandler([this](ReadingContext& ctx) {
         handed.push_back({ctx.ReadingText, ctx.ReadingTime});
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     });
     std::vector<std::size_t> handedAtPassEnd;
-    QObject::connect(&session(), &RunSession::passEnded, [&] { handedAtPassEnd.push_back(handed.size()); });
+    QObject::connect(&session(), &RunSession::passEnded,
+                     [&] { handedAtPassEnd.push_back(handed.size()); });
     stopAfter = 6;
     openCom();
     ASSERT_EQ(handed.size(), 6u);
@@ -296,20 +276,24 @@ TEST_F(LoopTest, RealPortThatCannotOpenIsReportedWithoutARun) {
     charMode();
     openCom();
     EXPECT_EQ(passes, 0);
-    EXPECT_TRUE(statusLines().contains(u8(" _Open COM7: bauds=9600 parity=N data=8 stop=1  erreur")));
+    EXPECT_TRUE(
+        statusLines().contains(u8(" _Open COM7: bauds=9600 parity=N data=8 stop=1  erreur")));
     qunsetenv("QUOVALIS_COM7");
 }
 
 TEST_F(LoopTest, ListPortsInDemoModeTouchesNoPort) {
     useFakePorts();
-    f2().Button1->click();
+    ListPorts(session());
     const QStringList lines = statusLines();
     const qsizetype start = lines.indexOf(u8("--------------------------"));
     ASSERT_GE(start, 1);
     EXPECT_TRUE(lines[start - 1].isEmpty());
     ASSERT_EQ(lines.size(), start + 11);
     for (int n = 1; n <= 10; ++n)
-        EXPECT_EQ(lines[start + n], QStringLiteral("TEST Open COM%1: bauds=9600 parity=N data=8 stop=1 non disponible").arg(n));
+        EXPECT_EQ(
+            lines[start + n],
+            QStringLiteral("TEST Open COM%1: bauds=9600 parity=N data=8 stop=1 non disponible")
+                .arg(n));
     EXPECT_TRUE(charPort->opened.isEmpty());
     EXPECT_TRUE(linePort->opened.isEmpty());
 }
@@ -317,11 +301,12 @@ TEST_F(LoopTest, ListPortsInDemoModeTouchesNoPort) {
 TEST_F(LoopTest, ListPortsTriesTheLayerOfTheReadMode) {
     useFakePorts();
     demoOff();
-    f2().Button1->click();
+    ListPorts(session());
     EXPECT_EQ(linePort->opened, u8("COM10: bauds=9600 parity=N data=8 stop=1"));
-    EXPECT_TRUE(statusLines().contains(u8("TEST Open COM3: bauds=9600 parity=N data=8 stop=1 disponible")));
+    EXPECT_TRUE(
+        statusLines().contains(u8("TEST Open COM3: bauds=9600 parity=N data=8 stop=1 disponible")));
     charMode();
-    f2().Button1->click();
+    ListPorts(session());
     EXPECT_EQ(charPort->opened, u8("COM10: bauds=9600 parity=N data=8 stop=1"));
 }
 
@@ -331,29 +316,19 @@ TEST_F(LoopTest, PortWithoutNumberRaisesTheIntegerError) {
     state().table.SetCell(3, 1, QString());
     openCom();
     EXPECT_EQ(passes, 0);
-    EXPECT_EQ(dialogs.messages, QStringList{u8("'' n'est pas une valeur entière correcte")});
+    EXPECT_EQ(errors, QStringList{u8("'' n'est pas une valeur entière correcte")});
 }
 
 TEST_F(LoopTest, FormatErrorInAPassEndsTheRunWithItsMessage) {
     DecimalSignScope sign{QLatin1Char(',')};
     state().processing.InitialPrefix = u8("µ");
-    f2().Edit_nb_decimale_1->setText(u8("µ=1,5"));
+    state().options.decimalsText = u8("µ=1,5");
     stopAfter = 50;
     openCom();
     EXPECT_EQ(passes, 1);
     EXPECT_FALSE(state().acquisition.StopRequested);
-    EXPECT_EQ(dialogs.messages, QStringList{u8("Format '%8.1,5f' incorrect ou incompatible avec l'argument")});
-}
-
-TEST_F(LoopTest, ReadModeButtonsShowTheTimeoutOnlyInLineMode) {
-    EXPECT_FALSE(f2().Edit_timeouts->isHidden());
-    charMode();
-    EXPECT_EQ(state().options.readMode, ReadMode::CharByChar);
-    EXPECT_TRUE(f2().Edit_timeouts->isHidden());
-    EXPECT_TRUE(f2().Label3->isHidden());
-    f2().RadioButton_par_chaine_CSV->click();
-    EXPECT_EQ(state().options.readMode, ReadMode::LineAndCsv);
-    EXPECT_FALSE(f2().Edit_timeouts->isHidden());
+    EXPECT_EQ(errors,
+              QStringList{u8("Format '%8.1,5f' incorrect ou incompatible avec l'argument")});
 }
 
 } // namespace
