@@ -1,18 +1,9 @@
 #include "config/config_paths.h"
-#include "decimal_sign.h"
-#include "dialog_recorder.h"
-#include "fixture_path.h"
 #include "output/journal.h"
-#include "session/run_session.h"
-#include "util/cp1252.h"
+#include "session_fixture.h"
 #include "util/errors.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using namespace quovalis;
 
@@ -21,64 +12,6 @@ namespace {
 QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
-
-QStringList fileLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = cp1252::decode(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    return lines;
-}
-
-// The run without a window: a configuration folder holding the example instruments, a clock
-// that moves a second at each pass of the loop, and the test acting between passes.
-class SessionTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        qputenv("QUOVALIS_HOME", home.path().toUtf8());
-        ASSERT_TRUE(QFile::copy(TestDataPath("config/data/example.ini"),
-                                home.filePath(QStringLiteral("Quovalis.ini"))));
-        folder = home.path() + u8("/terrain/");
-        QDir().mkdir(folder);
-        session = std::make_unique<RunSession>();
-        session->LoadInstrumentsAtStart();
-        state().WorkingFolder = folder;
-        dialogs.SetClock([this] { return now; });
-        dialogs.SetSleep([this](int ms) {
-            if (ms != 10) return;
-            ++passes;
-            now = now.addSecs(1);
-            if (onPass) onPass(passes);
-            if (passes >= 2000) state().acquisition.StopRequested = true;
-        });
-    }
-    void TearDown() override {
-        session.reset();
-        qunsetenv("QUOVALIS_HOME");
-    }
-    Runtime& state() { return session->State(); }
-    AxisLimitTexts limits() const { return {u8("1000"), u8("0"), u8("50"), u8("0")}; }
-    // A demo test: the mark at pass `mark`, Stop at pass `stop`, then the save.
-    QString demoTest(int mark, int stop) {
-        onPass = [this, mark, stop](int p) {
-            if (p == mark) session->MarkTracing();
-            if (p == stop) session->StopRun();
-        };
-        EXPECT_TRUE(session->StartBaseline(limits()));
-        onPass = nullptr;
-        return session->SaveMeasurements();
-    }
-
-    DialogRecorder dialogs;
-    DecimalSignScope sign{QLatin1Char(',')};
-    QTemporaryDir home;
-    QString folder;
-    QDateTime now{QDate(2026, 12, 15), QTime(10, 0, 0)};
-    std::unique_ptr<RunSession> session;
-    int passes = 0;
-    std::function<void(int)> onPass;
-};
 
 // Every stored reading is told once, in the lines and the journal before it is told; the run's
 // status follows the commands; the save is told with the file it wrote.
@@ -122,8 +55,8 @@ TEST_F(SessionTest, ADemoTestIsToldReadingByReadingAndSaved) {
     const auto report = saved.at(0).at(0).value<SaveReport>();
     EXPECT_EQ(report.file, file);
     EXPECT_FALSE(report.automatic);
-    EXPECT_EQ(fileLines(file), state().MeasurementLines);
-    EXPECT_EQ(fileLines(file).size(), n + 1);
+    EXPECT_EQ(FileLines(file), state().MeasurementLines);
+    EXPECT_EQ(FileLines(file).size(), n + 1);
     EXPECT_TRUE(session->RunJournal().Active()); // until the run says the save holds it all
     session->EndJournalIfAllSaved();
     EXPECT_FALSE(session->RunJournal().Active());
@@ -220,7 +153,7 @@ TEST_F(SessionTest, ASavedTestOpenedAgainIsJudgedAndItsPicksToldBack) {
     ASSERT_EQ(changed.size(), 1);
     const auto shown = changed.at(0).at(0).value<ReviewShown>();
     EXPECT_EQ(state().store.TracingStartIndex, markedAt);
-    const QStringList lines = fileLines(file);
+    const QStringList lines = FileLines(file);
     // The mark's reading's time, as the file gives it (the header comes first).
     EXPECT_TRUE(lines[markedAt].contains(shown.picks[2])) << shown.picks[2].toStdString();
     for (const QString& pick : shown.picks)
