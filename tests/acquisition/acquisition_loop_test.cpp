@@ -1,16 +1,8 @@
 #include "acquisition/acquisition_loop.h"
-#include "decimal_sign.h"
-#include "dialog_recorder.h"
-#include "fake_ports.h"
-#include "fixture_path.h"
-#include "session/run_session.h"
+#include "loop_stepper.h"
+#include "session_fixture.h"
 #include "util/errors.h"
 #include "util/numparse.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
@@ -23,28 +15,20 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-struct Handed {
-    QString text;
-    QString time;
-};
-
-// The loop run by the session alone, the example instruments loaded, the decoded readings
-// caught; what it reports is kept as the windows would show it.
-class LoopTest : public ::testing::Test {
+// The loop run by the session alone, the decoded readings caught; what it reports is kept as
+// the windows would show it.
+class LoopTest : public SessionTest, public LoopStepper {
   protected:
+    // The loop's own pass count, not the fixture's clock passes.
+    using LoopStepper::onPass;
+    using LoopStepper::passes;
+
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        qputenv("QUOVALIS_HOME", home.path().toUtf8());
-        ASSERT_TRUE(QFile::copy(TestDataPath("config/data/example.ini"),
-                                home.filePath(QStringLiteral("Quovalis.ini"))));
-        session_ = std::make_unique<RunSession>();
-        session().LoadInstrumentsAtStart();
+        SessionTest::SetUp();
         state().options.decimalsText =
             u8("µ=0;m=3;k=1;F=3"); // as the parameters window first holds it
-        session().SetReadingHandler([this](ReadingContext& ctx) {
-            handed.push_back({ctx.ReadingText, ctx.ReadingTime});
-        });
-        RunSession* s = session_.get();
+        Install(*session, dialogs);
+        RunSession* s = session.get();
         QObject::connect(s, &RunSession::statusLine, [this](const QString& t) { log << t; });
         QObject::connect(s, &RunSession::statusLogRestarted,
                          [this](const QString& first) { log = QStringList{first}; });
@@ -55,58 +39,27 @@ class LoopTest : public ::testing::Test {
         QObject::connect(s, &RunSession::goCaptionChanged,
                          [this](const QString& c) { captionShown = c; });
         QObject::connect(s, &RunSession::runPreparing, [this] { ++prepared; });
-        // Every pass of the loop rests 10 ms once: that is where the test steps in.
-        platform.SetSleep([this](int ms) {
-            sleeps.push_back(ms);
-            if (ms == 10) {
-                ++passes;
-                if (onPass) onPass(passes);
-                if (passes >= stopAfter) state().acquisition.StopRequested = true;
-            }
-        });
     }
-    void TearDown() override {
-        session_.reset();
-        qunsetenv("QUOVALIS_HOME");
-    }
-    RunSession& session() { return *session_; }
-    Runtime& state() { return session_->State(); }
     QStringList statusLines() const { return log; }
-    void useFakePorts() {
-        auto line = std::make_unique<FakeLinePort>();
-        auto chars = std::make_unique<FakeCharPort>();
-        linePort = line.get();
-        charPort = chars.get();
-        session().SetPorts(std::move(line), std::move(chars));
-    }
+    void useFakePorts() { UseFakePorts(*session); }
     void demoOff() { state().options.demo = false; }
     void charMode() { state().options.readMode = ReadMode::CharByChar; }
     // As the windows run it: an error ends the run and is kept to be said.
     void openCom() {
         try {
-            OpenAndRun(session());
+            OpenAndRun(*session);
         } catch (const UserError& e) {
             errors << e.message();
         }
     }
 
-    DialogRecorder dialogs;
     FakePlatform& platform = dialogs;
-    QTemporaryDir home;
-    std::unique_ptr<RunSession> session_;
     QStringList log;
     QStringList errors;
     QString linesShown;
     QString nameShown;
     QString captionShown;
     int prepared = 0;
-    std::vector<Handed> handed;
-    std::vector<int> sleeps;
-    int passes = 0;
-    int stopAfter = 1000;
-    std::function<void(int)> onPass;
-    FakeLinePort* linePort = nullptr;
-    FakeCharPort* charPort = nullptr;
 };
 
 TEST_F(LoopTest, DemoRunDecodesEveryPrintout) {
@@ -142,7 +95,7 @@ TEST_F(LoopTest, CountdownThenTracingTextInBothPassKinds) {
         QDateTime now = t0;
         platform.SetClock([&] { return now; });
         state().acquisition.StartTime = TimeOfDay();
-        session().SetGoCaption(u8("?"));
+        session->SetGoCaption(u8("?"));
         QStringList captions;
         passes = 0;
         onPass = [&](int n) {
@@ -231,7 +184,7 @@ TEST_F(LoopTest, LinesAlreadyWaitingAreTakenInTheSamePassInOrder) {
     for (int i = 1; i <= 6; ++i)
         linePort->input += "Cond " + QByteArray::number(600 + i) + " \xE6S\r\n";
     std::vector<std::size_t> handedAtPassEnd;
-    QObject::connect(&session(), &RunSession::passEnded,
+    QObject::connect(&*session, &RunSession::passEnded,
                      [&] { handedAtPassEnd.push_back(handed.size()); });
     stopAfter = 3;
     openCom();
@@ -251,12 +204,12 @@ TEST_F(LoopTest, APassTakingWaitingLinesStillLeavesTheWindowsTheirTurn) {
     demoOff();
     for (int i = 1; i <= 6; ++i)
         linePort->input += "Cond " + QByteArray::number(600 + i) + "\r\n";
-    session().SetReadingHandler([this](ReadingContext& ctx) {
+    session->SetReadingHandler([this](ReadingContext& ctx) {
         handed.push_back({ctx.ReadingText, ctx.ReadingTime});
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     });
     std::vector<std::size_t> handedAtPassEnd;
-    QObject::connect(&session(), &RunSession::passEnded,
+    QObject::connect(&*session, &RunSession::passEnded,
                      [&] { handedAtPassEnd.push_back(handed.size()); });
     stopAfter = 6;
     openCom();
@@ -283,7 +236,7 @@ TEST_F(LoopTest, RealPortThatCannotOpenIsReportedWithoutARun) {
 
 TEST_F(LoopTest, ListPortsInDemoModeTouchesNoPort) {
     useFakePorts();
-    ListPorts(session());
+    ListPorts(*session);
     const QStringList lines = statusLines();
     const qsizetype start = lines.indexOf(u8("--------------------------"));
     ASSERT_GE(start, 1);
@@ -301,12 +254,12 @@ TEST_F(LoopTest, ListPortsInDemoModeTouchesNoPort) {
 TEST_F(LoopTest, ListPortsTriesTheLayerOfTheReadMode) {
     useFakePorts();
     demoOff();
-    ListPorts(session());
+    ListPorts(*session);
     EXPECT_EQ(linePort->opened, u8("COM10: bauds=9600 parity=N data=8 stop=1"));
     EXPECT_TRUE(
         statusLines().contains(u8("TEST Open COM3: bauds=9600 parity=N data=8 stop=1 disponible")));
     charMode();
-    ListPorts(session());
+    ListPorts(*session);
     EXPECT_EQ(charPort->opened, u8("COM10: bauds=9600 parity=N data=8 stop=1"));
 }
 

@@ -1,6 +1,6 @@
 #include "acquisition/acquisition_loop.h"
 #include "decimal_sign.h"
-#include "fake_ports.h"
+#include "loop_stepper.h"
 #include "program_fixture.h"
 #include "ui/state_views.h"
 #include "util/numparse.h"
@@ -18,48 +18,18 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-struct Handed {
-    QString text;
-    QString time;
-};
-
 // The loop as the windows see it: they react between passes, and their own buttons drive it.
-class LoopWindowsTest : public ProgramTest {
+class LoopWindowsTest : public ProgramTest, public LoopStepper {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        session().SetReadingHandler([this](ReadingContext& ctx) {
-            handed.push_back({ctx.ReadingText, ctx.ReadingTime});
-        });
-        // Every pass of the loop rests 10 ms once: that is where the test steps in.
-        platform.SetSleep([this](int ms) {
-            sleeps.push_back(ms);
-            if (ms == 10) {
-                ++passes;
-                if (onPass) onPass(passes);
-                if (passes >= stopAfter) state().acquisition.StopRequested = true;
-            }
-        });
+        Install(session(), platform);
     }
-    void useFakePorts() {
-        auto line = std::make_unique<FakeLinePort>();
-        auto chars = std::make_unique<FakeCharPort>();
-        linePort = line.get();
-        charPort = chars.get();
-        session().SetPorts(std::move(line), std::move(chars));
-    }
+    void useFakePorts() { UseFakePorts(session()); }
     void demoOff() { f1().CheckBox_demo->click(); }
     void charMode() { f2().RadioButton_car_par_car->click(); }
     void openCom() { f2().Button_openCOM_read->click(); }
     void postClick(QPushButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); }
-
-    std::vector<Handed> handed;
-    std::vector<int> sleeps;
-    int passes = 0;
-    int stopAfter = 1000;
-    std::function<void(int)> onPass;
-    FakeLinePort* linePort = nullptr;
-    FakeCharPort* charPort = nullptr;
 };
 
 TEST_F(LoopWindowsTest, WindowsReactBetweenPassesAndCloseComEndsTheRun) {
