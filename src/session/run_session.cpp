@@ -305,6 +305,13 @@ void RunSession::StopRun() {
     emit runStatusChanged();
 }
 
+QString RunSession::StopAndSave() {
+    StopRun();
+    const QString name = SaveMeasurements();
+    EndJournalIfAllSaved();
+    return name;
+}
+
 void RunSession::EndForExit() {
     rt_.acquisition.StopRequested = true;
     Lines().Close();

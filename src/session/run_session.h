@@ -87,6 +87,9 @@ class RunSession : public QObject, public AcquisitionHost {
     void MarkTracing();
     // The loop stops at the end of its pass; the test is over.
     void StopRun();
+    // Stop + save: the run stopped, its readings saved, and the journal ended once the save
+    // holds them all. Returns the saved file's name (empty: nothing new to save).
+    QString StopAndSave();
     // At exit: the loop stops and the port is closed; the instrument table is written when it
     // was changed.
     void EndForExit();

@@ -45,7 +45,10 @@ void ShowSave(MainWindows& windows, const SaveReport& report) {
 }
 
 void enregistrer_donnees(MainWindows& windows) {
-    const QString name = windows.Session().SaveMeasurements();
+    ShowSaveInPanel(windows, windows.Session().SaveMeasurements());
+}
+
+void ShowSaveInPanel(MainWindows& windows, const QString& name) {
     TForm1& f1 = windows.Form1();
     f1.SpeedButton_annuler->hide();
     if (name.isEmpty()) return;

@@ -17,6 +17,8 @@ void KeepShownMeasurementLines(MainWindows& windows);
 void ShowSave(MainWindows& windows, const SaveReport& report);
 // Saves and reports the save in the message panel.
 void enregistrer_donnees(MainWindows& windows);
+// The message panel says where a save went (nothing when there was nothing to save).
+void ShowSaveInPanel(MainWindows& windows, const QString& file);
 void OpenWithTextEditor(MainWindows& windows, const QString& folder, const QString& file);
 
 } // namespace quovalis

@@ -1,13 +1,13 @@
 #include "ui/run_commands.h"
 
 #include "acquisition/acquisition_loop.h"
-#include "ui/main_windows.h"
 #include "config/config_paths.h"
-#include "ui/measurement_saver.h"
 #include "processing/message_panel.h"
 #include "ui/cursor.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/main_windows.h"
+#include "ui/measurement_saver.h"
 #include "util/datetime.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
@@ -21,18 +21,20 @@ namespace {
 constexpr Colour kSilver = Rgb(192, 192, 192);
 
 // Screen position of a point of the main window's client area (scrolled with its controls).
-QPoint onScreen(MainWindows& windows, QPoint inWindow) { return windows.Form1().Button_stop->parentWidget()->mapToGlobal(inWindow); }
+QPoint onScreen(MainWindows& windows, QPoint inWindow) {
+    return windows.Form1().Button_stop->parentWidget()->mapToGlobal(inWindow);
+}
 
-QPoint centreOf(const QWidget* w) { return w->pos() + QPoint(w->width() / 2, w->height() / 2); }
+QPoint centreOf(const QWidget* w) {
+    return w->pos() + QPoint(w->width() / 2, w->height() / 2);
+}
 
 void setPanelWidth(MainWindows& windows, const QString& text) {
     windows.Form1().SetMessagePanelWidth(MessagePanelWidth(text, 641));
 }
 
 void stopAndSave(MainWindows& windows) {
-    windows.Session().StopRun();
-    enregistrer_donnees(windows);
-    windows.Session().EndJournalIfAllSaved();
+    ShowSaveInPanel(windows, windows.Session().StopAndSave());
 }
 
 } // namespace
@@ -63,8 +65,10 @@ void Button_STARTClick(MainWindows& windows) {
 void ShowBaselineStarted(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
     // An interval of 0 minutes means no automatic save, not a save at every turn of the loop.
-    if (windows.State().options.autoSave && f1.Timer1->interval() > 0) f1.Timer1->start();
-    else f1.Timer1->stop();
+    if (windows.State().options.autoSave && f1.Timer1->interval() > 0)
+        f1.Timer1->start();
+    else
+        f1.Timer1->stop();
     if (!f1.CheckBox_demo->isChecked()) f1.CheckBox_demo->hide();
     f1.Button_START->setEnabled(false);
     f1.Button_stop->setEnabled(true);
@@ -73,14 +77,18 @@ void ShowBaselineStarted(MainWindows& windows) {
     f1.SpeedButton_annuler->hide();
     f1.Button_go->show();
     f1.Button_go->setFocus();
-    f1.Label_mess->setText(QStringLiteral("acquisition de la ligne de base\nattendre environ une minute (n ~ 60)\npuis [") +
-                           windows.State().options.startText +
-                           QStringLiteral("]  pour marquer le d\u00E9but du tra\u00E7age"));
+    f1.Label_mess->setText(
+        QStringLiteral(
+            "acquisition de la ligne de base\nattendre environ une minute (n ~ 60)\npuis [") +
+        windows.State().options.startText +
+        QStringLiteral("]  pour marquer le d\u00E9but du tra\u00E7age"));
     setPanelWidth(windows, f1.Label_mess->text());
     PresentMessagePanel(windows, true);
 }
 
-void Button_goClick(MainWindows& windows) { windows.Session().MarkTracing(); }
+void Button_goClick(MainWindows& windows) {
+    windows.Session().MarkTracing();
+}
 
 void ShowTracingMarked(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
@@ -111,7 +119,8 @@ void Button_stopClick(MainWindows& windows) {
     f1.Button_go->hide();
     windows.Session().SetQuestion(PanelQuestion::StopSave);
     f1.Label_mess->setText(notBack.isEmpty()
-                               ? QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en m\u00E9moire puis les enregistrer\n")
+                               ? QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en "
+                                                "m\u00E9moire puis les enregistrer\n")
                                : QStringLiteral("\n") + notBack + QStringLiteral("\n"));
     setPanelWidth(windows, f1.Label_mess->text());
     f1.Panel_question->repaint();
@@ -177,12 +186,15 @@ void SpeedButton_croix_closeClick(MainWindows& windows) {
     setPanelWidth(windows, QString());
 }
 
-void Timer1Timer(MainWindows& windows) { windows.Session().SaveAutomatically(); }
+void Timer1Timer(MainWindows& windows) {
+    windows.Session().SaveAutomatically();
+}
 
 void PresentMessagePanel(MainWindows& windows, bool goMode) {
     TForm1& f1 = windows.Form1();
     f1.Panel_question->raise(); // above the folder panel the first activation opens
-    for (QWidget* b : {static_cast<QWidget*>(f1.SpeedButton_question), static_cast<QWidget*>(f1.SpeedButton_annuler)}) {
+    for (QWidget* b : {static_cast<QWidget*>(f1.SpeedButton_question),
+                       static_cast<QWidget*>(f1.SpeedButton_annuler)}) {
         QFont font = b->font();
         font.setBold(false);
         font.setItalic(false);
@@ -195,7 +207,8 @@ void PresentMessagePanel(MainWindows& windows, bool goMode) {
     f1.Panel_question->repaint();
     const QPoint panel = f1.Panel_question->pos();
     const QWidget* target = goMode ? static_cast<QWidget*>(f1.Button_go) : f1.SpeedButton_question;
-    const QPoint point = onScreen(windows, panel + QPoint(target->x() + target->width() / 2, goMode ? 90 : 35));
+    const QPoint point =
+        onScreen(windows, panel + QPoint(target->x() + target->width() / 2, goMode ? 90 : 35));
     GuideCursor(windows, point.x(), point.y());
 }
 
@@ -224,17 +237,25 @@ void GlideCursor(QPoint from, QPoint to) {
 
 void GuideCursor(MainWindows& windows, int x, int y) {
     switch (windows.State().options.mouseMode) {
-    case MouseMode::Jump: MoveCursor(QPoint(x, y)); break;
-    case MouseMode::Guided: GlideCursor(CursorPosition(), QPoint(x, y)); break;
-    default: break;
+    case MouseMode::Jump:
+        MoveCursor(QPoint(x, y));
+        break;
+    case MouseMode::Guided:
+        GlideCursor(CursorPosition(), QPoint(x, y));
+        break;
+    default:
+        break;
     }
 }
 
 void ApplyAutoSaveInterval(MainWindows& windows) {
     const QString text = windows.State().options.autoSaveMinutes;
     const auto minutes = StrictDecimalInteger(text);
-    if (!minutes) throw NumberConversionError(QStringLiteral("'%1' n'est pas une valeur enti\u00E8re correcte").arg(text));
-    windows.Form1().Timer1->setInterval(static_cast<int>(std::clamp<long long>(*minutes * 60000LL, 0, INT32_MAX)));
+    if (!minutes)
+        throw NumberConversionError(
+            QStringLiteral("'%1' n'est pas une valeur enti\u00E8re correcte").arg(text));
+    windows.Form1().Timer1->setInterval(
+        static_cast<int>(std::clamp<long long>(*minutes * 60000LL, 0, INT32_MAX)));
 }
 
 } // namespace quovalis

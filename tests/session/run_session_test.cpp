@@ -64,6 +64,32 @@ TEST_F(SessionTest, ADemoTestIsToldReadingByReadingAndSaved) {
     EXPECT_EQ(saved.size(), 1);
 }
 
+// Stop + save from within the run, as the button does: the loop ends, the file holds every
+// reading, and the journal has served; a save that fails leaves the journal in place.
+TEST_F(SessionTest, StopAndSaveEndsTheJournalOnlyOnceTheSaveHoldsAll) {
+    QString name;
+    onPass = [&](int p) {
+        if (p == 40) name = session->StopAndSave();
+    };
+    ASSERT_TRUE(session->StartBaseline(limits()));
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(FileLines(name), state().MeasurementLines);
+    EXPECT_EQ(state().status.run, RunState::Idle);
+    EXPECT_FALSE(session->RunJournal().Active());
+
+    passes = 0;
+    onPass = [&](int p) {
+        if (p == 10) {
+            state().WorkingFolder = home.filePath(u8("terrain.txt")) + u8("/"); // a file, not a folder
+            QFile(home.filePath(u8("terrain.txt"))).open(QIODevice::WriteOnly);
+            EXPECT_THROW(session->StopAndSave(), FileError);
+        }
+    };
+    ASSERT_TRUE(session->StartBaseline(limits()));
+    EXPECT_TRUE(session->RunJournal().Active());
+    EXPECT_TRUE(session->HasUnsavedReadings());
+}
+
 // The typed limits are read after the counts are reset: a malformed one stops Start before the
 // loop and before anything is told as reset.
 TEST_F(SessionTest, AMalformedAxisLimitStopsStartBeforeTheLoop) {
