@@ -73,6 +73,26 @@ std::optional<QDate> dateOf(const LoadedReading& reading) {
 
 } // namespace
 
+void RunSession::ChooseTestFile(const AxisLimitTexts& typed) {
+    if (rt_.status.run != RunState::Idle) {
+        ShowMessage(QStringLiteral("arr\u00EAter l'essai en cours avant de relire un fichier"));
+        return;
+    }
+    if (static_cast<int>(rt_.MeasurementLines.size()) - 1 > rt_.LastSavedCount) {
+        if (!AskYesNo(QStringLiteral(
+                "les mesures de l'essai en cours ne sont pas toutes enregistr\u00E9es : "
+                "les enregistrer avant de relire un fichier ?")))
+            return;
+        SaveMeasurements();
+    }
+    // The result sheets beside the measurement files are not tests to open again.
+    const QString path = ChooseFile(
+        rt_.WorkingFolder, QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"),
+        QStringLiteral("_bilan.txt"));
+    if (path.isEmpty()) return;
+    OpenTestFile(path, typed);
+}
+
 bool RunSession::OpenTestFile(const QString& path, const AxisLimitTexts& typed) {
     Runtime& rt = rt_;
     const FileBytes read = ReadRegularFile(path, MaxFileBytes);

@@ -312,6 +312,19 @@ QString RunSession::StopAndSave() {
     return name;
 }
 
+QString RunSession::StopQuestion() const {
+    // A stray key must not end a test while the salt is still passing: with a mass the program
+    // knows whether the curve is back.
+    return rt_.salt.Active() && rt_.passage.Tracing() ? NotBackQuestion(AnalyseLivePassage(rt_))
+                                                      : QString();
+}
+
+void RunSession::SaveInstrumentTableIfChanged() {
+    if (!rt_.table.TableModified) return;
+    SaveInstrumentTable(rt_.table, InstrumentFilePath());
+    ApplyActiveInstrument();
+}
+
 void RunSession::EndForExit() {
     rt_.acquisition.StopRequested = true;
     Lines().Close();

@@ -90,9 +90,13 @@ class RunSession : public QObject, public AcquisitionHost {
     // Stop + save: the run stopped, its readings saved, and the journal ended once the save
     // holds them all. Returns the saved file's name (empty: nothing new to save).
     QString StopAndSave();
-    // At exit: the loop stops and the port is closed; the instrument table is written when it
-    // was changed.
+    // Why Stop should be asked about rather than done at once: a mass is entered and the
+    // curve is not back to its baseline yet (empty: nothing stands against it).
+    QString StopQuestion() const;
+    // At exit: the loop stops and the port is closed.
     void EndForExit();
+    // The instrument table written, when it was changed.
+    void SaveInstrumentTableIfChanged();
     // Readings of the test that no save holds yet.
     bool HasUnsavedReadings() const;
     // A save of the measurement lines (into "sauvegarde_auto" while an automatic save runs).
@@ -122,6 +126,9 @@ class RunSession : public QObject, public AcquisitionHost {
     void OfferJournalRecovery();
 
     // --- "relire…": a saved test or a meter's download opened as the current test
+    // A file chosen in the working folder and opened, once no test runs and the readings of
+    // the last one are saved or let go on the operator's word.
+    void ChooseTestFile(const AxisLimitTexts& typed);
     // False (with a message) when it cannot be read or the operator cancelled.
     bool OpenTestFile(const QString& path, const AxisLimitTexts& typed);
     // The passage judged again from the picks (a message names a pick that does not read).

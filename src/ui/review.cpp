@@ -3,7 +3,6 @@
 #include "graph/plot_geometry.h"
 #include "ui/form1.h"
 #include "ui/main_windows.h"
-#include "util/dialogs.h"
 #include "util/numformat.h"
 #include "util/textfields.h"
 
@@ -32,24 +31,7 @@ void clearPickBoxes(const TForm1& f) {
 } // namespace
 
 void OpenSavedTest(MainWindows& windows) {
-    Runtime& rt = windows.State();
-    if (rt.status.run != RunState::Idle) {
-        ShowMessage(QStringLiteral("arr\u00EAter l'essai en cours avant de relire un fichier"));
-        return;
-    }
-    if (static_cast<int>(rt.MeasurementLines.size()) - 1 > rt.LastSavedCount) {
-        if (!AskYesNo(QStringLiteral(
-                "les mesures de l'essai en cours ne sont pas toutes enregistr\u00E9es : "
-                "les enregistrer avant de relire un fichier ?")))
-            return;
-        windows.Session().SaveMeasurements();
-    }
-    // The result sheets beside the measurement files are not tests to open again.
-    const QString path = ChooseFile(
-        rt.WorkingFolder, QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"),
-        QStringLiteral("_bilan.txt"));
-    if (path.isEmpty()) return;
-    LoadSavedTest(windows, path);
+    windows.Session().ChooseTestFile(windows.TypedAxisLimits());
 }
 
 bool LoadSavedTest(MainWindows& windows, const QString& path) {

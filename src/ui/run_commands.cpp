@@ -1,14 +1,11 @@
 #include "ui/run_commands.h"
 
-#include "acquisition/acquisition_loop.h"
-#include "config/config_paths.h"
 #include "processing/message_panel.h"
 #include "ui/cursor.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/main_windows.h"
 #include "ui/measurement_saver.h"
-#include "util/datetime.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 #include "util/timing.h"
@@ -101,11 +98,7 @@ void ShowTracingMarked(MainWindows& windows) {
 
 void Button_stopClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
-    // A stray key must not end a test while the salt is still passing: with a mass the program
-    // knows whether the curve is back, and asks first when it is not.
-    const QString notBack = windows.State().salt.Active() && windows.State().passage.Tracing()
-                                ? NotBackQuestion(AnalyseLivePassage(windows.State()))
-                                : QString();
+    const QString notBack = windows.Session().StopQuestion();
     if (windows.State().options.saveWithoutConfirmation && notBack.isEmpty()) {
         stopAndSave(windows);
         f1.Button_START->setEnabled(true);
@@ -158,10 +151,7 @@ void SpeedButton_questionClick(MainWindows& windows) {
         f1.Panel_question->repaint();
         windows.Session().EndForExit();
         if (windows.writeProgramParameters) windows.writeProgramParameters();
-        if (rt.table.TableModified) {
-            SaveInstrumentTable(rt.table, InstrumentFilePath());
-            windows.ApplyActiveInstrument();
-        }
+        windows.Session().SaveInstrumentTableIfChanged();
         if (windows.Session().HasUnsavedReadings()) {
             enregistrer_donnees(windows);
             SleepMs(rt.options.demo ? 500 : 2000);
