@@ -371,13 +371,19 @@ QString RunSession::SaveMeasurements() {
 
     const QString folder =
         automatic ? rt.WorkingFolder + QStringLiteral("sauvegarde_auto") : rt.WorkingFolder;
-    EnsureFolder(folder);
-    const long long amplitude = Amplitude(rt.shownHighest1, rt.shownLowest1);
-    const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    const QString name =
-        FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
-
-    WriteMeasurementFile(name, lines);
+    QString name;
+    try {
+        EnsureFolder(folder);
+        const long long amplitude = Amplitude(rt.shownHighest1, rt.shownLowest1);
+        const QString separator =
+            folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+        name =
+            FreeMeasurementPath(folder + separator + MeasurementFileName(base, count, amplitude));
+        WriteMeasurementFile(name, lines);
+    } catch (const UserError& e) {
+        emit saveFailed(name.isEmpty() ? folder : name, e.message());
+        throw;
+    }
     rt.LastSavedCount = count;
     const QString sheet = WriteResultSheet(name);
     journal_.FlushSoon();

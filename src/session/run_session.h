@@ -195,6 +195,9 @@ class RunSession : public QObject, public AcquisitionHost {
     void measurementLinesClearing();
     void measurementLinesChanged();
     void saved(const SaveReport& report);
+    // A save that could not be made: the file (or the folder) and why; the error goes on to
+    // the caller, and nothing counts as saved.
+    void saveFailed(const QString& file, const QString& message);
     // The mass of salt, CF or its uncertainty changed.
     void saltChanged();
     // The store is full: what was read is saved once in `file`.

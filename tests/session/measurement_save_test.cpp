@@ -29,6 +29,7 @@ class SaverTest : public SessionTest {
         state().shownHighest1 = 1234.5;
         state().shownLowest1 = 523.4;
         spy = std::make_unique<QSignalSpy>(session.get(), &RunSession::saved);
+        failed = std::make_unique<QSignalSpy>(session.get(), &RunSession::saveFailed);
     }
     void addLines(int count) {
         if (state().MeasurementLines.isEmpty()) session->AppendMeasurementLine(u8("header"));
@@ -38,6 +39,7 @@ class SaverTest : public SessionTest {
     QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files); }
 
     std::unique_ptr<QSignalSpy> spy;
+    std::unique_ptr<QSignalSpy> failed;
     QSignalSpy& saved() { return *spy; }
 };
 
@@ -107,6 +109,8 @@ TEST_F(SaverTest, FolderThatCannotBeCreatedIsAnErrorAndNothingCounts) {
     } catch (const FileError& e) {
         EXPECT_EQ(e.message(), u8("Impossible de créer <") + state().WorkingFolder + u8(">"));
     }
+    ASSERT_EQ(failed->size(), 1);
+    EXPECT_EQ(failed->at(0).at(0).toString(), state().WorkingFolder);
     EXPECT_EQ(state().LastSavedCount, 0);
     EXPECT_EQ(saved().size(), 0);
 }
