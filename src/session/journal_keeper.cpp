@@ -32,7 +32,7 @@ double shown(double v) {
 
 } // namespace
 
-void RunSession::JournalReading(const ReadingResult& result) {
+void RunSession::journalReading(const ReadingResult& result) {
     Runtime& rt = rt_;
     if (result.n == 1 && !result.newLines.isEmpty()) {
         JournalHead head;
@@ -50,7 +50,7 @@ void RunSession::JournalReading(const ReadingResult& result) {
     if (const auto fault = journal_.TakeFault()) LogStatus(*fault);
 }
 
-void RunSession::JournalMark() {
+void RunSession::journalMark() {
     journal_.Mark(rt_.store.TracingStartIndex, TimeText(rt_.acquisition.TracingStartTime));
 }
 

@@ -172,7 +172,7 @@ void RunSession::processReading(ReadingContext& ctx) {
         LogStatus(line);
     if (r.outcome != ReadingResult::Outcome::Stored) return;
     if (!r.newLines.isEmpty()) emit measurementLinesChanged();
-    JournalReading(r);
+    journalReading(r);
     emit readingStored(r);
     RedrawAfterReading();
     if (r.limitReached) emit storeLimitReached(SaveMeasurements());
@@ -293,7 +293,7 @@ void RunSession::MarkTracing() {
     rt_.acquisition.DemoCounter = 0;
     rt_.store.TracingStartIndex = rt_.store.SampleCount;
     rt_.acquisition.TracingStartTime = Now();
-    JournalMark();
+    journalMark();
     if (rt_.status.run == RunState::Baseline) rt_.status.run = RunState::Tracing;
     emit runStatusChanged();
     emit tracingMarked();
@@ -385,7 +385,7 @@ QString RunSession::SaveMeasurements() {
         throw;
     }
     rt.LastSavedCount = count;
-    const QString sheet = WriteResultSheet(name);
+    const QString sheet = writeResultSheet(name);
     journal_.FlushSoon();
     if (automatic) {
         // One automatic save stands at a time: the one before goes with its sheet.
@@ -401,7 +401,7 @@ QString RunSession::SaveMeasurements() {
     return name;
 }
 
-QString RunSession::WriteResultSheet(const QString& measurementFile) {
+QString RunSession::writeResultSheet(const QString& measurementFile) {
     const Runtime& rt = rt_;
     if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
     const PassageData& data = rt.passage.Data();

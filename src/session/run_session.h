@@ -103,9 +103,6 @@ class RunSession : public QObject, public AcquisitionHost {
     // Returns the file's name, empty when there was nothing to save; file errors are raised.
     QString SaveMeasurements();
     QString SaveAutomatically();
-    // The result sheet beside a measurement file just saved, when a mass is entered and the
-    // mark is set; a failed write is reported and the save it follows stands. Returns its name.
-    QString WriteResultSheet(const QString& measurementFile);
     // Puts the state back to the beginning of a test. A malformed axis limit raises
     // NumberConversionError after the counts are reset.
     void ResetTest(const AxisLimitTexts& typed);
@@ -115,8 +112,7 @@ class RunSession : public QObject, public AcquisitionHost {
     void ClearMeasurementLines();
 
     // --- The journal
-    void JournalReading(const ReadingResult& result);
-    void JournalMark();
+    // Once a save holds every reading, the journal has served.
     void EndJournalIfAllSaved();
     // Before a new run clears the readings: those of a test not all saved are saved on the
     // operator's word or kept aside in the journal, never dropped unasked. False when they
@@ -127,7 +123,7 @@ class RunSession : public QObject, public AcquisitionHost {
 
     // --- "relire…": a saved test or a meter's download opened as the current test
     // A file chosen in the working folder and opened, once no test runs and the readings of
-    // the last one are saved or let go on the operator's word.
+    // the last one are saved (on the operator's word; without it nothing is opened).
     void ChooseTestFile(const AxisLimitTexts& typed);
     // False (with a message) when it cannot be read or the operator cancelled.
     bool OpenTestFile(const QString& path, const AxisLimitTexts& typed);
@@ -219,6 +215,13 @@ class RunSession : public QObject, public AcquisitionHost {
 
   private:
     void processReading(ReadingContext& context);
+    // The lines a reading added go to the journal; the first reading of a test begins it.
+    void journalReading(const ReadingResult& result);
+    // The tracing mark, in the journal.
+    void journalMark();
+    // The result sheet beside a measurement file just saved, when a mass is entered and the
+    // mark is set; a failed write is reported and the save it follows stands. Returns its name.
+    QString writeResultSheet(const QString& measurementFile);
 
     Runtime rt_;
     // The readings of the test in progress, kept on disk as they come.
