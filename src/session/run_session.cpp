@@ -281,8 +281,6 @@ bool RunSession::StartBaseline(const AxisLimitTexts& typed) {
     emit runStatusChanged();
     rt_.LastAutoSaveFile.clear();
     SetGoCaption(CountdownCaption(5));
-    rt_.store.SampleCount = 0;
-    ClearMeasurementLines();
     rt_.acquisition.StartTime = TimeOfDay();
     emit baselineStarted();
     OpenAndRun(*this);
