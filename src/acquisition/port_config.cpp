@@ -49,11 +49,16 @@ QString DeviceForPort(int n) {
             }
         }
     }
+#ifdef Q_OS_WIN
+    // The device namespace names every port, COM10 and beyond included.
+    return QStringLiteral("\\\\.\\COM") + QString::number(n);
+#else
     for (const char* family : {"/dev/ttyUSB", "/dev/ttyACM"}) {
         const QString candidate = QString::fromLatin1(family) + QString::number(n - 1);
         if (QFileInfo::exists(candidate)) return candidate;
     }
     return QStringLiteral("/dev/ttyS") + QString::number(n - 1);
+#endif
 }
 
 } // namespace quovalis

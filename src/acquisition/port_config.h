@@ -25,7 +25,7 @@ PortSettings ParsePortConfig(const QString& config);
 
 // The serial device of COM n: $QUOVALIS_COM<n>, else the line "COM<n>=<device>" of
 // Quovalis.ports in the configuration folder, else /dev/ttyUSB<n-1>, /dev/ttyACM<n-1> when
-// present, else /dev/ttyS<n-1>.
+// present, else /dev/ttyS<n-1>; on Windows \\.\COM<n>.
 QString DeviceForPort(int n);
 
 } // namespace quovalis

@@ -15,12 +15,17 @@ struct SerialFault {
     int error = 0;
     QString message;
 };
+#ifdef _WIN32
+// The one place where a Win32 error code becomes the operator's words.
+SerialFault FaultFromWindows(const char* operation, unsigned long error);
+#else
 SerialFault FaultFromErrno(const char* operation, int error);
+#endif
 
-// The one owner of a serial device's file descriptor: opened exclusively, in raw mode,
-// without flow control; reads one byte against a monotonic deadline. What the device holds is
-// taken in one read and served from a small buffer, so that a fast meter costs one system
-// call per chunk, not two per byte.
+// The one owner of a serial device's handle: opened exclusively, in raw mode, without flow
+// control; reads one byte against a monotonic deadline. What the device holds is taken in one
+// read and served from a small buffer, so that a fast meter costs one system call per chunk,
+// not two per byte. Over termios on Linux, over kernel32 on Windows.
 class SerialDevice {
   public:
     SerialDevice() = default;
@@ -32,13 +37,15 @@ class SerialDevice {
     bool Open(const QString& path);
     // Raw mode with the given settings; false when the device refused them.
     bool Configure(const PortSettings& settings);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const;
     // The next byte, or nothing when none arrived within timeoutMs. A device that went
     // away waits out the time like a silent one, so that a reading loop never spins.
     std::optional<unsigned char> ReadByte(int timeoutMs);
     void SetDtr(bool on);
     void SetRts(bool on);
     void Flush();
+    // Sizes of the driver's queues; only Windows lets them be chosen.
+    void SetQueues(int bytes);
     void Close();
     // The speed the device reports, to check what it accepted.
     int ReadBackBaud() const;
@@ -48,8 +55,13 @@ class SerialDevice {
     std::optional<SerialFault> TakeReadFault();
 
   private:
+#ifdef _WIN32
+    void* handle_ = nullptr; // a HANDLE; INVALID_HANDLE_VALUE is never kept
+    long long waitSetMs_ = -1; // the read wait the device was last given
+#else
     void setModemLine(int line, bool on);
     int fd_ = -1;
+#endif
     QString path_;
     std::optional<SerialFault> fault_;
     bool readFaultReported_ = false;
@@ -59,9 +71,11 @@ class SerialDevice {
     int bufferEnd_ = 0;
 };
 
+#ifndef _WIN32
 // Baud rates without a B constant (14400, 56000) go through termios2; in a file of its own
 // since the kernel's header clashes with glibc's <termios.h>.
 bool SetCustomBaud(int fd, int baud);
 int ReadCustomBaud(int fd);
+#endif
 
 } // namespace quovalis

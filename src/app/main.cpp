@@ -16,6 +16,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #ifndef QUOVALIS_VERSION
 #define QUOVALIS_VERSION "3.9"
 #endif
@@ -37,9 +41,30 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --paths          print where the settings, the example and the guide are found\n";
 
+// A program of the Windows subsystem has no console of its own: the command-line uses print
+// into the console they were typed in, unless their output already goes to a file or a pipe.
+void printToStartingConsole() {
+#ifdef _WIN32
+    const auto unset = [](DWORD which) {
+        const HANDLE h = GetStdHandle(which);
+        return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
+    };
+    const bool out = unset(STD_OUTPUT_HANDLE), err = unset(STD_ERROR_HANDLE);
+    if ((out || err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (out && !std::freopen("CONOUT$", "w", stdout)) return;
+        if (err) std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--", 2) == 0 || std::strcmp(argv[i], "-h") == 0) {
+            printToStartingConsole();
+            break;
+        }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -57,8 +82,15 @@ int main(int argc, char** argv) {
             QStringList args;
             // Options before --analyse count as those after it (refused when unknown, never
             // dropped); a file name is taken byte for byte: it may not be valid UTF-8.
+#ifdef _WIN32
+            // Windows hands the command line in UTF-16: the code page's argv would lose names.
+            const QStringList wide = QCoreApplication::arguments();
+            for (qsizetype k = 1; k < wide.size(); ++k)
+                if (k != i) args << wide[k];
+#else
             for (int k = 1; k < argc; ++k)
                 if (k != i) args << quovalis::NameFromBytes(QByteArray(argv[k]));
+#endif
             QTextStream out(stdout);
             QTextStream err(stderr);
             return quovalis::RunAnalyseCommand(args, out, err);

@@ -33,12 +33,21 @@ QString ConfigFolder() {
         return QDir(home).absolutePath();
     }
     const QString exeDir = programFolder();
+#ifdef Q_OS_WIN
+    if (QFileInfo::exists(exeDir + QStringLiteral("/Quovalis.ini"))) return exeDir;
+    QString appData = qEnvironmentVariable("APPDATA");
+    if (appData.isEmpty()) appData = QDir::homePath() + QStringLiteral("/AppData/Roaming");
+    const QString folder = QDir::fromNativeSeparators(appData) + QStringLiteral("/Quovalis");
+    QDir().mkpath(folder);
+    return folder;
+#else
     if (InstalledDataFolder().isEmpty() && QFileInfo(exeDir).isWritable()) return exeDir;
     QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (xdg.isEmpty()) xdg = QDir::homePath() + QStringLiteral("/.config");
     const QString folder = xdg + QStringLiteral("/Quovalis");
     QDir().mkpath(folder);
     return folder;
+#endif
 }
 
 QString InstrumentFilePath() { return ConfigFolder() + QStringLiteral("/Quovalis.ini"); }

@@ -8,7 +8,9 @@ namespace quovalis {
 
 // Folder of the instrument file and the program parameter file: $QUOVALIS_HOME when set
 // (created if missing), else the executable's folder when writable and not an installed
-// program, else $XDG_CONFIG_HOME/Quovalis (~/.config/Quovalis), created on first use.
+// program, else $XDG_CONFIG_HOME/Quovalis (~/.config/Quovalis), created on first use. On
+// Windows: the executable's folder when it holds Quovalis.ini (a copy run from a stick),
+// else %APPDATA%\Quovalis.
 QString ConfigFolder();
 // Where an installed program keeps its read-only files (<prefix>/share/quovalis), or an
 // empty text when the program runs from its build folder.

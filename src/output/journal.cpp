@@ -5,13 +5,8 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quovalis {
 namespace {
@@ -32,10 +27,6 @@ QString field(const QString& s) {
 
 QByteArray line(const QString& text) {
     return cp1252::encode(text) + "\r\n";
-}
-
-QString reasonOf(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -127,25 +118,13 @@ void Journal::stop() {
 }
 
 void Journal::run() {
-    const QByteArray name = QFile::encodeName(path_);
-    // Never through a link nor into a FIFO (whose open would wait for a reader for ever).
-    fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                 0600);
-    int openError = errno;
-    if (fd_ >= 0) {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            fd_ = -1;
-            openError = EINVAL;
-        }
-    }
+    const std::optional<QString> openError = file_.Create(path_);
     std::unique_lock lock(mutex_);
-    if (fd_ < 0) {
+    if (openError) {
         failed_ = true;
         fault_ = QStringLiteral("journal de secours %1 : ouverture impossible (%2) ; la mesure "
                                 "continue sans journal")
-                     .arg(path_, reasonOf(openError));
+                     .arg(path_, *openError);
         pending_.clear();
     }
     for (;;) {
@@ -168,28 +147,12 @@ void Journal::run() {
         written_.notify_all();
         if (last) break;
     }
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_.Close();
 }
 
 bool Journal::writeOut(const QByteArray& bytes, int lines) {
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    int error = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, at, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        at += n;
-        left -= n;
-    }
-    while (error == 0 && ::fdatasync(fd_) != 0) {
-        if (errno != EINTR) error = errno;
-    }
-    if (error == 0) {
+    const std::optional<QString> error = file_.Write(bytes);
+    if (!error) {
         linesOnDisk_ += lines;
         return true;
     }
@@ -198,7 +161,7 @@ bool Journal::writeOut(const QByteArray& bytes, int lines) {
     failed_ = true;
     fault_ = QStringLiteral("journal de secours %1 : \u00E9criture impossible (%2) ; la mesure "
                             "continue sans journal")
-                 .arg(path_, reasonOf(error));
+                 .arg(path_, *error);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/durable_file.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -24,7 +26,7 @@ struct JournalHead {
 // The measurement lines of a test in progress, appended to a file in the configuration folder
 // as they are stored, so that a test cut short (battery, crash, kill) can be saved at the next
 // start. The lines are queued at once and written by a thread of its own at least every
-// FlushMs, and made durable there (fdatasync), so that a slow disk never holds up a reading.
+// FlushMs, and made durable there (fdatasync; FlushFileBuffers on Windows), so that a slow disk never holds up a reading.
 //
 // The file: Windows-1252, CR LF. A first line "#Quovalis journal 1", the start, the instrument,
 // the file base and whether the date goes in the name, separated by tabs; then the measurement
@@ -75,7 +77,7 @@ class Journal {
     bool stopping_ = false;
     bool writing_ = false;
     long long rounds_ = 0;
-    int fd_ = -1;
+    DurableFile file_;
     bool failed_ = false;
     std::optional<QString> fault_;
     bool faultTaken_ = false;

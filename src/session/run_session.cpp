@@ -1,6 +1,6 @@
 #include "session/run_session.h"
 
-#include "acquisition/posix_ports.h"
+#include "acquisition/serial_ports.h"
 #include "config/config_paths.h"
 #include "config/salt_settings_file.h"
 #include "graph/axis_autorange.h"
@@ -69,8 +69,8 @@ class RecordingView : public InstrumentView, public AxisDisplay {
 } // namespace
 
 RunSession::RunSession(QObject* parent)
-    : QObject(parent), linePort_(std::make_unique<PosixLinePort>()),
-      charPort_(std::make_unique<PosixCharPort>()) {}
+    : QObject(parent), linePort_(std::make_unique<SerialLinePort>()),
+      charPort_(std::make_unique<SerialCharPort>()) {}
 
 RunSession::~RunSession() = default;
 

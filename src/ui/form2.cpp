@@ -109,7 +109,12 @@ void TForm2::buildOptions() {
                                     false, u("Sauvegarde dans le sous-dossier"));
     Edit_sos_mn = MakeEdit(this, "Edit_sos_mn", at(694, 144, 56, 26), u("5"));
     Label1 = MakeLabel(this, "Label1", at(430, 180), u("blocnote"), u("notepad.exe ou notepad++.exe"));
-    Edit_nom_blocnote = MakeEdit(this, "Edit_nom_blocnote", at(530, 176, 220, 26), u("xdg-open"),
+#ifdef Q_OS_WIN
+    const QString editor = u("notepad.exe");
+#else
+    const QString editor = u("xdg-open");
+#endif
+    Edit_nom_blocnote = MakeEdit(this, "Edit_nom_blocnote", at(530, 176, 220, 26), editor,
                                  u("notepad.exe ou notepad++.exe"));
     const QString decimalsHint =
         u("nombre de décimales pour la grandeur1 Ex:µ=0;m=3;k=1;F=3   (F=> fichier de sortie)  ");
@@ -126,6 +131,8 @@ void TForm2::buildOptions() {
     CheckBox_demo = MakeCheck(this, "CheckBox_demo", at(430, 376, 70, 22), u("démo"), true);
     CheckBox_demo_rapide = MakeCheck(this, "CheckBox_demo_rapide", at(505, 376, 80, 22), u("rapide"), true);
     Label12 = MakeLabel(this, "Label12", at(590, 379), u("y = A0.exp(-(t-t0)^2/(a.t+b)) "));
+    // Short of the salt group at x 770 whatever the font: a wide one clips only the last space.
+    if (Label12->width() > 176) Label12->resize(176, Label12->height());
     Label_ecran = MakeLabel(this, "Label_ecran", at(430, 406, 320, 18), u("résolution écran"));
 
     connect(CheckBox_demo, &QCheckBox::clicked, this, [this] { Guarded([this] { CheckBox_demoClick(); }); });
@@ -174,7 +181,7 @@ void TForm2::buildCommandsAndTable() {
     connect(Button_charger_param, &QPushButton::clicked, this, [this] { Guarded([this] { Button_charger_paramClick(); }); });
     connect(Button_exemple, &QPushButton::clicked, this, [this] { Guarded([this] { Button_exempleClick(); }); });
     connect(SpeedButton_aide, &QPushButton::clicked, this, [] { Guarded([] { OpenHelp(); }); });
-    connect(Button2, &QPushButton::clicked, this, [] { Guarded([] { ShowMessage(SerialDevicesReport()); }); });
+    connect(Button2, &QPushButton::clicked, this, [] { Guarded([] { ShowSerialDevices(); }); });
     connect(Button3, &QPushButton::clicked, this, [] { Guarded([] { StartSerialTerminal(); }); });
     connect(Button_valider, &QPushButton::clicked, this, [this] { Guarded([this] { Button_validerClick(windows_); }); });
     connect(Button_annuler, &QPushButton::clicked, Panel_choix, &QWidget::hide);

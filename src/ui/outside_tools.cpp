@@ -4,12 +4,29 @@
 #include "config/config_paths.h"
 #include "util/dialogs.h"
 #include "util/launcher.h"
+#include "util/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace quovalis {
+namespace {
+
+#ifdef Q_OS_WIN
+// A COM name the system knows, whether or not another program holds it.
+bool portPresent(int n) {
+    const QString name = QStringLiteral("COM%1").arg(n);
+    wchar_t target[512];
+    return QueryDosDeviceW(reinterpret_cast<const wchar_t*>(name.utf16()), target, 512) != 0;
+}
+#endif
+
+} // namespace
 
 QString HelpFilePath() { return ProgramDataFile(QStringLiteral("Quovalis_help.pdf")); }
 
@@ -19,6 +36,13 @@ void OpenHelp() {
         ShowMessage(QLatin1Char('<') + path + QStringLiteral("> introuvable"));
         return;
     }
+#ifdef Q_OS_WIN
+    // The shell's "open": the PDF viewer the machine has chosen.
+    if (!CurrentPlatform().OpenDocument(path))
+        ShowMessage(QStringLiteral("Le guide n'a pas pu \u00EAtre ouvert (aucun lecteur de PDF ?).\nLe guide est ici :\n") +
+                    QDir::toNativeSeparators(path));
+    return;
+#endif
     // xdg-open may start and still find no viewer: its end says whether the guide opened.
     StartWatched(QStringLiteral("xdg-open"), {path}, [path](bool opened) {
         if (opened) return;
@@ -36,6 +60,13 @@ void OpenHelp() {
 
 QString SerialDevicesReport() {
     QString report = QStringLiteral("Ports s\u00E9rie pr\u00E9sents :\n");
+#ifdef Q_OS_WIN
+    for (int n = 1; n <= 10; ++n) {
+        report += QStringLiteral("  COM%1").arg(n) + (portPresent(n) ? QString() : QStringLiteral("  (absent)")) +
+                  QLatin1Char('\n');
+    }
+    return report;
+#endif
     const QDir byId(QStringLiteral("/dev/serial/by-id"));
     const QStringList named = byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     if (named.isEmpty()) report += QStringLiteral("  (aucun adaptateur USB-s\u00E9rie nomm\u00E9)\n");
@@ -51,8 +82,24 @@ QString SerialDevicesReport() {
     return report;
 }
 
+void ShowSerialDevices() {
+#ifdef Q_OS_WIN
+    if (!StartDetached(QStringLiteral("mmc.exe"), {QStringLiteral("devmgmt.msc")})) ShowMessage(SerialDevicesReport());
+#else
+    ShowMessage(SerialDevicesReport());
+#endif
+}
+
 void StartSerialTerminal() {
+#ifdef Q_OS_WIN
+    const QString terminal = QStringLiteral("RS232_hercules_3-2-6.exe");
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + terminal;
+    if (!StartDetached(QFileInfo::exists(beside) ? beside : terminal, {}))
+        ShowMessage(terminal + QStringLiteral(" introuvable : le placer dans le dossier du programme <") +
+                    QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QStringLiteral(">"));
+#else
     if (!StartDetached(QStringLiteral("cutecom"), {})) StartDetached(QStringLiteral("gtkterm"), {});
+#endif
 }
 
 } // namespace quovalis

@@ -10,7 +10,11 @@ QString HelpFilePath();
 void OpenHelp();
 // What stands in for the device manager: the serial devices present and where each COM goes.
 QString SerialDevicesReport();
-// A serial terminal found on the system; a failure to start it is not reported.
+// "Gestionnaire des périphériques": the device manager on Windows, the report above
+// elsewhere.
+void ShowSerialDevices();
+// A serial terminal: the one shipped beside the program on Windows, one found on the system
+// elsewhere; on Linux a failure to start it is not reported.
 void StartSerialTerminal();
 
 } // namespace quovalis

@@ -6,9 +6,17 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <langinfo.h>
 #include <limits>
+#include <string_view>
+
+#ifdef _WIN32
+#include <charconv>
+#include <cctype>
+#include <windows.h>
+#else
+#include <langinfo.h>
 #include <locale.h>
+#endif
 
 namespace quovalis {
 namespace {
@@ -73,21 +81,49 @@ std::optional<std::string> strictReal(const QString& c, QChar sign) {
     return out;
 }
 
+#ifndef _WIN32
 locale_t cLocale() {
     static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return loc;
 }
+#endif
 
 bool endsInDigit(const QString& c) { return !c.isEmpty() && isDigit(c.back()); }
 
 } // namespace
 
 long double ParseCNumber(const std::string& text, bool* ok) {
+#ifdef _WIN32
+    // No strtold_l in the Windows runtime: from_chars reads the C format whatever the locale.
+    // What strtold takes and it does not (leading blanks, a '+') is passed over first, and an
+    // underflow is a zero as strtold gives it.
+    const char* b = text.c_str();
+    const char* e = b + text.size();
+    while (b != e && std::isspace(static_cast<unsigned char>(*b))) ++b;
+    bool negative = false;
+    if (b != e && (*b == '+' || *b == '-')) {
+        negative = *b == '-';
+        ++b;
+    }
+    long double v = 0;
+    const auto r = std::from_chars(b, e, v);
+    bool good = r.ptr == e && b != e && (r.ec == std::errc() || r.ec == std::errc::result_out_of_range);
+    if (r.ec == std::errc::result_out_of_range) {
+        const std::string_view t(b, static_cast<std::size_t>(e - b));
+        const std::size_t exp = t.find_first_of("eE");
+        const bool tiny = exp != std::string_view::npos && exp + 1 < t.size() && t[exp + 1] == '-';
+        v = tiny ? 0.0L : HUGE_VALL;
+        good = good && tiny;
+    }
+    if (ok) *ok = good && (b == text.c_str() + text.size() || (*b != '+' && *b != '-'));
+    return negative ? -v : v;
+#else
     errno = 0;
     char* end = nullptr;
     const long double v = strtold_l(text.c_str(), &end, cLocale());
     if (ok) *ok = end && *end == '\0' && end != text.c_str() && !(errno == ERANGE && v != 0.0L);
     return v;
+#endif
 }
 
 std::optional<double> ParseDecimal(const QString& text) {
@@ -104,6 +140,12 @@ QChar PcDecimalSign() { return g_decimalSign; }
 void SetPcDecimalSign(QChar sign) { g_decimalSign = sign; }
 
 QChar SystemDecimalSign() {
+#ifdef _WIN32
+    // The user's regional setting, as the control panel shows it.
+    wchar_t sign[8] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, sign, 8) > 1) return QChar(static_cast<char16_t>(sign[0]));
+    return QLatin1Char('.');
+#else
     locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
     if (loc == static_cast<locale_t>(nullptr)) return QLatin1Char('.');
     const char* point = nl_langinfo_l(RADIXCHAR, loc);
@@ -111,6 +153,7 @@ QChar SystemDecimalSign() {
     if (point && *point) sign = QString::fromUtf8(point).at(0);
     freelocale(loc);
     return sign;
+#endif
 }
 
 QString CleanNumberText(const QString& text) {

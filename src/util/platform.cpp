@@ -1,12 +1,14 @@
 #include "util/platform.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QProcess>
+#include <QUrl>
 
-#include <cerrno>
-#include <memory>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <memory>
+#include <thread>
 
 namespace quovalis {
 namespace {
@@ -28,10 +30,7 @@ bool Platform::AskYesNo(const QString& text) {
 QDateTime Platform::CurrentDateTime() { return QDateTime::currentDateTime(); }
 
 void Platform::Sleep(int ms) {
-    if (ms <= 0) return;
-    timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
-    }
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 bool Platform::StartDetached(const QString& program, const QStringList& arguments) {
@@ -56,6 +55,8 @@ void Platform::StartWatched(const QString& program, const QStringList& arguments
                      [tell](int code, QProcess::ExitStatus status) { tell(status == QProcess::NormalExit && code == 0); });
     process->start(program, arguments);
 }
+
+bool Platform::OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 QPoint Platform::CursorPosition() { return {}; }
 void Platform::MoveCursor(QPoint) {}

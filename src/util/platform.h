@@ -29,6 +29,8 @@ class Platform {
     // well (an opener such as xdg-open that finds no viewer starts, then fails). A program
     // still running when this one ends is left running.
     virtual void StartWatched(const QString& program, const QStringList& arguments, std::function<void(bool)> done);
+    // A document opened by the desktop's own choice of program (the shell's "open").
+    virtual bool OpenDocument(const QString& path);
     virtual QPoint CursorPosition();
     virtual void MoveCursor(QPoint p);
     // The chosen colour, or nothing when the user cancelled.

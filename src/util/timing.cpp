@@ -2,16 +2,15 @@
 
 #include "util/platform.h"
 
-#include <ctime>
+#include <chrono>
 
 namespace quovalis {
 
 void SleepMs(int ms) { CurrentPlatform().Sleep(ms); }
 
 long long MonotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace quovalis

@@ -1,4 +1,4 @@
-#include "acquisition/posix_ports.h"
+#include "acquisition/serial_ports.h"
 
 #include "acquisition/port_config.h"
 #include "util/timing.h"
@@ -11,6 +11,7 @@ bool ReconnectingDevice::Open(const QString& name, const PortSettings& settings,
     dtr_ = dtr;
     rts_ = rts;
     lost_ = false;
+    queues_ = 0;
     messages_.clear();
     if (!device_.Open(name_)) return false;
     const bool configured = device_.Configure(settings_);
@@ -25,6 +26,7 @@ void ReconnectingDevice::tryReopen() {
     lastTryMs_ = now;
     if (!device_.Open(name_)) return;
     device_.Configure(settings_);
+    if (queues_ > 0) device_.SetQueues(queues_);
     device_.SetDtr(dtr_);
     device_.SetRts(rts_);
     lost_ = false;
@@ -53,6 +55,11 @@ void ReconnectingDevice::SetRts(bool on) {
     device_.SetRts(on);
 }
 
+void ReconnectingDevice::SetQueues(int bytes) {
+    queues_ = bytes;
+    device_.SetQueues(bytes);
+}
+
 void ReconnectingDevice::Close() {
     device_.Close();
     lost_ = false;
@@ -63,7 +70,7 @@ std::optional<QString> ReconnectingDevice::TakeFault() {
     return messages_.takeFirst();
 }
 
-bool PosixLinePort::Open(const QString& config) {
+bool SerialLinePort::Open(const QString& config) {
     device_.Close();
     DropPending();
     const int n = PortNumberOf(config);
@@ -72,27 +79,27 @@ bool PosixLinePort::Open(const QString& config) {
     return configured;
 }
 
-int PosixLinePort::ReadByteWithin(int ms) {
+int SerialLinePort::ReadByteWithin(int ms) {
     const auto b = device_.ReadByte(ms);
     return b ? *b : -1;
 }
 
-void PosixLinePort::Purge() {
+void SerialLinePort::Purge() {
     device_.Flush();
     DropPending();
 }
 
-void PosixLinePort::Close() {
+void SerialLinePort::Close() {
     device_.Close();
     DropPending();
 }
 
-std::optional<QString> PosixLinePort::TakeFault() {
+std::optional<QString> SerialLinePort::TakeFault() {
     if (auto fault = device_.TakeFault()) return fault;
     return LinePort::TakeFault();
 }
 
-bool PosixCharPort::Open(const QString& config) {
+bool SerialCharPort::Open(const QString& config) {
     const int n = PortNumberOf(config);
     device_.Close();
     collector_.Clear();
@@ -101,7 +108,7 @@ bool PosixCharPort::Open(const QString& config) {
     return device_.IsOpen();
 }
 
-QByteArray PosixCharPort::ReadBurstBytes() {
+QByteArray SerialCharPort::ReadBurstBytes() {
     const auto read = [this](int ms) {
         const auto b = device_.ReadByte(ms);
         return b ? int{*b} : -1;
@@ -109,12 +116,12 @@ QByteArray PosixCharPort::ReadBurstBytes() {
     return collector_.Collect(read, ByteTimeoutMs, /*terminator=*/-1).bytes;
 }
 
-void PosixCharPort::Close() {
+void SerialCharPort::Close() {
     device_.Close();
     collector_.Clear();
 }
 
-std::optional<QString> PosixCharPort::TakeFault() {
+std::optional<QString> SerialCharPort::TakeFault() {
     if (auto fault = device_.TakeFault()) return fault;
     return collector_.TakeFloodNote(QStringLiteral("sans pause"));
 }

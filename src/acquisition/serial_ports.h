@@ -16,6 +16,7 @@ class ReconnectingDevice {
     void SetDtr(bool on);
     void SetRts(bool on);
     void Flush() { device_.Flush(); }
+    void SetQueues(int bytes);
     void Close();
     bool IsOpen() const { return device_.IsOpen(); }
     int ReadBackBaud() const { return device_.ReadBackBaud(); }
@@ -28,17 +29,19 @@ class ReconnectingDevice {
     PortSettings settings_;
     bool dtr_ = false;
     bool rts_ = false;
+    int queues_ = 0; // 0: the device's own
     bool lost_ = false;
     long long lastTryMs_ = 0;
     QStringList messages_;
 };
 
-// Line mode over a termios device: lines and ";" lines, each byte waiting at most the
+// Line mode over a serial device: lines and ";" lines, each byte waiting at most the
 // time-out plus 1 ms.
-class PosixLinePort : public LinePort {
+class SerialLinePort : public LinePort {
   public:
     bool Open(const QString& config) override;
     void SetTimeouts(int ms) override { timeoutMs_ = ms; }
+    void SetQueues(int bytes) override { device_.SetQueues(bytes); }
     void Purge() override;
     int ReadByte() override { return ReadByteWithin(timeoutMs_ + 1); }
     void SetDtr(bool on) override { device_.SetDtr(on); }
@@ -53,9 +56,9 @@ class PosixLinePort : public LinePort {
     ReconnectingDevice device_;
 };
 
-// Character mode over a termios device: bursts end after 110 ms of silence. A burst still
+// Character mode over a serial device: bursts end after 110 ms of silence. A burst still
 // arriving when a pass ends is kept for the next pass (PacedCollector).
-class PosixCharPort : public CharPort {
+class SerialCharPort : public CharPort {
   public:
     static constexpr int ByteTimeoutMs = 110;
 

@@ -99,6 +99,10 @@ SerialFault FaultFromErrno(const char* operation, int error) {
 
 SerialDevice::~SerialDevice() { Close(); }
 
+bool SerialDevice::IsOpen() const { return fd_ >= 0; }
+
+void SerialDevice::SetQueues(int) {}
+
 bool SerialDevice::Open(const QString& path) {
     Close();
     fault_.reset();

@@ -1,0 +1,26 @@
+#include "util/system_error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstring>
+#endif
+
+namespace quovalis {
+
+QString SystemErrorText(unsigned long code) {
+#ifdef _WIN32
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString s = n > 0 ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
+                      : QStringLiteral("erreur %1").arg(code);
+    LocalFree(text);
+    return s;
+#else
+    return QString::fromLocal8Bit(std::strerror(static_cast<int>(code)));
+#endif
+}
+
+} // namespace quovalis
