@@ -1,7 +1,7 @@
 // The serial layers against a pseudo-terminal: the test plays the meter on the master side.
 #include "acquisition/decoder.h"
 #include "acquisition/port_config.h"
-#include "acquisition/posix_ports.h"
+#include "acquisition/serial_ports.h"
 #include "paced_meter.h"
 #include "qt_printers.h"
 #include "util/numparse.h"
@@ -64,7 +64,7 @@ class PseudoTerminal : public ::testing::Test {
 };
 
 TEST_F(PseudoTerminal, BurstsDropTheirClosingCrLf) {
-    PosixCharPort port;
+    SerialCharPort port;
     ASSERT_TRUE(port.Open(kConfig));
     EXPECT_TRUE(port.IsOpen());
     const struct {
@@ -84,7 +84,7 @@ TEST_F(PseudoTerminal, BurstsDropTheirClosingCrLf) {
 }
 
 TEST_F(PseudoTerminal, BurstEndsAfterAPauseAndAPrintoutInTwoBurstsStillDecodes) {
-    PosixCharPort port;
+    SerialCharPort port;
     ASSERT_TRUE(port.Open(kConfig));
     std::thread writer([this] {
         meter("26.09.2009 04:19:39\r\n Multi 3430\r\n");
@@ -118,7 +118,7 @@ TEST_F(PseudoTerminal, BurstEndsAfterAPauseAndAPrintoutInTwoBurstsStillDecodes) 
 }
 
 TEST_F(PseudoTerminal, LinesEndAtCarriageReturnOrTimeOut) {
-    PosixLinePort port;
+    SerialLinePort port;
     ASSERT_TRUE(port.Open(kConfig));
     port.SetTimeouts(100);
     meter("12:00:01;1;2\r\nnext\r");
@@ -137,7 +137,7 @@ TEST_F(PseudoTerminal, LinesEndAtCarriageReturnOrTimeOut) {
 }
 
 TEST_F(PseudoTerminal, WaitingLinesAreTakenWithoutWaitingAndAPartLineStays) {
-    PosixLinePort port;
+    SerialLinePort port;
     ASSERT_TRUE(port.Open(kConfig));
     port.SetTimeouts(500);
     // A pseudo-terminal hands a write on a moment later; wait until it is there, whole.
@@ -165,7 +165,7 @@ TEST_F(PseudoTerminal, WaitingLinesAreTakenWithoutWaitingAndAPartLineStays) {
 
 TEST_F(PseudoTerminal, SilentMeterGivesNothingAndLetsTheLoopHaveItsTurn) {
     // However long the time-out, a read returns soon enough for the windows to answer a key.
-    PosixLinePort port;
+    SerialLinePort port;
     ASSERT_TRUE(port.Open(kConfig));
     port.SetTimeouts(500);
     QElapsedTimer t;
@@ -226,7 +226,7 @@ TEST_F(PacedMeter, LinesArriveWholeAtAnySpeedAndPhase) {
         // An idle line read waits a whole pass: the first byte at its start, middle, very end.
         for (const int phase : {0, PacedCollector::MaxPassMs / 2, PacedCollector::MaxPassMs - 5}) {
             SCOPED_TRACE(testing::Message() << baud << " baud, first byte at " << phase << " ms");
-            PosixLinePort port;
+            SerialLinePort port;
             ASSERT_TRUE(port.Open(u8("COM7: bauds=%1 parity=N data=8 stop=1").arg(baud)));
             port.SetTimeouts(500);
             port.Purge(); // as a run does: no leftover line feed from the case before
@@ -243,9 +243,9 @@ TEST_F(PacedMeter, PrintoutsArriveAsOneBurstAtAnySpeedAndPhase) {
     ASSERT_GE(a.size(), 180); // 1.5 s on the wire at 1200 baud
     for (const int baud : {1200, 2400, 9600, 19200}) {
         // An idle burst read waits 110 ms.
-        for (const int phase : {0, PosixCharPort::ByteTimeoutMs / 2, PosixCharPort::ByteTimeoutMs - 2}) {
+        for (const int phase : {0, SerialCharPort::ByteTimeoutMs / 2, SerialCharPort::ByteTimeoutMs - 2}) {
             SCOPED_TRACE(testing::Message() << baud << " baud, first byte at " << phase << " ms");
-            PosixCharPort port;
+            SerialCharPort port;
             ASSERT_TRUE(port.Open(u8("COM7: bauds=%1 parity=N data=8 stop=1").arg(baud)));
             const auto got = run([&] { return port.ReadBurstBytes(); }, {a, b}, baud, phase, 300, 2);
             ASSERT_EQ(got.size(), 2u);
@@ -258,14 +258,14 @@ TEST_F(PacedMeter, PrintoutsArriveAsOneBurstAtAnySpeedAndPhase) {
 TEST_F(PseudoTerminal, SpeedsIncludingTheOnesWithoutAConstant) {
     for (const auto& [speed, expected] : {std::pair{"9600", 9600}, std::pair{"9601", 4800}, std::pair{"115200", 115200},
                                           std::pair{"14400", 14400}, std::pair{"56000", 56000}}) {
-        PosixCharPort port;
+        SerialCharPort port;
         ASSERT_TRUE(port.Open(u8("COM7: bauds=") + u8(speed) + u8(" parity=N data=8 stop=1"))) << speed;
         EXPECT_EQ(port.ReadBackBaud(), expected) << speed;
     }
 }
 
 TEST_F(PseudoTerminal, OnlyOneUserAtATime) {
-    PosixCharPort first, second;
+    SerialCharPort first, second;
     ASSERT_TRUE(first.Open(kConfig));
     EXPECT_FALSE(second.Open(kConfig));
     first.Close();
@@ -273,7 +273,7 @@ TEST_F(PseudoTerminal, OnlyOneUserAtATime) {
 }
 
 TEST_F(PseudoTerminal, LostLinkIsReportedOnceAndDoesNotSpin) {
-    PosixCharPort port;
+    SerialCharPort port;
     ASSERT_TRUE(port.Open(kConfig));
     hangUp();
     QElapsedTimer t;
@@ -296,8 +296,8 @@ TEST_F(PseudoTerminal, LostLinkIsReportedOnceAndDoesNotSpin) {
 TEST_F(PseudoTerminal, FloodedBurstsAndLinesEndInBoundedTime) {
     for (const bool lineMode : {false, true}) {
         SCOPED_TRACE(lineMode ? "line mode" : "character mode");
-        PosixLinePort lines;
-        PosixCharPort chars;
+        SerialLinePort lines;
+        SerialCharPort chars;
         if (lineMode) {
             ASSERT_TRUE(lines.Open(kConfig));
             lines.SetTimeouts(500);
@@ -342,7 +342,7 @@ TEST_F(PseudoTerminal, UnpluggedDeviceIsReopenedWhenItComesBack) {
     const QString link = links.filePath(u8("meter"));
     ASSERT_TRUE(QFile::link(slavePath, link));
     qputenv("QUOVALIS_COM7", link.toLocal8Bit());
-    PosixCharPort port;
+    SerialCharPort port;
     ASSERT_TRUE(port.Open(kConfig));
     hangUp();
     EXPECT_EQ(ReadBurst(port).count, 0);
@@ -393,9 +393,9 @@ TEST(PortConfig, PortNumbersAndMissingNumbers) {
     EXPECT_EQ(PortNumberOf(u8("COM12: bauds=9600")), 12);
     for (const char* bad : {": bauds=9600 parity=N data=8 stop=1", "COMx: bauds=9600"}) {
         EXPECT_THROW(PortNumberOf(u8(bad)), NumberConversionError) << bad;
-        PosixCharPort c;
+        SerialCharPort c;
         EXPECT_THROW(c.Open(u8(bad)), NumberConversionError);
-        PosixLinePort l;
+        SerialLinePort l;
         EXPECT_THROW(l.Open(u8(bad)), NumberConversionError);
     }
     try {
@@ -430,10 +430,10 @@ TEST(PortConfig, DeviceNames) {
 
 TEST(PortConfig, MissingDeviceFailsToOpenWithAReason) {
     qputenv("QUOVALIS_COM7", "/nonexistent/tty");
-    PosixCharPort c;
+    SerialCharPort c;
     EXPECT_FALSE(c.Open(kConfig));
     EXPECT_FALSE(c.IsOpen());
-    PosixLinePort l;
+    SerialLinePort l;
     EXPECT_FALSE(l.Open(kConfig));
     EXPECT_EQ(l.ReadByte(), -1);
     qunsetenv("QUOVALIS_COM7");

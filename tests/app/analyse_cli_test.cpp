@@ -32,6 +32,11 @@ ProgramRun runProgram(const QStringList& args, const QString& home, const QStrin
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
+#ifdef _WIN32
+    // Standard output is in text mode on Windows: its lines end in CR LF there.
+    r.out.replace(u8("\r\n"), u8("\n"));
+    r.err.replace(u8("\r\n"), u8("\n"));
+#endif
     return r;
 }
 

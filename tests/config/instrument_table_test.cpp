@@ -342,6 +342,7 @@ TEST_F(InstrumentFile, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
     EXPECT_FALSE(QFile::exists(aside + u8(" (2)")));
 }
 
+#ifndef _WIN32 // QFile::link makes a shortcut there, not a link
 // A settings file that is a link is written through only when the link stays in the
 // configuration folder: the file behind any other link is not ours.
 TEST_F(InstrumentFile, SettingsLinkedOutOfTheirFolderAreNeverWritten) {
@@ -373,6 +374,7 @@ TEST_F(InstrumentFile, SettingsLinkedOutOfTheirFolderAreNeverWritten) {
     EXPECT_TRUE(QFileInfo(path("Quovalis.prm")).isSymLink());
     EXPECT_TRUE(ReadBytes(path("autre.ini")).contains("Forage1"));
 }
+#endif
 
 // With the disk full, the settings files keep their previous content and say so.
 TEST_F(InstrumentFile, FullDiskKeepsTheOldFiles) {
@@ -386,6 +388,7 @@ TEST_F(InstrumentFile, FullDiskKeepsTheOldFiles) {
     bool saved1 = true;
     bool saved2 = true;
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         FileSizeLimit limit(200);
         ASSERT_TRUE(limit.active());
         table.SetCell(2, 1, u8("Changed"));

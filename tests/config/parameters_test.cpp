@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace quovalis;
 
@@ -70,9 +72,11 @@ TEST_F(ParametersTest, AFaultyFileNamesItselfAndTheLine) {
         EXPECT_TRUE(e.message().startsWith(u8("<") + prm() + u8("> ligne 7 : '1")))
             << e.message().toStdString();
     }
+#ifndef _WIN32 // a FIFO in the file's place reads as empty
     QFile::remove(prm());
     ASSERT_EQ(::mkfifo(QFile::encodeName(prm()).constData(), 0600), 0);
     EXPECT_EQ(ParameterFile(prm()).ReadAllLines(), QStringList(30));
+#endif
 }
 
 // A write that fails is said, with the file.

@@ -30,9 +30,12 @@ class SaltFile : public ::testing::Test {
 TEST_F(SaltFile, RoundTripInItsOwnFormat) {
     const SaltSettings s{1234.5, 0.48, 3.5};
     WriteSaltSettings(path, s);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("masse_g=1234.5\r\ncf=0.48\r\nincertitude_cf_pct=3.5\r\n"));
+    {
+        // Closed before the file is replaced: Windows replaces no file held open.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("masse_g=1234.5\r\ncf=0.48\r\nincertitude_cf_pct=3.5\r\n"));
+    }
     const SaltSettingsRead r = ReadSaltSettings(path);
     EXPECT_EQ(r.settings, s);
     EXPECT_TRUE(r.problems.isEmpty());

@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(LinesAndPrintouts, PacedSlugE2E,
                                     std::to_string(info.param.baud);
                          });
 
+#ifndef _WIN32 // the meter unplugged is a pseudo-terminal closed in this process
 TEST_F(SerialMeterE2E, UnpluggedMeterIsReportedAndTheProgramStaysCalm) {
     f2().RadioButton_car_par_car->click();
     meterThread = std::thread([this] {
@@ -157,5 +158,7 @@ TEST_F(SerialMeterE2E, UnpluggedMeterIsReportedAndTheProgramStaysCalm) {
     EXPECT_TRUE(reported);
     EXPECT_EQ(state().store.SampleCount, 0);
 }
+
+#endif
 
 } // namespace

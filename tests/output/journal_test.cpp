@@ -107,6 +107,7 @@ TEST(Journal, AFullDiskOrAMissingFolderStopsItWithOneReason) {
     const QString path = dir.filePath(u8("Quovalis.journal"));
     Journal j;
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         FileSizeLimit limit(300);
         ASSERT_TRUE(limit.active());
         j.Begin(path, head());

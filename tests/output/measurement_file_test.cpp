@@ -97,6 +97,7 @@ TEST(MeasurementFile, FullDiskLeavesNoHalfFile) {
 
     bool failed = false;
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         FileSizeLimit limit(1024);
         ASSERT_TRUE(limit.active());
         try {

@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -153,6 +155,7 @@ TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
     EXPECT_TRUE(e1.contains(u8("passage 4 : 3 passage(s) trouvé(s)"))) << e1.toStdString();
 }
 
+#ifndef _WIN32 // FIFOs, devices, links and names that are not UTF-8
 TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     const QString clean = TestDataPath("output/data/wtw_download_slug.csv");
     QTemporaryDir dir;
@@ -253,6 +256,7 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
         EXPECT_EQ(ReadBytes(copy), before);
     }
 }
+#endif
 
 // A folder in one call: one sheet per slug of each file, named apart, the sheets already
 // there passed over; a file without a slug (a probe dipped into the salt bucket, seconds

@@ -120,6 +120,7 @@ TEST_F(SaverTest, FileThatCannotBeWrittenIsAnErrorAndNothingCounts) {
     const QString name = folder + u8("2024-06-01 14H05'09 Forage1 3_enreg_711µS.txt");
     addLines(3);
     try {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         FileSizeLimit full(16);
         ASSERT_TRUE(full.active());
         session->SaveMeasurements();
@@ -148,8 +149,15 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
                        rt.store.Time(i - 1).Text(), Now() + 5 * OneSecond);
     }
     addLines(10);
-    const QString blocked = folder + u8("2024-06-01 14H05'09 Forage1 10_enreg_711µS_bilan.txt");
     QString name;
+#ifdef _WIN32
+    // No file size limit there to fill the disk between the file and its sheet.
+    name = session->SaveMeasurements();
+    EXPECT_EQ(ReadBytes(name), MeasurementFileBytes(rt.MeasurementLines));
+    EXPECT_EQ(rt.LastSavedCount, 10);
+    EXPECT_TRUE(QFileInfo::exists(ResultSheetName(name)));
+#else
+    const QString blocked = folder + u8("2024-06-01 14H05'09 Forage1 10_enreg_711µS_bilan.txt");
     {
         FileSizeLimit full(300); // room for the measurement file (68 bytes), not for its sheet
         ASSERT_TRUE(full.active());
@@ -160,6 +168,7 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(u8("Impossible d'écrire <") + blocked + u8("> : ")))
         << dialogs.messages[0].toStdString();
+#endif
 
     addLines(1);
     const QString first = session->SaveAutomatically();

@@ -50,6 +50,10 @@ class FakePlatform : public quovalis::Platform {
         const bool ok = launch_(program, arguments);
         if (done) done(ok);
     }
+    // Told to the launcher as the program "open"; a test never starts a real viewer.
+    bool OpenDocument(const QString& path) override {
+        return launch_ ? launch_(QStringLiteral("open"), {path}) : false;
+    }
     QPoint CursorPosition() override { return cursor_.position ? cursor_.position() : Platform::CursorPosition(); }
     void MoveCursor(QPoint p) override {
         if (cursor_.move) cursor_.move(p);

@@ -1,5 +1,16 @@
 #pragma once
 
+// Windows has no such limit: the cases that fill the disk this way are skipped there.
+#ifdef _WIN32
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT() GTEST_SKIP() << "no file size limit to fill the disk on Windows"
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(long long) {}
+    bool active() const { return false; }
+};
+#else
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT() (void)0
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -26,3 +37,4 @@ class FileSizeLimit {
     void (*previous_)(int) = nullptr;
     bool active_ = false;
 };
+#endif

@@ -3,7 +3,6 @@
 // A meter on a pseudo-terminal (the test plays it on the master side) in front of the whole
 // program, read through the real port layers: the meter says all, ten passes later Stop + save.
 #include "decimal_sign.h"
-#include "paced_meter.h"
 #include "program_fixture.h"
 #include "util/numformat.h"
 
@@ -11,17 +10,30 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
-#include <pty.h>
 #include <thread>
-#include <unistd.h>
 
+#ifdef _WIN32
+#include "wine_meter.h"
+#else
+#include "paced_meter.h"
+#include <pty.h>
+#include <unistd.h>
+#endif
+
+// On Windows the meter is tests/windows/pty_meter, on the Linux side of Wine, behind COM7.
 class SerialMeterE2E : public ProgramTest {
   protected:
     void SetUp() override {
+#ifdef _WIN32
+        if (wine_meter::Folder().isEmpty())
+            GTEST_SKIP() << "no meter behind COM7: scripts/windows/test.sh runs these under Wine";
+#else
         char name[256] = {};
         ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
         qputenv("QUOVALIS_COM7", name);
+#endif
         ProgramTest::SetUp();
         folder = home.path() + QString::fromUtf8("/terrain/");
         QDir().mkdir(folder);
@@ -31,7 +43,7 @@ class SerialMeterE2E : public ProgramTest {
         platform.SetLaunch([](const QString&, const QStringList&) { return true; });
         // The settling pause after the open is skipped; the loop's own rests are real.
         platform.SetSleep([](int ms) {
-            if (ms == 10) ::usleep(10000);
+            if (ms == 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
         // Once the meter has said all, ten more passes, then Stop + save.
         QObject::connect(&session(), &quovalis::RunSession::passEnded, [this] {
@@ -43,10 +55,23 @@ class SerialMeterE2E : public ProgramTest {
     void TearDown() override {
         if (meterThread.joinable()) meterThread.join();
         ProgramTest::TearDown();
+#ifndef _WIN32
         qunsetenv("QUOVALIS_COM7");
         ::close(master);
         ::close(slave);
+#endif
     }
+#ifdef _WIN32
+    void play(std::vector<QByteArray> messages, int pauseMs) { handOver(messages, 0, pauseMs); }
+    void playPaced(std::vector<QByteArray> texts, int baud, int pauseMs) { handOver(texts, baud, pauseMs); }
+    void handOver(const std::vector<QByteArray>& texts, int baud, int pauseMs) {
+        ASSERT_TRUE(wine_meter::Play(texts, baud, pauseMs, 300)); // the program opens the port first
+        meterThread = std::thread([this] {
+            wine_meter::WaitDone(600000);
+            meterDone = true;
+        });
+    }
+#else
     void play(std::vector<QByteArray> messages, int pauseMs) {
         meterThread = std::thread([this, messages = std::move(messages), pauseMs] {
             ::usleep(300000); // the program opens the port first
@@ -69,6 +94,7 @@ class SerialMeterE2E : public ProgramTest {
             meterDone = true;
         });
     }
+#endif
     std::vector<QByteArray> recordedLines(int count) {
         std::vector<QByteArray> sent;
         for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))

@@ -309,22 +309,42 @@ TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysWhereTheGuideIs) {
     });
     f1().SpeedButton_aide->click();
     if (made) QFile::remove(guide);
-    EXPECT_EQ(tried, (QStringList{u8("xdg-open"), u8("x-www-browser"), u8("firefox"), u8("chromium")}));
     ASSERT_EQ(dialogs.messages.size(), 1);
+#ifdef Q_OS_WIN
+    // The shell's "open", which chooses the viewer itself.
+    EXPECT_EQ(tried, QStringList{u8("open")});
+    EXPECT_EQ(dialogs.messages[0], u8("Le guide n'a pas pu être ouvert (aucun lecteur de PDF ?).\nLe guide est ici :\n") +
+                                       QDir::toNativeSeparators(guide));
+#else
+    EXPECT_EQ(tried, (QStringList{u8("xdg-open"), u8("x-www-browser"), u8("firefox"), u8("chromium")}));
     EXPECT_EQ(dialogs.messages[0], u8("Le guide n'a pas pu être ouvert (essayé : xdg-open, x-www-browser, firefox, "
                                       "chromium).\nLe guide est ici :\n") +
                                        QDir::toNativeSeparators(guide) + u8("\nl'ouvrir avec un lecteur de PDF."));
+#endif
 }
 
 // An opener is watched to its end: one that starts and then fails counts as not opened.
 TEST_F(MainWindowTest, AWatchedProgramSaysWhetherItEndedWell) {
     Platform plain;
-    for (const auto& [program, expected] : {std::pair{"true", true}, std::pair{"false", false},
-                                            std::pair{"quovalis-no-such-program", false}}) {
+    const struct {
+        const char* program;
+        QStringList arguments;
+        bool expected;
+    } cases[] = {
+#ifdef Q_OS_WIN
+        {"cmd.exe", {u8("/c"), u8("exit 0")}, true},
+        {"cmd.exe", {u8("/c"), u8("exit 1")}, false},
+#else
+        {"true", {}, true},
+        {"false", {}, false},
+#endif
+        {"quovalis-no-such-program", {}, false},
+    };
+    for (const auto& c : cases) {
         std::optional<bool> told;
-        plain.StartWatched(u8(program), {}, [&](bool ok) { told = ok; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, 10000)) << program;
-        EXPECT_EQ(told.value_or(!expected), expected) << program;
+        plain.StartWatched(u8(c.program), c.arguments, [&](bool ok) { told = ok; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, 10000)) << c.program;
+        EXPECT_EQ(told.value_or(!c.expected), c.expected) << c.program << " " << c.arguments.join(u8(" ")).toStdString();
     }
 }
 

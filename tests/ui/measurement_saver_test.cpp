@@ -66,7 +66,12 @@ TEST_F(SaverTest, ManualSaveNamesTheFileOpensItAndFillsTheClipboard) {
 TEST_F(SaverTest, TheWorkingFolderOpensInTheFileManager) {
     f1().SpeedButton_ouvrir_dossier->click();
     ASSERT_EQ(launched.size(), 1);
-    EXPECT_EQ(launched[0], (QStringList{u8("xdg-open"), QDir::toNativeSeparators(folder)}));
+#ifdef Q_OS_WIN
+    const QString manager = u8("explorer.exe");
+#else
+    const QString manager = u8("xdg-open");
+#endif
+    EXPECT_EQ(launched[0], (QStringList{manager, QDir::toNativeSeparators(folder)}));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     platform.SetLaunch([](const QString&, const QStringList&) { return false; });
@@ -76,7 +81,7 @@ TEST_F(SaverTest, TheWorkingFolderOpensInTheFileManager) {
     EXPECT_EQ(
         dialogs.messages,
         (QStringList{
-            u8("gestionnaire de fichiers introuvable (xdg-open) ; les fichiers sont dans :\n") +
+            u8("gestionnaire de fichiers introuvable (") + manager + u8(") ; les fichiers sont dans :\n") +
                 QDir::toNativeSeparators(folder),
             u8("dossier de travail <") + folder + u8("parti/> inexistant")}));
 }
