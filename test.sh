@@ -3,8 +3,10 @@
 #  1. the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), 60 s each;
 #  2. the long runs (a demo test past the store limit, a 30 000-line download at wire speed),
 #     in a Release build (build-long/);
-#  3. every other test in the test build (warnings as errors, ASan and UBSan) in build-test/.
-# Exits with the first failure, else with ctest's status.
+#  3. every other test in the test build (warnings as errors, ASan and UBSan) in build-test/;
+#  4. the Windows leg under Wine (scripts/windows/test.sh) when Qt for Windows is in its cache;
+#     without it the leg is skipped, and said so.
+# Exits with the first failure, else with the first failing ctest's status.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -47,4 +49,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 set +e
 (cd build-test && ctest --output-on-failure -j"$jobs" -LE long)
 status=$?
+./scripts/windows/test.sh --if-ready
+windows_status=$?
+[ $status -eq 0 ] && status=$windows_status
 exit $status

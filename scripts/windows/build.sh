@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quovalis.exe and the Windows test programs against the Qt that build-qt.sh cached,
-# in build-win64/ (or $QUOVALIS_WIN_BUILD). The tests run under Wine through ctest.
+# in build-win64/ (or $QUOVALIS_WIN_BUILD); with arguments, only the targets named. The tests
+# run under Wine through ctest.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -15,5 +16,7 @@ start=$SECONDS
 "$qt_prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DQUOVALIS_WERROR=ON \
   -DQUOVALIS_TESTS="${QUOVALIS_WIN_TESTS:-ON}" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
-cmake --build "$build" --parallel "$jobs"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "$jobs" "${targets[@]}"
 echo "Windows build in $build: $((SECONDS - start)) s"

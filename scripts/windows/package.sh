@@ -2,13 +2,14 @@
 # Makes the Windows packages in build-package/: Quovalis-<version>-win64.zip (runs from any
 # folder) and Quovalis-<version>-setup.exe (NSIS installer for the current user). The program
 # comes from build.sh's build; the guide and the example instruments, the same on every system,
-# from a native Release build (build-package/native).
+# from a native Release build (build-package/native). Both are then checked under Wine
+# (check-package.sh).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 start=$SECONDS
 need_packages nsis zip qt6-translations-l10n
-QUOVALIS_WIN_TESTS=${QUOVALIS_WIN_TESTS:-OFF} "$root/scripts/windows/build.sh"
+"$root/scripts/windows/build.sh" Quovalis
 build=${QUOVALIS_WIN_BUILD:-$root/build-win64}
 out=$root/build-package
 native=$out/native
@@ -37,3 +38,4 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
   -DOUTFILE="$out/Quovalis-$version-setup.exe" "$root/packaging/windows/quovalis.nsi"
 ls -l "$out/$name.zip" "$out/Quovalis-$version-setup.exe"
 echo "Packages made in $((SECONDS - start)) s"
+"$root/scripts/windows/check-package.sh"
