@@ -55,6 +55,8 @@ class SerialDevice {
     std::optional<SerialFault> TakeReadFault();
 
   private:
+    // A new open starts with no fault told or pending.
+    void forgetFaults(const QString& path);
 #ifdef _WIN32
     void* handle_ = nullptr; // a HANDLE; INVALID_HANDLE_VALUE is never kept
     long long waitSetMs_ = -1; // the read wait the device was last given

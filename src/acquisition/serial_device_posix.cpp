@@ -105,10 +105,7 @@ void SerialDevice::SetQueues(int) {}
 
 bool SerialDevice::Open(const QString& path) {
     Close();
-    fault_.reset();
-    readFaultReported_ = false;
-    pendingReadFault_.reset();
-    path_ = path;
+    forgetFaults(path);
     int fd;
     do {
         fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -196,14 +193,6 @@ std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
         sleepUntil(deadline);
         return std::nullopt;
     }
-}
-
-std::optional<SerialFault> SerialDevice::TakeReadFault() {
-    if (!pendingReadFault_) return std::nullopt;
-    readFaultReported_ = true;
-    auto f = pendingReadFault_;
-    pendingReadFault_.reset();
-    return f;
 }
 
 void SerialDevice::setModemLine(int line, bool on) {

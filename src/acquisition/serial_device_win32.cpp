@@ -70,10 +70,7 @@ bool SerialDevice::IsOpen() const {
 
 bool SerialDevice::Open(const QString& path) {
     Close();
-    fault_.reset();
-    readFaultReported_ = false;
-    pendingReadFault_.reset();
-    path_ = path;
+    forgetFaults(path);
     // Not shared: the meter is ours alone while the port is held.
     const HANDLE h =
         CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
@@ -180,14 +177,6 @@ std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
     // The device went away: behave as a silent line for the rest of the time.
     sleepUntil(deadline);
     return std::nullopt;
-}
-
-std::optional<SerialFault> SerialDevice::TakeReadFault() {
-    if (!pendingReadFault_) return std::nullopt;
-    readFaultReported_ = true;
-    auto f = pendingReadFault_;
-    pendingReadFault_.reset();
-    return f;
 }
 
 void SerialDevice::SetDtr(bool on) {
