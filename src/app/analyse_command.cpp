@@ -4,9 +4,12 @@
 #include "config/parameter_file.h"
 #include "config/parameter_options.h"
 #include "output/folder_paths.h"
+#include "output/gauging_record.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
+#include "output/season_table.h"
 #include "output/test_file_reader.h"
+#include "processing/calibration.h"
 #include "processing/reanalysis.h"
 #include "util/cp1252.h"
 #include "util/errors.h"
@@ -42,8 +45,20 @@ const char* const AnalyseUsage =
     "                   --plan a table (header: fichier;masse;cf;incertitude;base;tracage;fin;\n"
     "                   station) giving each file beside it its own inputs;\n"
     "                   --sheet writes the sheet (a folder: one sheet per file and slug) in\n"
-    "                   Windows-1252. Exit code 1 when a file could not be analysed, the others\n"
-    "                   still are.\n";
+    "                   Windows-1252, with its picture (_bilan.png); --station, --operator,\n"
+    "                   --note head the sheet; --table FILE the season's table (one line per\n"
+    "                   sheet written; a folder, a plan or --sheet write it too: in the folder of\n"
+    "                   the sheets, else in the working folder, named jaugeages.csv). Exit code 1\n"
+    "                   when a file could not be analysed, the others still are.\n";
+
+const char* const CalibrateUsage =
+    "  --calibrate FILE [--bucket LITRES --solution G_PER_L]\n"
+    "                   CF from a calibration series: FILE is a _etalonnage.txt written by the\n"
+    "                   calibration window, or a table (comma, semicolon or tab) of the added\n"
+    "                   volume of solution in mL (cumulative, 0 first) and the conductivity in\n"
+    "                   uS/cm, one step a row, whose bucket (L of stream water) and solution\n"
+    "                   (g/L) are given. Prints CF, its uncertainty and r2, and each step off\n"
+    "                   the line; exit code 1 for a series it cannot use.\n";
 
 namespace {
 
@@ -59,8 +74,11 @@ struct Command {
     QString sheet;
     int slug = 0; // 0: every slug found
     LoggerOptions logger;
-    QString plan;    // a file of gaugings, one a row, each with its own inputs
-    QString station; // from the plan: named on the sheet
+    QString plan; // a file of gaugings, one a row, each with its own inputs
+    QString table;        // the season's table: named, or found (below)
+    bool season = false;  // a folder or a plan: the table is written
+    QString workingFolder;
+    FileDecimalSign tableSign = FileDecimalSign::Comma; // the measurement files'
 };
 
 // A plan: a small table with a header naming its columns (French or English), one row per
@@ -126,7 +144,7 @@ std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& 
             return fail(where + QStringLiteral("tra\u00E7age <") + cell(mark) + QStringLiteral("> illisible"));
         if (!cell(end).isEmpty() && !(c.picks.end = ParseTimePick(cell(end))))
             return fail(where + QStringLiteral("fin <") + cell(end) + QStringLiteral("> illisible"));
-        c.station = cell(station);
+        if (!cell(station).isEmpty()) c.salt.station = cell(station);
         rows.push_back({QFileInfo(name).isAbsolute() ? name : folder + QLatin1Char('/') + name, c});
     }
     return rows;
@@ -147,6 +165,12 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             c.factor = *f;
             c.factorText = o.areaFactorText.trimmed();
         }
+        c.tableSign = o.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
+        try {
+            c.workingFolder = FolderFromLine(ParameterFile(ParameterFilePath()).ReadParameterLine(1));
+        } catch (const UserError&) {
+            // no working folder: the current one
+        }
     }
     const auto fail = [&](const QString& why) {
         err << "Quovalis --analyse : " << why << "\n";
@@ -156,6 +180,7 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         const QString& a = args[i];
         if (!a.startsWith(QStringLiteral("--"))) {
             if (IsFolder(a)) {
+                c.season = true;
                 // A folder: its measurement files and downloads, not the sheets already there;
                 // names as the file system holds them, whatever their encoding.
                 const QString folder = a.endsWith(QLatin1Char('/')) ? a : a + QLatin1Char('/');
@@ -229,6 +254,15 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
                 return fail(QStringLiteral("ordre des dates <") + v + QStringLiteral("> : jma ou mja attendu"));
         } else if (a == QStringLiteral("--plan")) {
             c.plan = v;
+            c.season = true;
+        } else if (a == QStringLiteral("--table")) {
+            c.table = v;
+        } else if (a == QStringLiteral("--station")) {
+            c.salt.station = v.trimmed();
+        } else if (a == QStringLiteral("--operator")) {
+            c.salt.operatorName = v.trimmed();
+        } else if (a == QStringLiteral("--note")) {
+            c.salt.note = v.trimmed();
         } else if (a == QStringLiteral("--quantity")) {
             c.quantity = v;
         } else if (a == QStringLiteral("--sheet")) {
@@ -238,6 +272,16 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         }
     }
     if (c.files.isEmpty() && c.plan.isEmpty()) return fail(QStringLiteral("aucun fichier"));
+    if (c.table.isEmpty() && (c.season || !c.sheet.isEmpty())) {
+        // Beside the sheets, else in the working folder, else beside what was read.
+        QString folder = c.sheet;
+        if (!QFileInfo(c.sheet).isDir()) folder = c.workingFolder;
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = !c.sheet.isEmpty() ? QFileInfo(c.sheet).absolutePath()
+                     : !c.plan.isEmpty() ? QFileInfo(c.plan).absolutePath()
+                                         : QFileInfo(c.files.front()).absolutePath();
+        c.table = QDir(folder).filePath(QString::fromLatin1(SeasonTableName));
+    }
     if (!c.sheet.isEmpty() && c.files.size() > 1 && !QFileInfo(c.sheet).isDir())
         return fail(QStringLiteral(
             "--sheet doit nommer un dossier quand plusieurs fichiers sont donn\u00E9s"));
@@ -246,7 +290,7 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
 
 // One file: its sheet, or false with the reason on err.
 bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err,
-             bool& first, QStringList& written) {
+             bool& first, QStringList& written, QStringList& tableLines) {
     const auto fail = [&](const QString& why) {
         err << ShownName(path) << " : " << why << "\n";
         return false;
@@ -303,13 +347,25 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         in.sign = FileDecimalSign::Point;
         in.timesOnly = test.kind == LoadedTest::Kind::Measurement;
         in.choices = ChoiceLines(r, test);
-        if (!c.station.isEmpty()) in.choices.prepend({QStringLiteral("station"), c.station});
         const QStringList lines = ResultSheetLines(r.data, a, c.salt, in);
         if (!first) out << "\n";
         first = false;
         out << "fichier\t" << ShownName(path) << "\n";
         for (const QString& l : lines) out << l << "\n";
-        if (c.sheet.isEmpty()) continue;
+        // A line per passage, once its sheet stands (when one is written).
+        const auto addTableLine = [&] {
+            if (c.table.isEmpty()) return;
+            // A file of several slugs is named with the slug's number; the numbers in the
+            // measurement files' decimal sign, as the live table, for the spreadsheet.
+            const QString named = r.slugCount > 1 ? path + QStringLiteral(" #%1").arg(k) : path;
+            SheetInputs table = in;
+            table.sign = c.tableSign;
+            tableLines << SeasonLineOf(r.data, a, c.salt, table, named, c.table);
+        };
+        if (c.sheet.isEmpty()) {
+            addTableLine();
+            continue;
+        }
         QString target = c.sheet;
         if (QFileInfo(c.sheet).isDir()) {
             QString name = ResultSheetName(QFileInfo(ShownName(path)).fileName());
@@ -336,10 +392,12 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         }
         try {
             WriteMeasurementFile(target, lines);
+            WriteSheetPicture(PictureName(target), r.data, a, c.salt, in);
         } catch (const FileError& e) {
             return fail(e.message());
         }
         written << target;
+        addTableLine();
     }
     return all;
 }
@@ -359,11 +417,72 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
         if (!plan) return 2;
         runs.insert(runs.end(), plan->begin(), plan->end());
     }
+    QStringList tableLines;
     for (const auto& [path, command] : runs)
-        if (!analyse(command, path, out, err, first, written)) all = false;
+        if (!analyse(command, path, out, err, first, written, tableLines)) all = false;
+    if (!c->table.isEmpty() && !tableLines.isEmpty()) {
+        try {
+            UpdateSeasonTable(c->table, tableLines);
+            err << "tableau des jaugeages : " << ShownName(c->table) << "\n";
+        } catch (const FileError& e) {
+            err << "Quovalis --analyse : " << e.message() << "\n";
+            all = false;
+        }
+    }
     out.flush();
     err.flush();
     return all ? 0 : 1;
+}
+
+} // namespace quovalis
+
+namespace quovalis {
+
+int RunCalibrateCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const auto usage = [&](const QString& why) {
+        err << "Quovalis --calibrate : " << why << "\n";
+        return 2;
+    };
+    QString file;
+    std::optional<double> bucket, solution;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QStringLiteral("--"))) {
+            if (!file.isEmpty()) return usage(QStringLiteral("un seul fichier"));
+            file = a;
+            continue;
+        }
+        if (i + 1 >= args.size()) return usage(a + QStringLiteral(" sans valeur"));
+        const QString v = args[++i];
+        const auto x = ParseDecimal(v);
+        if (a == QStringLiteral("--bucket") || a == QStringLiteral("--solution")) {
+            if (!x || !(*x > 0)) return usage(a + QStringLiteral(" <") + v + QStringLiteral("> : un nombre positif attendu"));
+            (a == QStringLiteral("--bucket") ? bucket : solution) = *x;
+        } else {
+            return usage(QStringLiteral("option inconnue ") + a);
+        }
+    }
+    if (file.isEmpty()) return usage(QStringLiteral("aucun fichier"));
+    const auto fail = [&](const QString& why) {
+        err << ShownName(file) << " : " << why << "\n";
+        return 1;
+    };
+    const FileBytes read = ReadRegularFile(file, 4 * 1024 * 1024);
+    if (read.error) return fail(*read.error);
+    const CalibrationRead series = ReadCalibrationText(cp1252::decodeText(read.bytes), bucket, solution);
+    if (!series.error.isEmpty()) return fail(series.error);
+    const CalibrationFit fit = FitCalibration(series.series);
+    if (!fit.error.isEmpty()) return fail(fit.error);
+    out << "CF\t" << QString::number(fit.cf, 'f', 4) << "\n";
+    out << "incertitude CF [%]\t" << QString::number(fit.cfUncertaintyPercent, 'f', 2) << "\n";
+    out << "r2\t" << QString::number(fit.r2, 'f', 5) << "\n";
+    for (std::size_t i = 0; i < fit.points.size(); ++i)
+        if (fit.points[i].offLine)
+            out << "hors de la droite\t" << (i == 0 ? QStringLiteral("eau du seau") : QStringLiteral("ajout %1").arg(i))
+                << " : " << QString::number(series.series.steps[i].addedMl, 'g', 6) << " mL, "
+                << QString::number(series.series.steps[i].conductivity, 'g', 6) << " \u00B5S/cm\n";
+    out.flush();
+    return 0;
 }
 
 } // namespace quovalis

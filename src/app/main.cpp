@@ -11,6 +11,7 @@
 #include "util/platform.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -29,6 +30,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: Quovalis [--help] [--version] [Qt options]\n"
     "       Quovalis --analyse FILE... [options]\n"
+    "       Quovalis --calibrate FILE [options]\n"
     "Data logger and live plotter for field tracer tests: reads a conductivity meter over a\n"
     "serial port (or a built-in demo source), plots the readings, measures the baseline,\n"
     "integrates the breakthrough curve and saves tab-separated measurement files.\n"
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             std::fputs(quovalis::AnalyseUsage, stdout);
+            std::fputs(quovalis::CalibrateUsage, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -77,8 +80,19 @@ int main(int argc, char** argv) {
         }
     }
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--analyse") == 0) {
-            QCoreApplication core(argc, argv);
+        const bool calibrate = std::strcmp(argv[i], "--calibrate") == 0;
+        if (std::strcmp(argv[i], "--analyse") == 0 || calibrate) {
+#ifndef _WIN32
+            // The sheets' pictures are drawn with fonts, which need the GUI side of Qt, never a
+            // display.
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+            // Standard error carries the command's own messages, one per file: the toolkit's
+            // notes about its environment (a runtime folder, fonts) have no place there.
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+            });
+            QGuiApplication core(argc, argv);
             QStringList args;
             // Options before --analyse count as those after it (refused when unknown, never
             // dropped); a file name is taken byte for byte: it may not be valid UTF-8.
@@ -93,6 +107,7 @@ int main(int argc, char** argv) {
 #endif
             QTextStream out(stdout);
             QTextStream err(stderr);
+            if (calibrate) return quovalis::RunCalibrateCommand(args, out, err);
             return quovalis::RunAnalyseCommand(args, out, err);
         }
         if (std::strcmp(argv[i], "--paths") == 0) {

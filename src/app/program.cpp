@@ -117,6 +117,7 @@ void Program::connectWindows() {
     });
     QObject::connect(&s, &RunSession::dischargeChanged, [&w] { ShowDischargeLines(w); });
     QObject::connect(&s, &RunSession::saltChanged, [&w] { ShowDischargeState(w); });
+    QObject::connect(&s, &RunSession::saltReplaced, [&w] { ShowSaltInputs(w); });
 }
 
 void Program::Shutdown() {

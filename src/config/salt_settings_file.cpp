@@ -18,6 +18,21 @@ namespace {
 const QString MassKey = QStringLiteral("masse_g");
 const QString CfKey = QStringLiteral("cf");
 const QString UncertaintyKey = QStringLiteral("incertitude_cf_pct");
+// Written only when set, so that a file of the three values above stays as it was.
+const QString OriginKey = QStringLiteral("cf_origine");
+const QString RawKey = QStringLiteral("conductivite_brute");
+const QString CoefficientKey = QStringLiteral("coef_temperature_pct");
+const QString StationKey = QStringLiteral("station");
+const QString OperatorKey = QStringLiteral("operateur");
+const QString NoteKey = QStringLiteral("note");
+
+// One line of text: what would break the file's lines is made a space.
+QString oneLine(const QString& text) {
+    QString t = text;
+    for (QChar& c : t)
+        if (c.unicode() < 32) c = QLatin1Char(' ');
+    return t.trimmed();
+}
 
 QString fileNumber(double v) {
     return QString::number(v, 'g', 15);
@@ -63,7 +78,25 @@ SaltSettingsRead ReadSaltSettings(const QString& path) {
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         const std::optional<double> v = ParseSaltNumber(value);
-        if (key == MassKey) {
+        if (key == OriginKey) {
+            r.settings.cfOrigin = value;
+        } else if (key == StationKey) {
+            r.settings.station = value;
+        } else if (key == OperatorKey) {
+            r.settings.operatorName = value;
+        } else if (key == NoteKey) {
+            r.settings.note = value;
+        } else if (key == RawKey) {
+            if (value != QStringLiteral("0") && value != QStringLiteral("1"))
+                r.problems << where + QStringLiteral("0 ou 1 attendu");
+            else
+                r.settings.rawConductivity = value == QStringLiteral("1");
+        } else if (key == CoefficientKey) {
+            if (!v || *v < 0 || *v > 10)
+                r.problems << where + QStringLiteral("coefficient illisible ou hors de 0 \u00E0 10 %/\u00B0C");
+            else
+                r.settings.temperatureCoefficient = *v;
+        } else if (key == MassKey) {
             seen[0] = true;
             if (value.isEmpty()) continue;
             if (!v || !(*v > 0))
@@ -94,10 +127,18 @@ SaltSettingsRead ReadSaltSettings(const QString& path) {
 
 void WriteSaltSettings(const QString& path, const SaltSettings& s) {
     if (const auto refused = LinkLeadsOutside(path)) throw FileError(*refused);
-    WriteMeasurementFile(
-        path, {MassKey + QLatin1Char('=') + (s.massGrams ? fileNumber(*s.massGrams) : QString()),
-               CfKey + QLatin1Char('=') + fileNumber(s.cf),
-               UncertaintyKey + QLatin1Char('=') + fileNumber(s.cfUncertaintyPercent)});
+    QStringList lines{MassKey + QLatin1Char('=') + (s.massGrams ? fileNumber(*s.massGrams) : QString()),
+                      CfKey + QLatin1Char('=') + fileNumber(s.cf),
+                      UncertaintyKey + QLatin1Char('=') + fileNumber(s.cfUncertaintyPercent)};
+    const SaltSettings d;
+    if (!oneLine(s.cfOrigin).isEmpty()) lines << OriginKey + QLatin1Char('=') + oneLine(s.cfOrigin);
+    if (s.rawConductivity != d.rawConductivity) lines << RawKey + QStringLiteral("=1");
+    if (s.temperatureCoefficient != d.temperatureCoefficient)
+        lines << CoefficientKey + QLatin1Char('=') + fileNumber(s.temperatureCoefficient);
+    for (const auto& [key, value] : {std::pair{StationKey, s.station}, std::pair{OperatorKey, s.operatorName},
+                                     std::pair{NoteKey, s.note}})
+        if (!oneLine(value).isEmpty()) lines << key + QLatin1Char('=') + oneLine(value);
+    WriteMeasurementFile(path, lines);
 }
 
 } // namespace quovalis

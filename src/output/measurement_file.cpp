@@ -86,7 +86,10 @@ QString FreeMeasurementPath(const QString& path) {
 }
 
 void WriteMeasurementFile(const QString& path, const QStringList& lines) {
-    const QByteArray bytes = MeasurementFileBytes(lines);
+    WriteFileAtomically(path, MeasurementFileBytes(lines));
+}
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     QString reason;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) reason = file.errorString();

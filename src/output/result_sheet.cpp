@@ -32,6 +32,10 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
         lines << name + QLatin1Char('\t') + value;
     };
     add(QStringLiteral("appareil"), in.instrument);
+    // Who gauged where, when the operator said so.
+    if (!salt.station.isEmpty()) add(QStringLiteral("station"), salt.station);
+    if (!salt.operatorName.isEmpty()) add(QStringLiteral("op\u00E9rateur"), salt.operatorName);
+    if (!salt.note.isEmpty()) add(QStringLiteral("note"), salt.note);
     add(QStringLiteral("d\u00E9but"), when(data.start, in.timesOnly));
     add(QStringLiteral("tra\u00E7age"), when(data.mark, in.timesOnly));
     add(QStringLiteral("pic"), a.hasPeak ? when(a.peakWhen, in.timesOnly) : QStringLiteral("---"));
@@ -58,6 +62,18 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
     add(QStringLiteral("masse de sel [g]"), optional(salt.massGrams, 3));
     add(QStringLiteral("CF [mg/L par \u00B5S/cm]"), num(salt.cf, 4));
     add(QStringLiteral("incertitude CF [%]"), num(salt.cfUncertaintyPercent, 1));
+    if (!salt.cfOrigin.isEmpty()) add(QStringLiteral("origine de CF"), salt.cfOrigin);
+    if (a.temperatureMean) {
+        add(QStringLiteral("temp\u00E9rature moyenne [\u00B0C]"), num(*a.temperatureMean, 2));
+        add(QStringLiteral("temp\u00E9rature min [\u00B0C]"), num(*a.temperatureLow, 2));
+        add(QStringLiteral("temp\u00E9rature max [\u00B0C]"), num(*a.temperatureHigh, 2));
+    }
+    if (a.compensated)
+        add(QStringLiteral("conductivit\u00E9 ramen\u00E9e \u00E0 25 \u00B0C"),
+            QStringLiteral("oui, ") + num(salt.temperatureCoefficient, 2) + QStringLiteral(" %/\u00B0C (mesures brutes)"));
+    else if (salt.rawConductivity)
+        add(QStringLiteral("conductivit\u00E9 ramen\u00E9e \u00E0 25 \u00B0C"),
+            QStringLiteral("non : mesures brutes sans temp\u00E9rature en grandeur 2"));
     add(QStringLiteral("Q [L/s]"),
         a.q ? num(*a.q, 4) : QStringLiteral("--- (") + a.noDischarge + QLatin1Char(')'));
     add(QStringLiteral("Q min [L/s]"), optional(a.qLow, 4));

@@ -256,8 +256,47 @@ std::optional<PassageEnd> FindEndOfPassage(const PassageData& d) {
     return e;
 }
 
-DischargeAnalysis AnalysePassage(const PassageData& data, const SaltSettings& salt,
+bool IsTemperatureUnit(const QString& unit) {
+    const QString u = unit.trimmed();
+    return u == QStringLiteral("\u00B0C") || u.compare(QStringLiteral("C"), Qt::CaseInsensitive) == 0 ||
+           u.compare(QStringLiteral("degC"), Qt::CaseInsensitive) == 0;
+}
+
+bool HasTemperature(const PassageData& d) {
+    const auto has = [](const CurvePoint& p) { return std::isfinite(p.temperature); };
+    return !d.tracing.empty() && std::all_of(d.baseline.begin(), d.baseline.end(), has) &&
+           std::all_of(d.tracing.begin(), d.tracing.end(), has);
+}
+
+PassageData CompensatedTo25(const PassageData& data, double coefficientPercent) {
+    PassageData d = data;
+    const auto refer = [&](CurvePoint& p) {
+        p.value /= 1 + coefficientPercent / 100 * (p.temperature - 25);
+    };
+    long double sum = 0;
+    for (CurvePoint& p : d.baseline) {
+        refer(p);
+        sum += p.value;
+    }
+    for (CurvePoint& p : d.tracing) refer(p);
+    if (!d.baseline.empty()) d.baselineMean = static_cast<double>(sum / static_cast<long double>(d.baseline.size()));
+    // The same steps as the area was summed over; the first one is what the others leave of
+    // the summed time.
+    long double area = 0;
+    for (std::size_t i = 0; i < d.tracing.size(); ++i) {
+        const double step = i == 0 ? d.tracedSeconds - (d.tracing.back().seconds - d.tracing.front().seconds)
+                                   : d.tracing[i].seconds - d.tracing[i - 1].seconds;
+        area += (static_cast<long double>(d.tracing[i].value) - d.baselineMean) * step * d.areaFactor;
+    }
+    d.area = static_cast<double>(area);
+    return d;
+}
+
+DischargeAnalysis AnalysePassage(const PassageData& given, const SaltSettings& salt,
                                  std::optional<double> toMicro) {
+    const bool compensate = salt.rawConductivity && HasTemperature(given);
+    const PassageData compensated = compensate ? CompensatedTo25(given, salt.temperatureCoefficient) : PassageData{};
+    const PassageData& data = compensate ? compensated : given;
     const std::optional<PassageData> ended = endedPassage(data);
     const PassageData& d = ended ? *ended : data;
     DischargeAnalysis a;
@@ -295,6 +334,18 @@ DischargeAnalysis AnalysePassage(const PassageData& data, const SaltSettings& sa
                 }
         }
     }
+    a.compensated = compensate;
+    if (HasTemperature(d)) {
+        double sum = 0, low = d.tracing.front().temperature, high = low;
+        for (const CurvePoint& p : d.tracing) {
+            sum += p.temperature;
+            low = std::min(low, p.temperature);
+            high = std::max(high, p.temperature);
+        }
+        a.temperatureMean = sum / static_cast<double>(d.tracing.size());
+        a.temperatureLow = low;
+        a.temperatureHigh = high;
+    }
     discharge(d, salt, toMicro, a);
     if (!d.tracing.empty()) judge(d, a);
     namespace L = flag_limits;
@@ -320,14 +371,14 @@ void Passage::Clear() {
 }
 
 void Passage::Add(const SampleStore& store, const TracerAnalysis& tracer, int n, double value,
-                  DateTime when, const QString& previousTime, DateTime markTime) {
+                  DateTime when, const QString& previousTime, DateTime markTime, double temperature) {
     if (n == 1) {
         Clear();
         data_.start = when;
     }
     const double step = n == 1 ? 0 : StepSeconds(previousTime, store.Time(n).Text());
     seconds_ += step;
-    const CurvePoint point{seconds_, value, when};
+    const CurvePoint point{seconds_, value, when, temperature};
     const int m = store.TracingStartIndex;
     if (n >= m) {
         if (!tracing_ || m != markIndex_) {

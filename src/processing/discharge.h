@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,15 @@ struct SaltSettings {
     std::optional<double> massGrams; // none: no discharge anywhere
     double cf = 0.5;                 // mg/L per µS/cm
     double cfUncertaintyPercent = 5;
+    QString cfOrigin{}; // how CF was got ("étalonnage du ..."); empty: typed
+    // The meter's conductivity as it reads it, not referred to 25 °C: the analysis refers each
+    // reading to 25 °C with the temperature of quantity 2 (linear, this many % per °C).
+    bool rawConductivity = false;
+    double temperatureCoefficient = 2;
+    // Who gauged where: they head the sheet and the season's table.
+    QString station{};
+    QString operatorName{};
+    QString note{};
 
     bool Active() const { return massGrams.has_value(); }
     bool operator==(const SaltSettings&) const = default;
@@ -44,6 +54,7 @@ struct CurvePoint {
     double seconds = 0; // on the test's own time line (steps as the area counts them)
     double value = 0;   // in the unit the test shows
     DateTime when = 0;  // the PC's date and time of the reading
+    double temperature = std::numeric_limits<double>::quiet_NaN(); // °C, when quantity 2 is one
 };
 
 // What a passage is judged from: the readings of the baseline, those since the mark, and the
@@ -104,11 +115,22 @@ struct DischargeAnalysis {
     QString noDischarge; // why there is no Q, when there is none
     std::vector<QualityFlag> flags;
     double areaFactor = 1; // in the area Q is drawn from: said, since CF alone should calibrate
+    // Quantity 2's temperature over the passage, when it is one.
+    std::optional<double> temperatureMean, temperatureLow, temperatureHigh;
+    bool compensated = false; // readings referred to 25 °C before the baseline and the area
 };
 
 // Factor from the test's unit (prefix and unit of quantity 1) to µS/cm; nothing when the unit
 // is not a conductivity.
 std::optional<double> ToMicroSiemensPerCm(const QString& prefix, const QString& unit);
+
+// "°C" (or "C", "degC"): quantity 2 is the water's temperature.
+bool IsTemperatureUnit(const QString& unit);
+// Every reading of the passage carries a temperature.
+bool HasTemperature(const PassageData& data);
+// Each reading referred to 25 °C, v / (1 + c/100 x (T - 25)); the baseline and the area
+// computed again from them, over the same steps.
+PassageData CompensatedTo25(const PassageData& data, double coefficientPercent);
 
 // Where the passage ends when its end is not fixed: where the curve is back at its baseline
 // and stays (readings after it count for nothing), or falls clearly below it (a probe out of
@@ -126,7 +148,8 @@ class Passage {
     // One stored reading n (already in the store); `previousTime` is the clock time of the
     // reading before it, as the area took it.
     void Add(const SampleStore& store, const TracerAnalysis& tracer, int n, double value,
-             DateTime when, const QString& previousTime, DateTime markTime);
+             DateTime when, const QString& previousTime, DateTime markTime,
+             double temperature = std::numeric_limits<double>::quiet_NaN());
     bool Tracing() const { return tracing_; }
     const PassageData& Data() const { return data_; }
     // The store index of the highest reading since the mark.

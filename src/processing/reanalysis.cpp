@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quovalis {
 namespace {
@@ -277,12 +278,15 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
     }
 
     PassageData& d = r.data;
+    const bool temperature = IsTemperatureUnit(t.unit2);
     const auto point = [&](int i) {
         // Without a date the time of day stands in, counted on from the first reading.
         const DateTime when = readings[static_cast<std::size_t>(i)].when > 0
                                   ? readings[static_cast<std::size_t>(i)].when
                                   : 1 + (firstClock + seconds[static_cast<std::size_t>(i)]) / kSecondsPerDay;
-        return CurvePoint{seconds[static_cast<std::size_t>(i)], readings[static_cast<std::size_t>(i)].value1, when};
+        return CurvePoint{seconds[static_cast<std::size_t>(i)], readings[static_cast<std::size_t>(i)].value1, when,
+                          temperature ? readings[static_cast<std::size_t>(i)].value2
+                                      : std::numeric_limits<double>::quiet_NaN()};
     };
     long double sum = 0;
     for (int i = r.baselineFirst; i <= r.baselineLast; ++i) {

@@ -232,7 +232,9 @@ void RunSession::WriteReviewSheet(const PickTexts& typed) {
     if (QFileInfo::exists(name) &&
         !AskYesNo(QStringLiteral("<") + name + QStringLiteral("> existe : le remplacer ?")))
         return;
-    WriteMeasurementFile(name, ResultSheetLines(r.data, a, rt.salt, sheetInputs(rt, r)));
+    const SheetInputs in = sheetInputs(rt, r);
+    WriteMeasurementFile(name, ResultSheetLines(r.data, a, rt.salt, in));
+    fileWithSheet(name, rt.reopened.path, r.data, a, in, true);
     ShowMessage(QStringLiteral("bilan \u00E9crit dans <") + name + QLatin1Char('>'));
 }
 

@@ -5,7 +5,10 @@
 #include "config/salt_settings_file.h"
 #include "graph/axis_autorange.h"
 #include "output/measurement_file.h"
+#include "output/folder_paths.h"
+#include "output/gauging_record.h"
 #include "output/result_sheet.h"
+#include "output/season_table.h"
 #include "processing/discharge.h"
 #include "processing/message_panel.h"
 #include "util/datetime.h"
@@ -17,6 +20,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quovalis {
 namespace {
@@ -110,6 +116,40 @@ void RunSession::SaveSaltSettings() {
     } catch (const FileError& e) {
         ShowMessage(e.message());
     }
+}
+
+void RunSession::ReplaceSalt(const SaltSettings& salt) {
+    SetSalt(salt);
+    SaveSaltSettings();
+    emit saltReplaced();
+}
+
+RunSession::Conductivities RunSession::RecentConductivities(int count) const {
+    Conductivities c;
+    const std::optional<double> toMicro = ToMicroSiemensPerCm(rt_.processing.InitialPrefix, rt_.settings.Unit1);
+    if (!toMicro) {
+        c.problem = QStringLiteral("la grandeur 1 (") + rt_.processing.InitialPrefix + rt_.settings.Unit1 +
+                    QStringLiteral(") n'est pas une conductivit\u00E9");
+        return c;
+    }
+    const int n = rt_.store.SampleCount;
+    for (int i = std::max(1, n - count + 1); i <= n; ++i) c.values.push_back(rt_.store.Record(i).Value1 * *toMicro);
+    return c;
+}
+
+QString RunSession::ApplyCalibration(const CalibrationSeries& series, const CalibrationFit& fit) {
+    const DateTime when = Now();
+    SaltSettings s = rt_.salt;
+    // Rounded as the boxes show them, so that the boxes read back the same values.
+    s.cf = std::round(fit.cf * 10000) / 10000;
+    s.cfUncertaintyPercent = std::min(100.0, std::round(fit.cfUncertaintyPercent * 100) / 100);
+    s.cfOrigin = CalibrationOrigin(fit, when);
+    ReplaceSalt(s);
+    EnsureFolder(rt_.WorkingFolder);
+    const QString path = AddTrailingBackslash(rt_.WorkingFolder) + CalibrationFileName(when);
+    const QChar sign = rt_.options.decimalSign == 1 ? QLatin1Char('.') : QLatin1Char(',');
+    WriteMeasurementFile(path, CalibrationFileLines(series, fit, when, sign, s.station));
+    return path;
 }
 
 LoadResult RunSession::LoadInstrumentsAtStart() {
@@ -383,7 +423,7 @@ QString RunSession::SaveMeasurements() {
         throw;
     }
     rt.LastSavedCount = count;
-    const QString sheet = writeResultSheet(name);
+    const QString sheet = writeResultSheet(name, automatic);
     journal_.FlushSoon();
     if (automatic) {
         // One automatic save stands at a time: the one before goes with its sheet.
@@ -391,7 +431,10 @@ QString RunSession::SaveMeasurements() {
             QFile::exists(rt.LastAutoSaveFile)) {
             QFile::remove(rt.LastAutoSaveFile);
             const QString oldSheet = ResultSheetName(rt.LastAutoSaveFile);
-            if (oldSheet != sheet) QFile::remove(oldSheet);
+            if (oldSheet != sheet) {
+                QFile::remove(oldSheet);
+                QFile::remove(PictureName(oldSheet));
+            }
         }
         rt.LastAutoSaveFile = name;
     }
@@ -399,7 +442,7 @@ QString RunSession::SaveMeasurements() {
     return name;
 }
 
-QString RunSession::writeResultSheet(const QString& measurementFile) {
+QString RunSession::writeResultSheet(const QString& measurementFile, bool automatic) {
     const Runtime& rt = rt_;
     if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
     const PassageData& data = rt.passage.Data();
@@ -410,13 +453,36 @@ QString RunSession::writeResultSheet(const QString& measurementFile) {
     in.end = data.tracing.back().when;
     in.sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
     const QString name = ResultSheetName(measurementFile);
+    const DischargeAnalysis a = AnalyseLivePassage(rt);
     try {
-        WriteMeasurementFile(name, ResultSheetLines(data, AnalyseLivePassage(rt), rt.salt, in));
+        WriteMeasurementFile(name, ResultSheetLines(data, a, rt.salt, in));
     } catch (const FileError& e) {
         ShowMessage(e.message());
         return {};
     }
+    fileWithSheet(name, measurementFile, data, a, in, !automatic);
     return name;
+}
+
+// The picture beside a sheet, and its line in the season's table (not for an automatic save:
+// a safety copy, replaced as the test goes on, is not a gauging of the season).
+void RunSession::fileWithSheet(const QString& sheet, const QString& measurementFile, const PassageData& data,
+                               const DischargeAnalysis& a, const SheetInputs& in, bool inTable) {
+    const Runtime& rt = rt_;
+    try {
+        WriteSheetPicture(PictureName(sheet), data, a, rt.salt, in);
+        if (inTable) {
+            const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
+            const QString line = SeasonLineOf(data, a, rt.salt, in, measurementFile, table);
+            // The same passage saved again (a save, then Stop + save) is one gauging: its line
+            // moves to the newer file.
+            const bool again = tableEntry_.table == table && tableEntry_.mark == data.mark && data.mark > 0;
+            UpdateSeasonTable(table, {line}, again ? tableEntry_.file : QString());
+            tableEntry_ = {table, data.mark, SeasonTableFile(line)};
+        }
+    } catch (const FileError& e) {
+        ShowMessage(e.message());
+    }
 }
 
 } // namespace quovalis

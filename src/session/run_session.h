@@ -5,6 +5,8 @@
 #include "config/instrument_settings.h"
 #include "graph/axis_autorange.h"
 #include "output/journal.h"
+#include "output/result_sheet.h"
+#include "processing/calibration.h"
 #include "processing/reading_processing.h"
 #include "processing/runtime.h"
 
@@ -147,6 +149,21 @@ class RunSession : public QObject, public AcquisitionHost {
     void SaveSaltSettings();
 
     // --- Instrument and display
+    // Settings given whole by a window other than the salt boxes: applied, saved, and the boxes
+    // shown again.
+    void ReplaceSalt(const SaltSettings& salt);
+    // The last `count` readings of quantity 1 in µS/cm, oldest first; empty with the reason when
+    // quantity 1 is not a conductivity.
+    struct Conductivities {
+        std::vector<double> values;
+        QString problem;
+    };
+    Conductivities RecentConductivities(int count) const;
+    // CF and its uncertainty from a calibration into the salt settings (saved), and the series
+    // written as "<date>_etalonnage.txt" in the working folder. Returns that file's path;
+    // raises FileError when it cannot be written (the new CF stands).
+    QString ApplyCalibration(const CalibrationSeries& series, const CalibrationFit& fit);
+
     // The instrument file read at start (created from the example when missing).
     LoadResult LoadInstrumentsAtStart();
     void SetInstrumentName(const QString& name);
@@ -196,6 +213,9 @@ class RunSession : public QObject, public AcquisitionHost {
     void saveFailed(const QString& file, const QString& message);
     // The mass of salt, CF or its uncertainty changed.
     void saltChanged();
+    // The salt settings were replaced from elsewhere than their boxes (a calibration, the
+    // gauging's record): the boxes show them again.
+    void saltReplaced();
     // The store is full: what was read is saved once in `file`.
     void storeLimitReached(const QString& file);
     // The new test's state is in place: the windows clear what they showed.
@@ -221,7 +241,9 @@ class RunSession : public QObject, public AcquisitionHost {
     void journalMark();
     // The result sheet beside a measurement file just saved, when a mass is entered and the
     // mark is set; a failed write is reported and the save it follows stands. Returns its name.
-    QString writeResultSheet(const QString& measurementFile);
+    QString writeResultSheet(const QString& measurementFile, bool automatic);
+    void fileWithSheet(const QString& sheet, const QString& measurementFile, const PassageData& data,
+                       const DischargeAnalysis& a, const SheetInputs& in, bool inTable);
 
     Runtime rt_;
     // The readings of the test in progress, kept on disk as they come.
@@ -231,6 +253,13 @@ class RunSession : public QObject, public AcquisitionHost {
     std::function<void(ReadingContext&)> readingHandler_;
     bool plotHeld_ = false;
     bool plotStale_ = false;
+    // The season table's line last written for a live passage.
+    struct TableEntry {
+        QString table;
+        DateTime mark = 0;
+        QString file;
+    };
+    TableEntry tableEntry_;
 };
 
 } // namespace quovalis

@@ -1,5 +1,8 @@
 #include "ui/form2.h"
 
+#include "ui/calibration_window.h"
+#include "ui/gauging_record_window.h"
+
 #include "acquisition/acquisition_loop.h"
 #include "ui/main_windows.h"
 #include "config/config_paths.h"
@@ -205,22 +208,37 @@ void TForm2::buildSaltGroup() {
                                      u("incertitude relative de CF"));
     Edit_incertitude_cf = MakeEdit(GroupBox_sel, "Edit_incertitude_cf", at(260, 88, 120, 26), u("5"),
                                    u("incertitude relative de CF"));
-    Label_aide_cf = MakeNote(
-        GroupBox_sel, "Label_aide_cf", at(10, 118, 480, 80),
-        u("CF vaut d'ordinaire 0,45 à 0,55 mg/L par µS/cm pour le sel de cuisine (NaCl). "
-          "Pour le mesurer : dissoudre une masse connue de sel dans un volume connu d'eau du "
-          "cours d'eau, en verser des volumes connus dans un seau de cette eau en notant la "
-          "conductivité après chaque ajout ; CF est la pente de la concentration en fonction "
-          "de la conductivité ajoutée."));
+    Label_aide_cf = MakeNote(GroupBox_sel, "Label_aide_cf", at(10, 118, 480, 80), CfHelpText());
     // One line per refused entry, three at most.
     Label_sel_etat = MakeLabel(GroupBox_sel, "Label_sel_etat", at(10, 198, 480, 38), QString());
     SetPixelFont(Label_sel_etat, 11);
     Label_sel_etat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetFontColour(Label_sel_etat, Rgb(190, 0, 0));
+    Button_fiche = MakeButton(GroupBox_sel, "Button_fiche", at(390, 24, 100, 26), u("fiche…"),
+                              u("station, opérateur, note ; conductivité brute ou ramenée à 25 °C"));
+    Button_etalonnage = MakeButton(GroupBox_sel, "Button_etalonnage", at(390, 56, 100, 26), u("étalonner…"),
+                                   u("mesurer CF dans un seau d'eau du cours d'eau"));
+    connect(Button_fiche, &QPushButton::clicked, this, [this] { OpenGaugingRecord(); });
+    connect(Button_etalonnage, &QPushButton::clicked, this, [this] { OpenCalibration(); });
     for (QLineEdit* edit : {Edit_masse_sel, Edit_cf, Edit_incertitude_cf}) {
         connect(edit, &QLineEdit::textChanged, this, [this] { Guarded([this] { SaltEditsChanged(windows_); }); });
         connect(edit, &QLineEdit::editingFinished, this, [this] { Guarded([this] { windows_.Session().SaveSaltSettings(); }); });
     }
+}
+
+CalibrationWindow* TForm2::OpenCalibration() {
+    if (!calibration_) calibration_ = new CalibrationWindow(windows_.Session(), this);
+    calibration_->show();
+    calibration_->raise();
+    return calibration_;
+}
+
+GaugingRecordWindow* TForm2::OpenGaugingRecord() {
+    if (!record_) record_ = new GaugingRecordWindow(windows_.Session(), this);
+    record_->ShowSettings();
+    record_->show();
+    record_->raise();
+    return record_;
 }
 
 // Children losing the focus while this window is torn down must not reach its handlers.

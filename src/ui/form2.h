@@ -18,6 +18,8 @@
 
 namespace quovalis {
 
+class CalibrationWindow;
+class GaugingRecordWindow;
 class MainWindows;
 
 // The parameters window: the instrument table, the options and the port controls.
@@ -64,6 +66,11 @@ class TForm2 : public QWidget {
     QLineEdit* Edit_incertitude_cf;
     QLabel* Label_aide_cf;
     QLabel* Label_sel_etat;
+    QPushButton* Button_etalonnage;
+    QPushButton* Button_fiche;
+    // Opened from the two buttons, kept while this window lives.
+    CalibrationWindow* OpenCalibration();
+    GaugingRecordWindow* OpenGaugingRecord();
 
     // Port and status
     QLabel* Label8;
@@ -133,6 +140,8 @@ class TForm2 : public QWidget {
     void gridFocusChanged(QWidget* old, QWidget* now);
 
     MainWindows& windows_;
+    CalibrationWindow* calibration_ = nullptr;
+    GaugingRecordWindow* record_ = nullptr;
     QPoint dragStart_;
     QMetaObject::Connection focusWatch_;
     bool refreshing_ = false;

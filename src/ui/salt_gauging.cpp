@@ -12,10 +12,24 @@
 namespace quovalis {
 namespace {
 
+} // namespace
+
+QString CfHelpText() {
+    return QStringLiteral(
+    "CF vaut d'ordinaire 0,45 \u00E0 0,55 mg/L par \u00B5S/cm pour le sel de cuisine (NaCl). "
+    "Pour le mesurer : dissoudre une masse connue de sel dans un volume connu d'eau du "
+    "cours d'eau, en verser des volumes connus dans un seau de cette eau en notant la "
+    "conductivit\u00E9 apr\u00E8s chaque ajout ; CF est la pente de la concentration en fonction "
+    "de la conductivit\u00E9 ajout\u00E9e.");
+}
+
+namespace {
+
 void showInEdits(TForm2& f2, const SaltSettings& s) {
     f2.Edit_masse_sel->setText(s.massGrams ? SaltNumberText(*s.massGrams) : QString());
     f2.Edit_cf->setText(SaltNumberText(s.cf));
     f2.Edit_incertitude_cf->setText(SaltNumberText(s.cfUncertaintyPercent));
+    f2.Label_aide_cf->setText(s.cfOrigin.isEmpty() ? CfHelpText() : QStringLiteral("CF : ") + s.cfOrigin);
 }
 
 } // namespace
@@ -23,6 +37,10 @@ void showInEdits(TForm2& f2, const SaltSettings& s) {
 void LoadSaltSettings(MainWindows& windows) {
     windows.Session().LoadSaltSettings();
     showInEdits(windows.Form2(), windows.State().salt);
+}
+
+void ShowSaltInputs(MainWindows& windows) {
+    if (windows.HasForm2()) showInEdits(windows.Form2(), windows.State().salt);
 }
 
 void SaltEditsChanged(MainWindows& windows) {
@@ -44,9 +62,14 @@ void SaltEditsChanged(MainWindows& windows) {
                 s.massGrams ? SaltNumberText(*s.massGrams) + QStringLiteral(" g reste en vigueur")
                             : QStringLiteral("pas de masse en vigueur"));
     }
-    if (const auto cf = ParseSaltNumber(f2.Edit_cf->text()); cf && *cf > 0)
+    if (const auto cf = ParseSaltNumber(f2.Edit_cf->text()); cf && *cf > 0) {
+        // A CF typed over a calibrated one is no longer the calibration's.
+        if (*cf != s.cf && !s.cfOrigin.isEmpty()) {
+            s.cfOrigin.clear();
+            f2.Label_aide_cf->setText(CfHelpText());
+        }
         s.cf = *cf;
-    else
+    } else
         refused(QStringLiteral("CF"), f2.Edit_cf, QStringLiteral("un nombre positif, par ex. ") + SaltNumberText(0.5),
                 SaltNumberText(s.cf) + QStringLiteral(" reste en vigueur"));
     if (const auto u = ParseSaltNumber(f2.Edit_incertitude_cf->text()); u && *u >= 0 && *u <= 100)

@@ -118,3 +118,39 @@ TEST_F(SaltFile, AFolderThatCannotBeWrittenRaisesWithTheName) {
 }
 
 } // namespace
+
+namespace {
+
+// The gauging's record and the temperature settings are written only once given, so that a
+// file of the three values stays as it was; given, they come back as they went.
+TEST_F(SaltFile, TheRecordAndTheTemperatureSettingsRoundTrip) {
+    SaltSettings s{1500.0, 0.4987, 0.83};
+    s.cfOrigin = u8("étalonnage du 16.12.2026 (6 ajouts, r² 0.9998)");
+    s.rawConductivity = true;
+    s.temperatureCoefficient = 2.1;
+    s.station = u8("Val Roseg; pont");
+    s.operatorName = u8("Hélène");
+    s.note = u8("eau trouble\r\naprès l'orage");
+    WriteSaltSettings(path, s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cp1252::decode(f.readAll()),
+              u8("masse_g=1500\r\ncf=0.4987\r\nincertitude_cf_pct=0.83\r\n"
+                 "cf_origine=étalonnage du 16.12.2026 (6 ajouts, r² 0.9998)\r\nconductivite_brute=1\r\n"
+                 "coef_temperature_pct=2.1\r\nstation=Val Roseg; pont\r\noperateur=Hélène\r\n"
+                 "note=eau trouble  après l'orage\r\n"));
+    const SaltSettingsRead r = ReadSaltSettings(path);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join('\n').toStdString();
+    s.note = u8("eau trouble  après l'orage"); // one line in the file
+    EXPECT_EQ(r.settings, s);
+
+    write("cf=0.5\r\nconductivite_brute=oui\r\ncoef_temperature_pct=25\r\n");
+    const SaltSettingsRead bad = ReadSaltSettings(path);
+    ASSERT_EQ(bad.problems.size(), 2);
+    EXPECT_TRUE(bad.problems[0].endsWith(u8("0 ou 1 attendu")));
+    EXPECT_TRUE(bad.problems[1].contains(u8("coefficient")));
+    EXPECT_FALSE(bad.settings.rawConductivity);
+    EXPECT_EQ(bad.settings.temperatureCoefficient, 2);
+}
+
+} // namespace

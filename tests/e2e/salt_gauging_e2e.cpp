@@ -8,6 +8,7 @@
 #include "util/numformat.h"
 
 #include <QDir>
+#include <QImage>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QTest>
@@ -27,6 +28,8 @@ QString u8(const char* s) {
 struct SavedPair {
     QString measurement;
     QString sheet;
+    QString picture;
+    bool table = false; // the season's table
 };
 
 SavedPair savedPair(const QString& folder) {
@@ -34,6 +37,10 @@ SavedPair savedPair(const QString& folder) {
     for (const QString& f : QDir(folder).entryList(QDir::Files)) {
         if (f.endsWith(u8("_bilan.txt")))
             p.sheet = f;
+        else if (f.endsWith(u8("_bilan.png")))
+            p.picture = f;
+        else if (f == u8("jaugeages.csv"))
+            p.table = true;
         else
             p.measurement = f;
     }
@@ -182,6 +189,19 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
                                             FormatFixed(q * 1.05, 0, 1) + u8(")   aire x1,02"));
     EXPECT_EQ(sheet[u8("facteur d'aire dans Q")],
               QStringList{u8("1.02 (des paramètres ; CF seul devrait étalonner)")});
+
+    // Filed with the sheet: its picture, and the season's line with the sheet's own figures.
+    EXPECT_EQ(saved.picture, saved.measurement.chopped(4) + u8("_bilan.png"));
+    EXPECT_EQ(QImage(folder + saved.picture).size(), QSize(900, 560));
+    ASSERT_TRUE(saved.table);
+    const QStringList table = crlfLines(ReadBytes(folder + u8("jaugeages.csv")));
+    ASSERT_EQ(table.size(), 2);
+    const QStringList row = table[1].split(QLatin1Char(';'));
+    ASSERT_EQ(row.size(), 15);
+    EXPECT_EQ(row[4], saved.measurement);
+    EXPECT_EQ(row[5], u8("1000,000"));
+    EXPECT_EQ(row[11], sheet[u8("Q [L/s]")].value(0));
+    EXPECT_EQ(row[12], sheet[u8("Q min [L/s]")].value(0));
 
     // The mass taken away: the window as it was, the next save without a sheet.
     enter(f2().Edit_masse_sel, "");

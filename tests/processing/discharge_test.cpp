@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 using namespace quovalis;
@@ -35,7 +36,8 @@ class Gauging : public ::testing::Test {
         store.Record(n).Value1 = v;
         store.Time(n).Set(clock(Start + seconds));
         UpdateTracerAnalysis(store, tracer, v, 0, previous, view);
-        passage.Add(store, tracer, n, v, day + (Start + seconds) * OneSecond, previous, markTime);
+        passage.Add(store, tracer, n, v, day + (Start + seconds) * OneSecond, previous, markTime,
+                    temperature ? temperature(seconds) : std::numeric_limits<double>::quiet_NaN());
         seconds += step;
     }
     void mark() {
@@ -73,6 +75,7 @@ class Gauging : public ::testing::Test {
     DateTime markTime = 0;
     int seconds = 0;
     int step = 1;
+    std::function<double(int)> temperature; // quantity 2 in °C at each second, when it is one
 };
 
 // A slug as a Gaussian of height h, centre c and spread s seconds after the mark.
@@ -317,6 +320,56 @@ TEST(DischargeUnits, ConductivityUnitsOnly) {
         EXPECT_EQ(ToMicroSiemensPerCm(QString::fromUtf8(c.prefix), QString::fromUtf8(c.unit)),
                   c.factor)
             << c.prefix << c.unit;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A meter that does not refer its conductivity to 25 °C reads less in colder water. The same
+// slug in water at 10 °C warming to 13 °C during the passage, read raw, referred reading by
+// reading, gives the discharge of its twin read at 25 °C.
+TEST_F(Gauging, ARawCurveReferredTo25DegreesGivesTheDischargeOfItsTwin) {
+    const auto at25 = gaussian(100, 200, 400, 60);
+    run(120, [&](int) { return 100.0; }, 1500, at25);
+    const DischargeAnalysis twin = analyse();
+    ASSERT_TRUE(twin.q);
+    EXPECT_FALSE(twin.temperatureMean); // no temperature, nothing said of it
+    EXPECT_FALSE(twin.compensated);
+
+    const auto water = [](int s) { return s < 120 ? 10.0 : 10.0 + 3.0 * std::min(1.0, (s - 120) / 1500.0); };
+    const double c = 2.2; // %/°C
+    const auto raw = [&](double v, int s) { return v * (1 + c / 100 * (water(s) - 25)); };
+    for (const bool referred : {true, false}) {
+        SCOPED_TRACE(referred ? "referred" : "taken as it is");
+        store = SampleStore{};
+        tracer = TracerAnalysis{0, 0, 1.0};
+        passage.Clear();
+        seconds = 0;
+        temperature = water;
+        salt.rawConductivity = referred;
+        salt.temperatureCoefficient = c;
+        run(120, [&](int i) { return raw(100, i * step); }, 1500, [&](double t) { return raw(at25(t), 119 + static_cast<int>(t)); });
+        const DischargeAnalysis a = analyse();
+        ASSERT_TRUE(a.q);
+        EXPECT_EQ(a.compensated, referred);
+        ASSERT_TRUE(a.temperatureMean);
+        // Over the passage, to its end.
+        const int end = static_cast<int>(std::lround((a.passageEnd - day) / OneSecond)) - Start;
+        EXPECT_NEAR(*a.temperatureLow, water(120), 0.01);
+        EXPECT_NEAR(*a.temperatureHigh, water(end), 0.01);
+        EXPECT_GT(*a.temperatureMean, *a.temperatureLow);
+        EXPECT_LT(*a.temperatureMean, *a.temperatureHigh);
+        if (referred) {
+            EXPECT_NEAR(*a.q, *twin.q, 1e-6 * *twin.q);
+            EXPECT_NEAR(a.baselineMean, 100, 1e-9);
+            EXPECT_NEAR(*a.qLow, *twin.qLow, 1e-6 * *twin.qLow);
+        } else {
+            // Taken as it is, the colder curve is lower and the warming water lifts it off
+            // its baseline: Q is far off.
+            EXPECT_GT(std::abs(*a.q / *twin.q - 1), 0.05);
+        }
     }
 }
 

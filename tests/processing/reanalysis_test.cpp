@@ -235,7 +235,8 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
             err.clear();
             EXPECT_EQ(runCommand({arg, u8("--sheet"), latin.path()}, out, err), 0) << err.toStdString();
             EXPECT_TRUE(out.startsWith(u8("fichier\t") + shown + u8("\n"))) << out.toStdString();
-            EXPECT_EQ(RegularFilesIn(latin.path()).filter(u8("_bilan")), QStringList{u8("essai µS_bilan.txt")});
+            EXPECT_EQ(RegularFilesIn(latin.path()).filter(u8("_bilan")),
+                      (QStringList{u8("essai µS_bilan.png"), u8("essai µS_bilan.txt")}));
         }
         EXPECT_EQ(BytesOfName(NameFromBytes(raw)), raw);
     }
@@ -274,9 +275,22 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     ASSERT_EQ(runCommand({dir.path(), u8("--mass"), u8("100"), u8("--sheet"), sheets}, out, err), 0)
         << err.toStdString();
     EXPECT_EQ(out.count(u8("fichier\t")), 4);
+    // Each sheet with its picture, and the season's table beside them: a line per passage.
     EXPECT_EQ(QDir(sheets).entryList(QDir::Files),
-              (QStringList{u8("wtw-multi3620-salt-slugs_1_bilan.txt"), u8("wtw-multi3620-salt-slugs_2_bilan.txt"),
-                           u8("wtw-multi3620-salt-slugs_3_bilan.txt"), u8("wtw_download_slug_bilan.txt")}));
+              (QStringList{u8("jaugeages.csv"), u8("wtw-multi3620-salt-slugs_1_bilan.png"),
+                           u8("wtw-multi3620-salt-slugs_1_bilan.txt"), u8("wtw-multi3620-salt-slugs_2_bilan.png"),
+                           u8("wtw-multi3620-salt-slugs_2_bilan.txt"), u8("wtw-multi3620-salt-slugs_3_bilan.png"),
+                           u8("wtw-multi3620-salt-slugs_3_bilan.txt"), u8("wtw_download_slug_bilan.png"),
+                           u8("wtw_download_slug_bilan.txt")}));
+    const QStringList table = QString::fromLatin1(ReadBytes(QDir(sheets).filePath(u8("jaugeages.csv")))).split(u8("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(table.size(), 5);
+    // Files outside the table's folder by their whole path; numbers with the files' comma.
+    EXPECT_TRUE(table[1].contains(u8(";") + dir.filePath(u8("wtw-multi3620-salt-slugs.csv #1;100,000;"))))
+        << table[1].toStdString();
+    EXPECT_TRUE(table[4].contains(u8(";") + dir.filePath(u8("wtw_download_slug.csv;")))) << table[4].toStdString();
+    // The same season analysed again replaces its lines.
+    ASSERT_EQ(runCommand({dir.path(), u8("--mass"), u8("100"), u8("--sheet"), sheets}, out, err), 0);
+    EXPECT_EQ(QString::fromLatin1(ReadBytes(QDir(sheets).filePath(u8("jaugeages.csv")))).count(u8("\r\n")), 5);
     const QString blip = TestDataPath("output/data/wtw_download_sharp.csv");
     EXPECT_EQ(runCommand({blip}, out, err), 1);
     EXPECT_TRUE(err.contains(u8(" : aucun passage de sel trouvé dans la courbe : choisir le traçage")))

@@ -5,6 +5,7 @@
 #include "util/datetime.h"
 #include "util/errors.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 using namespace quovalis;
@@ -178,7 +179,10 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
     const QString second = session->SaveAutomatically();
     EXPECT_EQ(filesIn(folder + u8("sauvegarde_auto")),
               (QStringList{u8("2024-06-01 14H10'09 Forage1 12_enreg_711µS.txt"),
+                           u8("2024-06-01 14H10'09 Forage1 12_enreg_711µS_bilan.png"),
                            u8("2024-06-01 14H10'09 Forage1 12_enreg_711µS_bilan.txt")}));
+    // A safety copy is no gauging of the season: no table.
+    EXPECT_FALSE(QFileInfo::exists(folder + u8("jaugeages.csv")));
 
     // Without a mass, no sheet.
     rt.salt.massGrams.reset();

@@ -1,0 +1,135 @@
+#include "output/season_table.h"
+
+#include "util/cp1252.h"
+#include "util/errors.h"
+#include "util/file_read.h"
+#include "util/numformat.h"
+
+#include <cmath>
+
+namespace quovalis {
+namespace {
+
+constexpr int FileField = 4;
+
+// Quoted when it holds the separator, a quote or a line break.
+QString field(const QString& text) {
+    QString t = text;
+    for (QChar& c : t)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    if (!t.contains(QLatin1Char(';')) && !t.contains(QLatin1Char('"'))) return t;
+    return QLatin1Char('"') + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QStringList splitLine(const QString& line) {
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                cur += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(';')) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+} // namespace
+
+QString SeasonTableHeader() {
+    return QStringLiteral(
+        "date;heure;station;op\u00E9rateur;fichier;masse [g];CF [mg/L par \u00B5S/cm];"
+        "incertitude CF [%];base [\u00B5S/cm];hauteur du pic [\u00B5S/cm];aire [\u00B5S/cm.s];"
+        "Q [L/s];Q min [L/s];Q max [L/s];alertes");
+}
+
+QString SeasonTableLine(const PassageData& data, const DischargeAnalysis& a,
+                        const SaltSettings& salt, std::optional<double> toMicro,
+                        const QString& file, bool timesOnly, FileDecimalSign sign) {
+    const QChar fileSign = sign == FileDecimalSign::Comma ? QLatin1Char(',') : QLatin1Char('.');
+    const auto num = [&](std::optional<double> v, int decimals) {
+        if (!v || !std::isfinite(*v)) return QString();
+        return QString::number(*v, 'f', decimals).replace(QLatin1Char('.'), fileSign);
+    };
+    const auto micro = [&](double v) {
+        return toMicro ? std::optional<double>(v * *toMicro) : std::nullopt;
+    };
+    const QDateTime mark = FromDateTime(data.mark);
+    QStringList flags;
+    for (const QualityFlag& f : a.flags)
+        flags << f.text;
+    QStringList fields{data.mark > 0 && !timesOnly ? mark.toString(QStringLiteral("dd.MM.yyyy"))
+                                                   : QString(),
+                       data.mark > 0 ? mark.toString(QStringLiteral("HH:mm:ss")) : QString(),
+                       field(salt.station),
+                       field(salt.operatorName),
+                       field(file),
+                       num(salt.massGrams, 3),
+                       num(salt.cf, 4),
+                       num(salt.cfUncertaintyPercent, 1),
+                       num(micro(a.baselineMean), 3),
+                       num(a.hasPeak ? micro(a.peakHeight) : std::nullopt, 3),
+                       num(toMicro ? std::optional<double>(a.areaMicro) : std::nullopt, 1),
+                       num(a.q, 4),
+                       num(a.qLow, 4),
+                       num(a.qHigh, 4),
+                       field(flags.join(QStringLiteral(" | ")))};
+    return fields.join(QLatin1Char(';'));
+}
+
+QString SeasonTableFile(const QString& line) {
+    const QStringList f = splitLine(line);
+    return f.size() > FileField ? f[FileField] : QString();
+}
+
+void UpdateSeasonTable(const QString& path, const QStringList& lines, const QString& replaced) {
+    QStringList table{SeasonTableHeader()};
+    const FileBytes read = ReadRegularFile(path, 64 * 1024 * 1024);
+    if (read.error && !read.missing)
+        throw FileError(QStringLiteral("Impossible de lire <") + path + QStringLiteral("> : ") +
+                        *read.error);
+    if (!read.missing) {
+        QStringList old = cp1252::decode(read.bytes).split(QLatin1Char('\n'));
+        for (QString& l : old)
+            if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+        while (!old.isEmpty() && old.back().isEmpty())
+            old.pop_back();
+        // A column added later would change the header: any table of gaugings starts the same.
+        if (old.isEmpty() || !old[0].startsWith(QStringLiteral("date;heure;station;")))
+            throw FileError(
+                QStringLiteral("<") + path +
+                QStringLiteral("> n'est pas un tableau de jaugeages : il n'est pas modifi\u00E9"));
+        table = old;
+    }
+    for (const QString& line : lines) {
+        const QString file = SeasonTableFile(line);
+        int at = -1;
+        for (int i = 1; i < table.size() && at < 0; ++i)
+            if (SeasonTableFile(table[i]) == file) at = i;
+        for (int i = 1; i < table.size() && at < 0 && !replaced.isEmpty(); ++i)
+            if (SeasonTableFile(table[i]) == replaced) at = i;
+        if (at < 0)
+            table << line;
+        else
+            table[at] = line;
+    }
+    WriteMeasurementFile(path, table);
+}
+
+} // namespace quovalis
