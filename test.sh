@@ -18,9 +18,9 @@ if command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOVALIS_FUZZ=ON \
     -DQUOVALIS_TESTS=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz_numbers fuzz_decoder fuzz_instrument_line \
-    fuzz_parameter_file fuzz_reading fuzz_journal fuzz_test_file
+    fuzz_parameter_file fuzz_reading fuzz_journal fuzz_test_file fuzz_gauging_files
   fuzz_seconds=${QUOVALIS_FUZZ_SECONDS:-60}
-  for target in numbers decoder instrument_line parameter_file reading journal test_file; do
+  for target in numbers decoder instrument_line parameter_file reading journal test_file gauging_files; do
     corpus=$(mktemp -d)
     cp fuzz/corpus/"$target"/* "$corpus"/
     echo "fuzzing $target for ${fuzz_seconds}s"

@@ -44,6 +44,8 @@ const char* const AnalyseUsage =
     "                   numbers from 1), --date-order its dates' order (day or month first);\n"
     "                   --plan a table (header: fichier;masse;cf;incertitude;base;tracage;fin;\n"
     "                   station) giving each file beside it its own inputs;\n"
+    "                   --raw PCT: the conductivity is the meter's raw one, referred to 25 C\n"
+    "                   with quantity 2's temperature at PCT %/C (2 usually);\n"
     "                   --sheet writes the sheet (a folder: one sheet per file and slug) in\n"
     "                   Windows-1252, with its picture (_bilan.png); --station, --operator,\n"
     "                   --note head the sheet; --table FILE the season's table (one line per\n"
@@ -257,6 +259,10 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             c.season = true;
         } else if (a == QStringLiteral("--table")) {
             c.table = v;
+        } else if (a == QStringLiteral("--raw")) {
+            if (!number(c.salt.temperatureCoefficient, false) || c.salt.temperatureCoefficient > 10)
+                return fail(QStringLiteral("coefficient <") + v + QStringLiteral("> : en %/\u00B0C, de 0 \u00E0 10"));
+            c.salt.rawConductivity = true;
         } else if (a == QStringLiteral("--station")) {
             c.salt.station = v.trimmed();
         } else if (a == QStringLiteral("--operator")) {

@@ -132,8 +132,14 @@ RunSession::Conductivities RunSession::RecentConductivities(int count) const {
                     QStringLiteral(") n'est pas une conductivit\u00E9");
         return c;
     }
+    // Referred to 25 °C as the gauging's readings will be, so that CF is in the same terms.
+    c.referred = rt_.salt.rawConductivity && IsTemperatureUnit(rt_.settings.Unit2);
+    const double k = rt_.salt.temperatureCoefficient / 100;
     const int n = rt_.store.SampleCount;
-    for (int i = std::max(1, n - count + 1); i <= n; ++i) c.values.push_back(rt_.store.Record(i).Value1 * *toMicro);
+    for (int i = std::max(1, n - count + 1); i <= n; ++i) {
+        const SampleRecord& r = rt_.store.Record(i);
+        c.values.push_back(r.Value1 * *toMicro / (c.referred ? 1 + k * (r.Value2 - 25) : 1));
+    }
     return c;
 }
 

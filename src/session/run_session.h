@@ -152,11 +152,13 @@ class RunSession : public QObject, public AcquisitionHost {
     // Settings given whole by a window other than the salt boxes: applied, saved, and the boxes
     // shown again.
     void ReplaceSalt(const SaltSettings& salt);
-    // The last `count` readings of quantity 1 in µS/cm, oldest first; empty with the reason when
-    // quantity 1 is not a conductivity.
+    // The last `count` readings of quantity 1 in µS/cm, oldest first (referred to 25 °C when the
+    // settings say the meter's are raw); empty with the reason when quantity 1 is not a
+    // conductivity.
     struct Conductivities {
         std::vector<double> values;
         QString problem;
+        bool referred = false; // raw readings referred to 25 °C with quantity 2's temperature
     };
     Conductivities RecentConductivities(int count) const;
     // CF and its uncertainty from a calibration into the salt settings (saved), and the series

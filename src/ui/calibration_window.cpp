@@ -128,8 +128,8 @@ void CalibrationWindow::showMeter() {
         mean += v;
     mean /= static_cast<double>(recent.values.size());
     Label_mesure->setText(
-        u("conductimètre : %1 µS/cm ; écart des %2 dernières mesures %3 (admis %4) : %5")
-            .arg(number(mean, 2))
+        u("conductimètre : %1 µS/cm%2 ; écart des %3 dernières mesures %4 (admis %5) : %6")
+            .arg(number(mean, 2), recent.referred ? u(" (ramenée à 25 °C)") : QString())
             .arg(SteadyReadings)
             .arg(number(level.spread, 2), number(level.allowed, 2),
                  level.mean ? u("stable") : u("pas encore stable")));

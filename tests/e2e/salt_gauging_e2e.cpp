@@ -5,12 +5,15 @@
 #include "demo_fixture.h"
 #include "serial_meter_fixture.h"
 #include "util/cp1252.h"
+#include "ui/calibration_window.h"
+#include "ui/gauging_record_window.h"
 #include "util/numformat.h"
 
 #include <QDir>
 #include <QImage>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cmath>
@@ -396,6 +399,126 @@ TEST_F(SaltSlugE2E, SheetHoldsWhatTheSavedFileGives) {
     // A flat baseline, a clear peak, back at the end, smooth, over 30 readings: nothing to flag.
     EXPECT_EQ(sheet[u8("alerte")], QStringList{u8("aucune")});
     EXPECT_EQ(sheet[u8("appareil")], QStringList{u8("WTW3430")});
+}
+
+} // namespace
+
+namespace {
+
+// In a bucket with the meter connected: the bucket's own water read from the meter once
+// steady, the additions typed, CF applied into the salt settings with its origin, the series
+// filed in the working folder, and the origin on the next sheet.
+TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
+    enter(f2().Edit_masse_sel, "1000");
+    f2().Button_etalonnage->click();
+    auto* w = f2().findChild<CalibrationWindow*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    w->Edit_seau->setText(u8("10"));
+    w->Edit_solution->setText(u8("20"));
+    EXPECT_TRUE(w->Label_mesure->text().contains(u8("0 mesure(s) sur les 10"))) << w->Label_mesure->text().toStdString();
+    w->Button_mesure->click(); // nothing read yet: nothing taken
+    EXPECT_EQ(w->Table_etapes->item(0, 1), nullptr);
+
+    // The demo meter reads a flat 600 µS/cm before the salt: steady once ten readings are in.
+    int passes = 0;
+    QString seenBeforeSteady;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        now = now.addSecs(1);
+        if (++passes == 5) seenBeforeSteady = w->Label_mesure->text();
+        if (passes == 30) QMetaObject::invokeMethod(w->Button_mesure, "click", Qt::QueuedConnection);
+        if (passes > 35) state().acquisition.StopRequested = true;
+    });
+    f1().Button_START->click();
+    EXPECT_TRUE(seenBeforeSteady.contains(u8("mesure(s) sur les 10"))) << seenBeforeSteady.toStdString();
+    EXPECT_TRUE(w->Label_mesure->text().contains(u8("conductimètre : 600,00 µS/cm"))) << w->Label_mesure->text().toStdString();
+    EXPECT_TRUE(w->Label_mesure->text().endsWith(u8(": stable")));
+    ASSERT_NE(w->Table_etapes->item(0, 1), nullptr);
+    EXPECT_EQ(w->Table_etapes->item(0, 1)->text(), u8("600,00"));
+
+    // Three additions typed, as read on the meter's screen (CF 0.48).
+    const CalibrationSeries bucket{10, 20, {}};
+    for (int k = 1; k <= 3; ++k) {
+        w->Button_ajouter->click();
+        const double ec = 600 + AddedConcentration(bucket, 5.0 * k) / 0.48;
+        w->Table_etapes->setItem(k, 0, new QTableWidgetItem(QString::number(5 * k)));
+        w->Table_etapes->setItem(k, 1, new QTableWidgetItem(QString::number(ec, 'f', 2).replace('.', ',')));
+    }
+    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,4800 mg/L par µS/cm ± "))) << w->Label_resultat->text().toStdString();
+    EXPECT_EQ(w->Table_etapes->item(2, 2)->text(), u8("19,980")); // 10 mL of 20 g/L in 10.01 L
+    EXPECT_TRUE(w->Button_appliquer->isEnabled());
+    dialogs.messages.clear();
+    w->Button_appliquer->click();
+
+    EXPECT_EQ(state().salt.cf, 0.48);
+    EXPECT_EQ(f2().Edit_cf->text(), u8("0,48"));
+    EXPECT_EQ(state().salt.cfOrigin, u8("étalonnage du 15.12.2026 (3 ajouts, r² 1.0000)"));
+    EXPECT_EQ(f2().Label_aide_cf->text(), u8("CF : ") + state().salt.cfOrigin);
+    const QString file = folder + u8("2026-12-15_10h00_etalonnage.txt");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].endsWith(u8("<") + file + u8(">"))) << dialogs.messages[0].toStdString();
+    const QStringList lines = crlfLines(ReadBytes(file));
+    ASSERT_EQ(lines.size(), 4 + 4 + 3);
+    EXPECT_EQ(lines[4], u8("0,00\t600,00\t0,000"));
+    EXPECT_EQ(lines[8], u8("CF [mg/L par µS/cm]\t0,4800"));
+    // Kept in the salt settings for the next start.
+    EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath())).contains(u8("cf=0.48\r\n")));
+    EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath())).contains(u8("cf_origine=étalonnage du 15.12.2026")));
+
+    // A step typed wrong is named and nothing is applied.
+    w->Table_etapes->setItem(2, 1, new QTableWidgetItem(u8("6l0")));
+    EXPECT_EQ(w->Label_resultat->text(), u8("ligne 3 : conductivité « 6l0 » n'est pas un nombre"));
+    EXPECT_FALSE(w->Button_appliquer->isEnabled());
+
+    // A CF typed by hand over the calibrated one is no longer the calibration's.
+    enter(f2().Edit_cf, "0,5");
+    EXPECT_TRUE(state().salt.cfOrigin.isEmpty());
+    EXPECT_FALSE(f2().Label_aide_cf->text().startsWith(u8("CF : ")));
+}
+
+// The gauging's record from its window: kept, offered again, at the head of the sheet.
+TEST_F(SaltGaugingE2E, TheRecordWindowKeepsTheSiteAndItHeadsTheSheet) {
+    enter(f2().Edit_masse_sel, "1000");
+    f2().Button_fiche->click();
+    auto* w = f2().findChild<GaugingRecordWindow*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Edit_coef_temperature->text(), u8("2"));
+    EXPECT_FALSE(w->CheckBox_brute->isChecked());
+    w->Edit_station->setText(u8("  Val Roseg  "));
+    w->Edit_operateur->setText(u8("H. M."));
+    w->Edit_note->setText(u8("eau claire"));
+    w->Edit_coef_temperature->setText(u8("2,x"));
+    w->Button_appliquer->click();
+    EXPECT_TRUE(w->Label_etat->text().startsWith(u8("coefficient « 2,x » illisible"))) << w->Label_etat->text().toStdString();
+    EXPECT_TRUE(state().salt.station.isEmpty()); // nothing applied
+    w->Edit_coef_temperature->setText(u8("2,1"));
+    w->Button_appliquer->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(state().salt.station, u8("Val Roseg"));
+    EXPECT_EQ(state().salt.temperatureCoefficient, 2.1);
+    EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath())).contains(u8("station=Val Roseg\r\noperateur=H. M.\r\nnote=eau claire\r\n")));
+
+    // A test run and saved after the mark: the sheet is headed by the record.
+    int passes = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        now = now.addSecs(1);
+        if (++passes == 120) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+        if (passes == 700) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+        if (passes > 705) state().acquisition.StopRequested = true;
+    });
+    f1().Button_START->click();
+    const SavedPair saved = savedPair(folder);
+    ASSERT_FALSE(saved.sheet.isEmpty());
+    const QStringList sheet = crlfLines(ReadBytes(folder + saved.sheet));
+    EXPECT_EQ(sheet.mid(1, 3), (QStringList{u8("station\tVal Roseg"), u8("opérateur\tH. M."), u8("note\teau claire")}));
+    EXPECT_TRUE(crlfLines(ReadBytes(folder + u8("jaugeages.csv"))).value(1).contains(u8(";Val Roseg;H. M.;" ) + saved.measurement + u8(";")));
+
+    // Offered again when the window is opened anew.
+    state().salt.station = u8("autre");
+    f2().Button_fiche->click();
+    EXPECT_EQ(w->Edit_station->text(), u8("autre"));
 }
 
 } // namespace

@@ -511,6 +511,36 @@ TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
                                 "(LGR S/N: 10720196, SEN S/N: 10720196) » (gamme basse, la plus fine)")))
         << err.toStdString();
 
+    // The logger's "Low Range" is its raw conductivity, beside the water's temperature: referred
+    // to 25 °C reading by reading (2 %/°C), by hand and by the program, over the same passage.
+    std::vector<double> temperature;
+    for (const QString& line : QString::fromUtf8(ReadBytes(path)).split(u8("\r\n")).mid(1))
+        if (const QStringList f = line.split(QLatin1Char(',')); f.size() >= 4) temperature.push_back(f[3].toDouble());
+    ASSERT_EQ(temperature.size(), r.size());
+    const auto at25 = [&](std::size_t i) { return r[i].second / (1 + 0.02 * (temperature[i] - 25)); };
+    double base25 = 0, area25 = 0, low = 1e9, high = -1e9;
+    for (std::size_t i = from; i <= mark; ++i) base25 += at25(i) / static_cast<double>(mark - from + 1);
+    for (std::size_t i = mark + 1; i <= end; ++i) {
+        area25 += at25(i) - base25;
+        low = std::min(low, temperature[i]);
+        high = std::max(high, temperature[i]);
+    }
+    const double q25 = 3005.2 * 1000 / (0.4441 * area25);
+    ASSERT_GT(std::abs(q25 / q - 1), 0.01); // the water was not at 25 °C: it matters
+    out.clear();
+    ASSERT_EQ(runCommand(QStringList{path, u8("--baseline"), u8("19:30:58-19:34:18"), u8("--mark"), u8("19:34:18"),
+                                     u8("--end"), r[end].first.toString(u8("HH:mm:ss")), u8("--raw"), u8("2")} +
+                             salt,
+                         out, err),
+              0)
+        << err.toStdString();
+    auto compensated = fieldsOf(out);
+    EXPECT_NEAR(compensated[u8("Q [L/s]")].value(0).toDouble(), q25, 1e-3 * q25);
+    EXPECT_NEAR(compensated[u8("base moyenne [µS/cm]")].value(0).toDouble(), base25, 1e-3);
+    EXPECT_EQ(compensated[u8("température min [°C]")].value(0), QString::number(low, 'f', 2));
+    EXPECT_EQ(compensated[u8("température max [°C]")].value(0), QString::number(high, 'f', 2));
+    EXPECT_EQ(compensated[u8("conductivité ramenée à 25 °C")], QStringList{u8("oui, 2.00 %/°C (mesures brutes)")});
+
     // Without picks: the slug, not the logger going into the water.
     out.clear();
     ASSERT_EQ(runCommand(QStringList{path} + salt, out, err), 0) << err.toStdString();
