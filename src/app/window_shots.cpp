@@ -5,7 +5,9 @@
 #include "ui/folder_panel.h"
 #include "session/run_session.h"
 #include "ui/form1.h"
+#include "ui/calibration_window.h"
 #include "ui/form2.h"
+#include "ui/gauging_record_window.h"
 #include "util/datetime.h"
 #include "util/dialogs.h"
 #include "util/numparse.h"
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
     program.Form2().show();
     app.processEvents();
     const bool ok = f1.grab().save(out.filePath(QStringLiteral("form1.png"))) &&
-                    program.Form2().grab().save(out.filePath(QStringLiteral("form2.png")));
+                    program.Form2().grab().save(out.filePath(QStringLiteral("form2.png"))) &&
+                    program.Form2().GroupBox_sel->grab().save(out.filePath(QStringLiteral("form2_sel.png"))) &&
+                    program.Form2().OpenCalibration()->grab().save(out.filePath(QStringLiteral("calibration.png"))) &&
+                    program.Form2().OpenGaugingRecord()->grab().save(out.filePath(QStringLiteral("fiche.png")));
     return ok ? 0 : 1;
 }

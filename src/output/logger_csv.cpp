@@ -14,33 +14,6 @@ namespace {
 constexpr int SampleRows = 200; // data rows looked at to tell the columns apart
 constexpr double Most = 0.8;    // share of them a column's role must hold for
 
-QStringList splitRow(const QString& line, QChar delimiter) {
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == delimiter) {
-            fields << field.trimmed();
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field.trimmed();
-    return fields;
-}
 
 // A 12-hour clock's marker, in the languages loggers are set to: true for the afternoon.
 std::optional<bool> afternoon(QString token) {
@@ -169,6 +142,34 @@ QString quoted(const QString& s) {
 
 } // namespace
 
+QStringList SplitCsvRow(const QString& line, QChar delimiter) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == delimiter) {
+            fields << field.trimmed();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field.trimmed();
+    return fields;
+}
+
 std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions& options) {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
@@ -182,7 +183,7 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
         for (int i = 0, seen = 0; i < lines.size() && seen < 40; ++i) {
             if (lines[i].trimmed().isEmpty()) continue;
             ++seen;
-            if (splitRow(lines[i], d).size() >= 2) ++rows;
+            if (SplitCsvRow(lines[i], d).size() >= 2) ++rows;
         }
         if (rows > bestRows) {
             bestRows = rows;
@@ -193,7 +194,7 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
 
     std::vector<std::pair<int, QStringList>> rows; // line number from 1, fields
     for (int i = 0; i < lines.size(); ++i)
-        if (!lines[i].trimmed().isEmpty()) rows.push_back({i + 1, splitRow(lines[i], delimiter)});
+        if (!lines[i].trimmed().isEmpty()) rows.push_back({i + 1, SplitCsvRow(lines[i], delimiter)});
 
     // The first data row: it and the two after it hold a time (alone or with its date) and a
     // number.

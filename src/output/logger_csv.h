@@ -14,6 +14,9 @@ namespace quovalis {
 // The readings, with `columnsNote` saying which columns were taken and how their dates were
 // read; nothing when the text is no such export (then the caller's own message stands), or a
 // test with `error` set when it is one but cannot be read.
+// One row of a delimited text: fields trimmed, quotes undone ("" inside stands for ").
+QStringList SplitCsvRow(const QString& line, QChar delimiter);
+
 std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions& options = {});
 
 } // namespace quovalis

@@ -1,5 +1,6 @@
 #include "output/season_table.h"
 
+#include "output/logger_csv.h"
 #include "util/cp1252.h"
 #include "util/errors.h"
 #include "util/file_read.h"
@@ -22,33 +23,7 @@ QString field(const QString& text) {
            QLatin1Char('"');
 }
 
-QStringList splitLine(const QString& line) {
-    QStringList out;
-    QString cur;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                cur += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                cur += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(';')) {
-            out << cur;
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    out << cur;
-    return out;
-}
+QStringList splitLine(const QString& line) { return SplitCsvRow(line, QLatin1Char(';')); }
 
 } // namespace
 

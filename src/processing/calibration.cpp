@@ -1,5 +1,6 @@
 #include "processing/calibration.h"
 
+#include "output/logger_csv.h"
 #include "util/numparse.h"
 
 #include <algorithm>
@@ -165,15 +166,7 @@ namespace {
 // Cells of a table row: tab, then semicolon, else comma (a comma then cannot be a decimal sign).
 QStringList cells(const QString& line) {
     for (const QChar sep : {QLatin1Char('\t'), QLatin1Char(';'), QLatin1Char(',')})
-        if (line.contains(sep)) {
-            QStringList c = line.split(sep);
-            for (QString& x : c) {
-                x = x.trimmed();
-                if (x.size() >= 2 && x.startsWith(QLatin1Char('"')) && x.endsWith(QLatin1Char('"')))
-                    x = x.mid(1, x.size() - 2);
-            }
-            return c;
-        }
+        if (line.contains(sep)) return SplitCsvRow(line, sep);
     return {line.trimmed()};
 }
 

@@ -475,17 +475,21 @@ QString RunSession::writeResultSheet(const QString& measurementFile, bool automa
 void RunSession::fileWithSheet(const QString& sheet, const QString& measurementFile, const PassageData& data,
                                const DischargeAnalysis& a, const SheetInputs& in, bool inTable) {
     const Runtime& rt = rt_;
+    // Each on its own: a picture that cannot be written does not keep the line from the table.
     try {
         WriteSheetPicture(PictureName(sheet), data, a, rt.salt, in);
-        if (inTable) {
-            const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
-            const QString line = SeasonLineOf(data, a, rt.salt, in, measurementFile, table);
-            // The same passage saved again (a save, then Stop + save) is one gauging: its line
-            // moves to the newer file.
-            const bool again = tableEntry_.table == table && tableEntry_.mark == data.mark && data.mark > 0;
-            UpdateSeasonTable(table, {line}, again ? tableEntry_.file : QString());
-            tableEntry_ = {table, data.mark, SeasonTableFile(line)};
-        }
+    } catch (const FileError& e) {
+        ShowMessage(e.message());
+    }
+    if (!inTable) return;
+    try {
+        const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
+        const QString line = SeasonLineOf(data, a, rt.salt, in, measurementFile, table);
+        // The same passage saved again (a save, then Stop + save) is one gauging: its line
+        // moves to the newer file.
+        const bool again = tableEntry_.table == table && tableEntry_.mark == data.mark && data.mark > 0;
+        UpdateSeasonTable(table, {line}, again ? tableEntry_.file : QString());
+        tableEntry_ = {table, data.mark, SeasonTableFile(line)};
     } catch (const FileError& e) {
         ShowMessage(e.message());
     }

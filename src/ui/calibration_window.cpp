@@ -40,7 +40,7 @@ CalibrationWindow::CalibrationWindow(RunSession& session, QWidget* parent)
     Table_etapes->setObjectName(QStringLiteral("Table_etapes"));
     Table_etapes->setGeometry(10, 78, 540, 230);
     Table_etapes->setHorizontalHeaderLabels(
-        {u("ajout cumulé (mL)"), u("conductivité (µS/cm)"), u("concentration ajoutée (mg/L)")});
+        {u("ajout cumulé (mL)"), u("conductivité (µS/cm)"), u("ajouté (mg/L)")});
     Table_etapes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Table_etapes->setItem(0, Volume, new QTableWidgetItem(QStringLiteral("0")));
     Button_ajouter = MakeButton(this, "Button_ajouter", {10, 316, 130, 28}, u("ajouter un ajout"));
@@ -83,11 +83,12 @@ CalibrationSeries CalibrationWindow::Series(QString& error) const {
     const auto value = [&](const QString& text, const QString& what) -> double {
         const auto v = ParseSaltNumber(text.trimmed());
         if (!v && error.isEmpty())
-            error = what + u(" « ") + text.trimmed() + u(" » n'est pas un nombre");
+            error = text.trimmed().isEmpty() ? what + u(" : à saisir")
+                                             : what + u(" « ") + text.trimmed() + u(" » n'est pas un nombre");
         return v.value_or(0);
     };
-    s.bucketLitres = value(Edit_seau->text(), u("seau"));
-    s.solutionGramsPerLitre = value(Edit_solution->text(), u("solution"));
+    s.bucketLitres = value(Edit_seau->text(), u("seau (L)"));
+    s.solutionGramsPerLitre = value(Edit_solution->text(), u("solution (g/L)"));
     for (int row = 0; row < Table_etapes->rowCount(); ++row) {
         const auto cell = [&](int column) {
             const QTableWidgetItem* item = Table_etapes->item(row, column);

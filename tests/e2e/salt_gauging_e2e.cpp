@@ -414,6 +414,8 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
     auto* w = f2().findChild<CalibrationWindow*>();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Label_resultat->text(), u8("seau (L) : à saisir"));
+    EXPECT_FALSE(w->Button_appliquer->isEnabled());
     w->Edit_seau->setText(u8("10"));
     w->Edit_solution->setText(u8("20"));
     EXPECT_TRUE(w->Label_mesure->text().contains(u8("0 mesure(s) sur les 10"))) << w->Label_mesure->text().toStdString();

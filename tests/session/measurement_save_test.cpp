@@ -3,9 +3,11 @@
 #include "output/result_sheet.h"
 #include "session_fixture.h"
 #include "util/datetime.h"
+#include "util/cp1252.h"
 #include "util/errors.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 
 using namespace quovalis;
@@ -191,6 +193,54 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
     session->SaveAutomatically();
     EXPECT_EQ(filesIn(folder + u8("sauvegarde_auto")),
               QStringList{u8("2024-06-01 14H15'09 Forage1 13_enreg_711µS.txt")});
+}
+
+} // namespace
+
+namespace {
+
+// A passage saved by hand, then again at Stop + save, is one gauging: one line in the season's
+// table, naming the newer file. The next test adds its own line.
+TEST_F(SaverTest, TheSeasonTableHoldsOneLinePerPassage) {
+    Runtime& rt = state();
+    rt.salt.massGrams = 100;
+    rt.salt.station = u8("Forage 1");
+    rt.store.TracingStartIndex = 5;
+    rt.tracer.Area = 500;
+    const auto read = [&](int from, int to, DateTime mark) {
+        for (int i = from; i <= to; ++i) {
+            rt.store.SampleCount = i;
+            rt.store.Record(i).Value1 = i <= 5 ? 100 : 150;
+            rt.store.Time(i).Set(TimeText(Now() + i * OneSecond));
+            rt.passage.Add(rt.store, rt.tracer, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
+                           rt.store.Time(i - 1).Text(), mark);
+        }
+        addLines(to - from + 1);
+    };
+    const DateTime mark = Now() + 5 * OneSecond;
+    read(1, 10, mark);
+    const QString first = session->SaveMeasurements();
+    read(11, 14, mark);
+    now = now.addSecs(60);
+    const QString second = session->SaveMeasurements();
+    ASSERT_NE(first, second);
+    const auto table = [&] {
+        return cp1252::decode(ReadBytes(folder + u8("jaugeages.csv"))).split(u8("\r\n"), Qt::SkipEmptyParts);
+    };
+    ASSERT_EQ(table().size(), 2);
+    EXPECT_TRUE(table()[1].contains(u8(";Forage 1;;") + QFileInfo(second).fileName() + u8(";100,000;")))
+        << table()[1].toStdString();
+    // Its picture stands beside each sheet.
+    for (const QString& name : {first, second})
+        EXPECT_EQ(QImage(name.chopped(4) + u8("_bilan.png")).width(), 900) << name.toStdString();
+
+    // Another test, another mark: a line of its own.
+    rt.MeasurementLines.clear();
+    rt.passage.Clear();
+    now = now.addSecs(3600);
+    read(1, 10, Now() + 5 * OneSecond);
+    session->SaveMeasurements();
+    EXPECT_EQ(table().size(), 3);
 }
 
 } // namespace
