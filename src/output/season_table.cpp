@@ -23,7 +23,9 @@ QString field(const QString& text) {
            QLatin1Char('"');
 }
 
-QStringList splitLine(const QString& line) { return SplitCsvRow(line, QLatin1Char(';')); }
+QStringList splitLine(const QString& line) {
+    return SplitCsvRow(line, QLatin1Char(';'));
+}
 
 } // namespace
 

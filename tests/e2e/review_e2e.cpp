@@ -7,6 +7,7 @@
 #include "util/numformat.h"
 
 #include <QDir>
+#include <QImage>
 #include <QMetaObject>
 #include <QTest>
 
@@ -123,6 +124,11 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
     EXPECT_EQ(lines[2], u8("traçage\t") + rt.store.Time(liveMark + 20).Text());
     EXPECT_TRUE(lines.contains(u8("masse de sel [g]\t500,000")));
     EXPECT_EQ(dialogs.messages.last(), u8("bilan écrit dans <") + sheet + u8(">"));
+    // With its picture, and its line in the season's table of the working folder.
+    EXPECT_EQ(QImage(sheet.chopped(4) + u8(".png")).size(), QSize(900, 560));
+    const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv"))).split(u8("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(table.size(), 2);
+    EXPECT_EQ(table[1].split(QLatin1Char(';')).value(4), QFileInfo(saved).fileName());
 
     // A second sheet asks before replacing the first.
     dialogs.answers = {false};
