@@ -76,9 +76,9 @@ struct Command {
     QString sheet;
     int slug = 0; // 0: every slug found
     LoggerOptions logger;
-    QString plan; // a file of gaugings, one a row, each with its own inputs
-    QString table;        // the season's table: named, or found (below)
-    bool season = false;  // a folder or a plan: the table is written
+    QString plan;        // a file of gaugings, one a row, each with its own inputs
+    QString table;       // the season's table: named, or found (below)
+    bool season = false; // a folder or a plan: the table is written
     QString workingFolder;
     FileDecimalSign tableSign = FileDecimalSign::Comma; // the measurement files'
 };
@@ -169,7 +169,8 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         }
         c.tableSign = o.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
         try {
-            c.workingFolder = FolderFromLine(ParameterFile(ParameterFilePath()).ReadParameterLine(1));
+            c.workingFolder =
+                FolderFromLine(ParameterFile(ParameterFilePath()).ReadParameterLine(1));
         } catch (const UserError&) {
             // no working folder: the current one
         }
@@ -261,7 +262,8 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             c.table = v;
         } else if (a == QStringLiteral("--raw")) {
             if (!number(c.salt.temperatureCoefficient, false) || c.salt.temperatureCoefficient > 10)
-                return fail(QStringLiteral("coefficient <") + v + QStringLiteral("> : en %/\u00B0C, de 0 \u00E0 10"));
+                return fail(QStringLiteral("coefficient <") + v +
+                            QStringLiteral("> : en %/\u00B0C, de 0 \u00E0 10"));
             c.salt.rawConductivity = true;
         } else if (a == QStringLiteral("--station")) {
             c.salt.station = v.trimmed();
@@ -283,7 +285,7 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         QString folder = c.sheet;
         if (!QFileInfo(c.sheet).isDir()) folder = c.workingFolder;
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            folder = !c.sheet.isEmpty() ? QFileInfo(c.sheet).absolutePath()
+            folder = !c.sheet.isEmpty()  ? QFileInfo(c.sheet).absolutePath()
                      : !c.plan.isEmpty() ? QFileInfo(c.plan).absolutePath()
                                          : QFileInfo(c.files.front()).absolutePath();
         c.table = QDir(folder).filePath(QString::fromLatin1(SeasonTableName));
@@ -295,8 +297,8 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
 }
 
 // One file: its sheet, or false with the reason on err.
-bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err,
-             bool& first, QStringList& written, QStringList& tableLines) {
+bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err, bool& first,
+             QStringList& written, QStringList& tableLines) {
     const auto fail = [&](const QString& why) {
         err << ShownName(path) << " : " << why << "\n";
         return false;
@@ -462,7 +464,9 @@ int RunCalibrateCommand(const QStringList& args, QTextStream& out, QTextStream& 
         const QString v = args[++i];
         const auto x = ParseDecimal(v);
         if (a == QStringLiteral("--bucket") || a == QStringLiteral("--solution")) {
-            if (!x || !(*x > 0)) return usage(a + QStringLiteral(" <") + v + QStringLiteral("> : un nombre positif attendu"));
+            if (!x || !(*x > 0))
+                return usage(a + QStringLiteral(" <") + v +
+                             QStringLiteral("> : un nombre positif attendu"));
             (a == QStringLiteral("--bucket") ? bucket : solution) = *x;
         } else {
             return usage(QStringLiteral("option inconnue ") + a);
@@ -475,7 +479,8 @@ int RunCalibrateCommand(const QStringList& args, QTextStream& out, QTextStream& 
     };
     const FileBytes read = ReadRegularFile(file, 4 * 1024 * 1024);
     if (read.error) return fail(*read.error);
-    const CalibrationRead series = ReadCalibrationText(cp1252::decodeText(read.bytes), bucket, solution);
+    const CalibrationRead series =
+        ReadCalibrationText(cp1252::decodeText(read.bytes), bucket, solution);
     if (!series.error.isEmpty()) return fail(series.error);
     const CalibrationFit fit = FitCalibration(series.series);
     if (!fit.error.isEmpty()) return fail(fit.error);
@@ -484,7 +489,8 @@ int RunCalibrateCommand(const QStringList& args, QTextStream& out, QTextStream& 
     out << "r2\t" << QString::number(fit.r2, 'f', 5) << "\n";
     for (std::size_t i = 0; i < fit.points.size(); ++i)
         if (fit.points[i].offLine)
-            out << "hors de la droite\t" << (i == 0 ? QStringLiteral("eau du seau") : QStringLiteral("ajout %1").arg(i))
+            out << "hors de la droite\t"
+                << (i == 0 ? QStringLiteral("eau du seau") : QStringLiteral("ajout %1").arg(i))
                 << " : " << QString::number(series.series.steps[i].addedMl, 'g', 6) << " mL, "
                 << QString::number(series.series.steps[i].conductivity, 'g', 6) << " \u00B5S/cm\n";
     out.flush();

@@ -85,13 +85,16 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
             // The sheets' pictures are drawn with fonts, which need the GUI side of Qt, never a
             // display.
-            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
             // Standard error carries the command's own messages, one per file: the toolkit's
             // notes about its environment (a runtime folder, fonts) have no place there.
-            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
-            });
+            qInstallMessageHandler(
+                [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                    if (type == QtCriticalMsg || type == QtFatalMsg)
+                        std::fprintf(stderr, "%s\n", qPrintable(text));
+                });
             QGuiApplication core(argc, argv);
             QStringList args;
             // Options before --analyse count as those after it (refused when unknown, never

@@ -2,10 +2,10 @@
 // The main window shows a short demo test, its tracer curve already past its peak.
 #include "acquisition/demo_source.h"
 #include "app/program.h"
-#include "ui/folder_panel.h"
 #include "session/run_session.h"
-#include "ui/form1.h"
 #include "ui/calibration_window.h"
+#include "ui/folder_panel.h"
+#include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/gauging_record_window.h"
 #include "util/datetime.h"
@@ -70,10 +70,12 @@ int main(int argc, char** argv) {
     }
     program.Form2().show();
     app.processEvents();
-    const bool ok = f1.grab().save(out.filePath(QStringLiteral("form1.png"))) &&
-                    program.Form2().grab().save(out.filePath(QStringLiteral("form2.png"))) &&
-                    program.Form2().GroupBox_sel->grab().save(out.filePath(QStringLiteral("form2_sel.png"))) &&
-                    program.Form2().OpenCalibration()->grab().save(out.filePath(QStringLiteral("calibration.png"))) &&
-                    program.Form2().OpenGaugingRecord()->grab().save(out.filePath(QStringLiteral("fiche.png")));
+    const bool ok =
+        f1.grab().save(out.filePath(QStringLiteral("form1.png"))) &&
+        program.Form2().grab().save(out.filePath(QStringLiteral("form2.png"))) &&
+        program.Form2().GroupBox_sel->grab().save(out.filePath(QStringLiteral("form2_sel.png"))) &&
+        program.Form2().OpenCalibration()->grab().save(
+            out.filePath(QStringLiteral("calibration.png"))) &&
+        program.Form2().OpenGaugingRecord()->grab().save(out.filePath(QStringLiteral("fiche.png")));
     return ok ? 0 : 1;
 }

@@ -93,7 +93,8 @@ SaltSettingsRead ReadSaltSettings(const QString& path) {
                 r.settings.rawConductivity = value == QStringLiteral("1");
         } else if (key == CoefficientKey) {
             if (!v || *v < 0 || *v > 10)
-                r.problems << where + QStringLiteral("coefficient illisible ou hors de 0 \u00E0 10 %/\u00B0C");
+                r.problems << where + QStringLiteral(
+                                          "coefficient illisible ou hors de 0 \u00E0 10 %/\u00B0C");
             else
                 r.settings.temperatureCoefficient = *v;
         } else if (key == MassKey) {
@@ -127,7 +128,8 @@ SaltSettingsRead ReadSaltSettings(const QString& path) {
 
 void WriteSaltSettings(const QString& path, const SaltSettings& s) {
     if (const auto refused = LinkLeadsOutside(path)) throw FileError(*refused);
-    QStringList lines{MassKey + QLatin1Char('=') + (s.massGrams ? fileNumber(*s.massGrams) : QString()),
+    QStringList lines{MassKey + QLatin1Char('=') +
+                          (s.massGrams ? fileNumber(*s.massGrams) : QString()),
                       CfKey + QLatin1Char('=') + fileNumber(s.cf),
                       UncertaintyKey + QLatin1Char('=') + fileNumber(s.cfUncertaintyPercent)};
     const SaltSettings d;
@@ -135,8 +137,9 @@ void WriteSaltSettings(const QString& path, const SaltSettings& s) {
     if (s.rawConductivity != d.rawConductivity) lines << RawKey + QStringLiteral("=1");
     if (s.temperatureCoefficient != d.temperatureCoefficient)
         lines << CoefficientKey + QLatin1Char('=') + fileNumber(s.temperatureCoefficient);
-    for (const auto& [key, value] : {std::pair{StationKey, s.station}, std::pair{OperatorKey, s.operatorName},
-                                     std::pair{NoteKey, s.note}})
+    for (const auto& [key, value] :
+         {std::pair{StationKey, s.station}, std::pair{OperatorKey, s.operatorName},
+          std::pair{NoteKey, s.note}})
         if (!oneLine(value).isEmpty()) lines << key + QLatin1Char('=') + oneLine(value);
     WriteMeasurementFile(path, lines);
 }

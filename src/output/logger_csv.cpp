@@ -14,7 +14,6 @@ namespace {
 constexpr int SampleRows = 200; // data rows looked at to tell the columns apart
 constexpr double Most = 0.8;    // share of them a column's role must hold for
 
-
 // A 12-hour clock's marker, in the languages loggers are set to: true for the afternoon.
 std::optional<bool> afternoon(QString token) {
     token = token.toLower().remove(QLatin1Char('.'));
@@ -194,7 +193,8 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
 
     std::vector<std::pair<int, QStringList>> rows; // line number from 1, fields
     for (int i = 0; i < lines.size(); ++i)
-        if (!lines[i].trimmed().isEmpty()) rows.push_back({i + 1, SplitCsvRow(lines[i], delimiter)});
+        if (!lines[i].trimmed().isEmpty())
+            rows.push_back({i + 1, SplitCsvRow(lines[i], delimiter)});
 
     // The first data row: it and the two after it hold a time (alone or with its date) and a
     // number.

@@ -70,7 +70,8 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
     }
     if (a.compensated)
         add(QStringLiteral("conductivit\u00E9 ramen\u00E9e \u00E0 25 \u00B0C"),
-            QStringLiteral("oui, ") + num(salt.temperatureCoefficient, 2) + QStringLiteral(" %/\u00B0C (mesures brutes)"));
+            QStringLiteral("oui, ") + num(salt.temperatureCoefficient, 2) +
+                QStringLiteral(" %/\u00B0C (mesures brutes)"));
     else if (salt.rawConductivity)
         add(QStringLiteral("conductivit\u00E9 ramen\u00E9e \u00E0 25 \u00B0C"),
             QStringLiteral("non : mesures brutes sans temp\u00E9rature en grandeur 2"));

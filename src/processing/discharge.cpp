@@ -258,7 +258,8 @@ std::optional<PassageEnd> FindEndOfPassage(const PassageData& d) {
 
 bool IsTemperatureUnit(const QString& unit) {
     const QString u = unit.trimmed();
-    return u == QStringLiteral("\u00B0C") || u.compare(QStringLiteral("C"), Qt::CaseInsensitive) == 0 ||
+    return u == QStringLiteral("\u00B0C") ||
+           u.compare(QStringLiteral("C"), Qt::CaseInsensitive) == 0 ||
            u.compare(QStringLiteral("degC"), Qt::CaseInsensitive) == 0;
 }
 
@@ -278,15 +279,19 @@ PassageData CompensatedTo25(const PassageData& data, double coefficientPercent) 
         refer(p);
         sum += p.value;
     }
-    for (CurvePoint& p : d.tracing) refer(p);
-    if (!d.baseline.empty()) d.baselineMean = static_cast<double>(sum / static_cast<long double>(d.baseline.size()));
+    for (CurvePoint& p : d.tracing)
+        refer(p);
+    if (!d.baseline.empty())
+        d.baselineMean = static_cast<double>(sum / static_cast<long double>(d.baseline.size()));
     // The same steps as the area was summed over; the first one is what the others leave of
     // the summed time.
     long double area = 0;
     for (std::size_t i = 0; i < d.tracing.size(); ++i) {
-        const double step = i == 0 ? d.tracedSeconds - (d.tracing.back().seconds - d.tracing.front().seconds)
-                                   : d.tracing[i].seconds - d.tracing[i - 1].seconds;
-        area += (static_cast<long double>(d.tracing[i].value) - d.baselineMean) * step * d.areaFactor;
+        const double step =
+            i == 0 ? d.tracedSeconds - (d.tracing.back().seconds - d.tracing.front().seconds)
+                   : d.tracing[i].seconds - d.tracing[i - 1].seconds;
+        area +=
+            (static_cast<long double>(d.tracing[i].value) - d.baselineMean) * step * d.areaFactor;
     }
     d.area = static_cast<double>(area);
     return d;
@@ -295,7 +300,8 @@ PassageData CompensatedTo25(const PassageData& data, double coefficientPercent) 
 DischargeAnalysis AnalysePassage(const PassageData& given, const SaltSettings& salt,
                                  std::optional<double> toMicro) {
     const bool compensate = salt.rawConductivity && HasTemperature(given);
-    const PassageData compensated = compensate ? CompensatedTo25(given, salt.temperatureCoefficient) : PassageData{};
+    const PassageData compensated =
+        compensate ? CompensatedTo25(given, salt.temperatureCoefficient) : PassageData{};
     const PassageData& data = compensate ? compensated : given;
     const std::optional<PassageData> ended = endedPassage(data);
     const PassageData& d = ended ? *ended : data;
@@ -371,7 +377,8 @@ void Passage::Clear() {
 }
 
 void Passage::Add(const SampleStore& store, const TracerAnalysis& tracer, int n, double value,
-                  DateTime when, const QString& previousTime, DateTime markTime, double temperature) {
+                  DateTime when, const QString& previousTime, DateTime markTime,
+                  double temperature) {
     if (n == 1) {
         Clear();
         data_.start = when;

@@ -140,8 +140,10 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1, o.areaFactorText};
     result.zeroLabel = UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, previousTime, view);
     result.surfaceLabel = SurfaceLabel(rt.store, rt.tracer);
-    rt.passage.Add(rt.store, rt.tracer, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime,
-                   IsTemperatureUnit(s.Unit2) ? ctx.Value2 : std::numeric_limits<double>::quiet_NaN());
+    rt.passage.Add(rt.store, rt.tracer, n, ctx.Value1, ctx.ReadingNow, previousTime,
+                   rt.acquisition.TracingStartTime,
+                   IsTemperatureUnit(s.Unit2) ? ctx.Value2
+                                              : std::numeric_limits<double>::quiet_NaN());
 
     RecordedAxes axes(result);
     AxisAutoRange(ctx.Value1, ctx.Value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);

@@ -284,7 +284,8 @@ Reanalysis BuildPassage(const LoadedTest& t, const Picks& picks, double areaFact
         const DateTime when = readings[static_cast<std::size_t>(i)].when > 0
                                   ? readings[static_cast<std::size_t>(i)].when
                                   : 1 + (firstClock + seconds[static_cast<std::size_t>(i)]) / kSecondsPerDay;
-        return CurvePoint{seconds[static_cast<std::size_t>(i)], readings[static_cast<std::size_t>(i)].value1, when,
+        return CurvePoint{seconds[static_cast<std::size_t>(i)],
+                          readings[static_cast<std::size_t>(i)].value1, when,
                           temperature ? readings[static_cast<std::size_t>(i)].value2
                                       : std::numeric_limits<double>::quiet_NaN()};
     };

@@ -4,9 +4,9 @@
 #include "config/config_paths.h"
 #include "config/salt_settings_file.h"
 #include "graph/axis_autorange.h"
-#include "output/measurement_file.h"
 #include "output/folder_paths.h"
 #include "output/gauging_record.h"
+#include "output/measurement_file.h"
 #include "output/result_sheet.h"
 #include "output/season_table.h"
 #include "processing/discharge.h"
@@ -126,10 +126,11 @@ void RunSession::ReplaceSalt(const SaltSettings& salt) {
 
 RunSession::Conductivities RunSession::RecentConductivities(int count) const {
     Conductivities c;
-    const std::optional<double> toMicro = ToMicroSiemensPerCm(rt_.processing.InitialPrefix, rt_.settings.Unit1);
+    const std::optional<double> toMicro =
+        ToMicroSiemensPerCm(rt_.processing.InitialPrefix, rt_.settings.Unit1);
     if (!toMicro) {
-        c.problem = QStringLiteral("la grandeur 1 (") + rt_.processing.InitialPrefix + rt_.settings.Unit1 +
-                    QStringLiteral(") n'est pas une conductivit\u00E9");
+        c.problem = QStringLiteral("la grandeur 1 (") + rt_.processing.InitialPrefix +
+                    rt_.settings.Unit1 + QStringLiteral(") n'est pas une conductivit\u00E9");
         return c;
     }
     // Referred to 25 °C as the gauging's readings will be, so that CF is in the same terms.
@@ -472,8 +473,9 @@ QString RunSession::writeResultSheet(const QString& measurementFile, bool automa
 
 // The picture beside a sheet, and its line in the season's table (not for an automatic save:
 // a safety copy, replaced as the test goes on, is not a gauging of the season).
-void RunSession::fileWithSheet(const QString& sheet, const QString& measurementFile, const PassageData& data,
-                               const DischargeAnalysis& a, const SheetInputs& in, bool inTable) {
+void RunSession::fileWithSheet(const QString& sheet, const QString& measurementFile,
+                               const PassageData& data, const DischargeAnalysis& a,
+                               const SheetInputs& in, bool inTable) {
     const Runtime& rt = rt_;
     // Each on its own: a picture that cannot be written does not keep the line from the table.
     try {
@@ -487,7 +489,8 @@ void RunSession::fileWithSheet(const QString& sheet, const QString& measurementF
         const QString line = SeasonLineOf(data, a, rt.salt, in, measurementFile, table);
         // The same passage saved again (a save, then Stop + save) is one gauging: its line
         // moves to the newer file.
-        const bool again = tableEntry_.table == table && tableEntry_.mark == data.mark && data.mark > 0;
+        const bool again =
+            tableEntry_.table == table && tableEntry_.mark == data.mark && data.mark > 0;
         UpdateSeasonTable(table, {line}, again ? tableEntry_.file : QString());
         tableEntry_ = {table, data.mark, SeasonTableFile(line)};
     } catch (const FileError& e) {

@@ -244,8 +244,9 @@ class RunSession : public QObject, public AcquisitionHost {
     // The result sheet beside a measurement file just saved, when a mass is entered and the
     // mark is set; a failed write is reported and the save it follows stands. Returns its name.
     QString writeResultSheet(const QString& measurementFile, bool automatic);
-    void fileWithSheet(const QString& sheet, const QString& measurementFile, const PassageData& data,
-                       const DischargeAnalysis& a, const SheetInputs& in, bool inTable);
+    void fileWithSheet(const QString& sheet, const QString& measurementFile,
+                       const PassageData& data, const DischargeAnalysis& a, const SheetInputs& in,
+                       bool inTable);
 
     Runtime rt_;
     // The readings of the test in progress, kept on disk as they come.

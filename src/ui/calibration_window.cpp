@@ -83,8 +83,9 @@ CalibrationSeries CalibrationWindow::Series(QString& error) const {
     const auto value = [&](const QString& text, const QString& what) -> double {
         const auto v = ParseSaltNumber(text.trimmed());
         if (!v && error.isEmpty())
-            error = text.trimmed().isEmpty() ? what + u(" : à saisir")
-                                             : what + u(" « ") + text.trimmed() + u(" » n'est pas un nombre");
+            error = text.trimmed().isEmpty()
+                        ? what + u(" : à saisir")
+                        : what + u(" « ") + text.trimmed() + u(" » n'est pas un nombre");
         return v.value_or(0);
     };
     s.bucketLitres = value(Edit_seau->text(), u("seau (L)"));

@@ -214,10 +214,12 @@ void TForm2::buildSaltGroup() {
     SetPixelFont(Label_sel_etat, 11);
     Label_sel_etat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetFontColour(Label_sel_etat, Rgb(190, 0, 0));
-    Button_fiche = MakeButton(GroupBox_sel, "Button_fiche", at(390, 24, 100, 26), u("fiche…"),
-                              u("station, opérateur, note ; conductivité brute ou ramenée à 25 °C"));
-    Button_etalonnage = MakeButton(GroupBox_sel, "Button_etalonnage", at(390, 56, 100, 26), u("étalonner…"),
-                                   u("mesurer CF dans un seau d'eau du cours d'eau"));
+    Button_fiche =
+        MakeButton(GroupBox_sel, "Button_fiche", at(390, 24, 100, 26), u("fiche…"),
+                   u("station, opérateur, note ; conductivité brute ou ramenée à 25 °C"));
+    Button_etalonnage =
+        MakeButton(GroupBox_sel, "Button_etalonnage", at(390, 56, 100, 26), u("étalonner…"),
+                   u("mesurer CF dans un seau d'eau du cours d'eau"));
     connect(Button_fiche, &QPushButton::clicked, this, [this] { OpenGaugingRecord(); });
     connect(Button_etalonnage, &QPushButton::clicked, this, [this] { OpenCalibration(); });
     for (QLineEdit* edit : {Edit_masse_sel, Edit_cf, Edit_incertitude_cf}) {

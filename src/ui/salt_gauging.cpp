@@ -10,17 +10,16 @@
 #include "ui/review.h"
 
 namespace quovalis {
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 QString CfHelpText() {
     return QStringLiteral(
-    "CF vaut d'ordinaire 0,45 \u00E0 0,55 mg/L par \u00B5S/cm pour le sel de cuisine (NaCl). "
-    "Pour le mesurer : dissoudre une masse connue de sel dans un volume connu d'eau du "
-    "cours d'eau, en verser des volumes connus dans un seau de cette eau en notant la "
-    "conductivit\u00E9 apr\u00E8s chaque ajout ; CF est la pente de la concentration en fonction "
-    "de la conductivit\u00E9 ajout\u00E9e.");
+        "CF vaut d'ordinaire 0,45 \u00E0 0,55 mg/L par \u00B5S/cm pour le sel de cuisine (NaCl). "
+        "Pour le mesurer : dissoudre une masse connue de sel dans un volume connu d'eau du "
+        "cours d'eau, en verser des volumes connus dans un seau de cette eau en notant la "
+        "conductivit\u00E9 apr\u00E8s chaque ajout ; CF est la pente de la concentration en "
+        "fonction "
+        "de la conductivit\u00E9 ajout\u00E9e.");
 }
 
 namespace {
@@ -29,7 +28,8 @@ void showInEdits(TForm2& f2, const SaltSettings& s) {
     f2.Edit_masse_sel->setText(s.massGrams ? SaltNumberText(*s.massGrams) : QString());
     f2.Edit_cf->setText(SaltNumberText(s.cf));
     f2.Edit_incertitude_cf->setText(SaltNumberText(s.cfUncertaintyPercent));
-    f2.Label_aide_cf->setText(s.cfOrigin.isEmpty() ? CfHelpText() : QStringLiteral("CF : ") + s.cfOrigin);
+    f2.Label_aide_cf->setText(s.cfOrigin.isEmpty() ? CfHelpText()
+                                                   : QStringLiteral("CF : ") + s.cfOrigin);
 }
 
 } // namespace

@@ -134,11 +134,12 @@ TEST_F(SaltFile, TheRecordAndTheTemperatureSettingsRoundTrip) {
     WriteSaltSettings(path, s);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(cp1252::decode(f.readAll()),
-              u8("masse_g=1500\r\ncf=0.4987\r\nincertitude_cf_pct=0.83\r\n"
-                 "cf_origine=étalonnage du 16.12.2026 (6 ajouts, r² 0.9998)\r\nconductivite_brute=1\r\n"
-                 "coef_temperature_pct=2.1\r\nstation=Val Roseg; pont\r\noperateur=Hélène\r\n"
-                 "note=eau trouble  après l'orage\r\n"));
+    EXPECT_EQ(
+        cp1252::decode(f.readAll()),
+        u8("masse_g=1500\r\ncf=0.4987\r\nincertitude_cf_pct=0.83\r\n"
+           "cf_origine=étalonnage du 16.12.2026 (6 ajouts, r² 0.9998)\r\nconductivite_brute=1\r\n"
+           "coef_temperature_pct=2.1\r\nstation=Val Roseg; pont\r\noperateur=Hélène\r\n"
+           "note=eau trouble  après l'orage\r\n"));
     const SaltSettingsRead r = ReadSaltSettings(path);
     EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join('\n').toStdString();
     s.note = u8("eau trouble  après l'orage"); // one line in the file

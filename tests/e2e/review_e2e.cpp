@@ -126,7 +126,8 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
     EXPECT_EQ(dialogs.messages.last(), u8("bilan écrit dans <") + sheet + u8(">"));
     // With its picture, and its line in the season's table of the working folder.
     EXPECT_EQ(QImage(sheet.chopped(4) + u8(".png")).size(), QSize(900, 560));
-    const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv"))).split(u8("\r\n"), Qt::SkipEmptyParts);
+    const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv")))
+                                  .split(u8("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(table.size(), 2);
     EXPECT_EQ(table[1].split(QLatin1Char(';')).value(4), QFileInfo(saved).fileName());
 

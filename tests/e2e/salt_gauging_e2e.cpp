@@ -4,9 +4,9 @@
 #include "config/config_paths.h"
 #include "demo_fixture.h"
 #include "serial_meter_fixture.h"
-#include "util/cp1252.h"
 #include "ui/calibration_window.h"
 #include "ui/gauging_record_window.h"
+#include "util/cp1252.h"
 #include "util/numformat.h"
 
 #include <QDir>
@@ -418,7 +418,8 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
     EXPECT_FALSE(w->Button_appliquer->isEnabled());
     w->Edit_seau->setText(u8("10"));
     w->Edit_solution->setText(u8("20"));
-    EXPECT_TRUE(w->Label_mesure->text().contains(u8("0 mesure(s) sur les 10"))) << w->Label_mesure->text().toStdString();
+    EXPECT_TRUE(w->Label_mesure->text().contains(u8("0 mesure(s) sur les 10")))
+        << w->Label_mesure->text().toStdString();
     w->Button_mesure->click(); // nothing read yet: nothing taken
     EXPECT_EQ(w->Table_etapes->item(0, 1), nullptr);
 
@@ -429,12 +430,15 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
         if (ms != 10) return;
         now = now.addSecs(1);
         if (++passes == 5) seenBeforeSteady = w->Label_mesure->text();
-        if (passes == 30) QMetaObject::invokeMethod(w->Button_mesure, "click", Qt::QueuedConnection);
+        if (passes == 30)
+            QMetaObject::invokeMethod(w->Button_mesure, "click", Qt::QueuedConnection);
         if (passes > 35) state().acquisition.StopRequested = true;
     });
     f1().Button_START->click();
-    EXPECT_TRUE(seenBeforeSteady.contains(u8("mesure(s) sur les 10"))) << seenBeforeSteady.toStdString();
-    EXPECT_TRUE(w->Label_mesure->text().contains(u8("conductimètre : 600,00 µS/cm"))) << w->Label_mesure->text().toStdString();
+    EXPECT_TRUE(seenBeforeSteady.contains(u8("mesure(s) sur les 10")))
+        << seenBeforeSteady.toStdString();
+    EXPECT_TRUE(w->Label_mesure->text().contains(u8("conductimètre : 600,00 µS/cm")))
+        << w->Label_mesure->text().toStdString();
     EXPECT_TRUE(w->Label_mesure->text().endsWith(u8(": stable")));
     ASSERT_NE(w->Table_etapes->item(0, 1), nullptr);
     EXPECT_EQ(w->Table_etapes->item(0, 1)->text(), u8("600,00"));
@@ -445,9 +449,11 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
         w->Button_ajouter->click();
         const double ec = 600 + AddedConcentration(bucket, 5.0 * k) / 0.48;
         w->Table_etapes->setItem(k, 0, new QTableWidgetItem(QString::number(5 * k)));
-        w->Table_etapes->setItem(k, 1, new QTableWidgetItem(QString::number(ec, 'f', 2).replace('.', ',')));
+        w->Table_etapes->setItem(
+            k, 1, new QTableWidgetItem(QString::number(ec, 'f', 2).replace('.', ',')));
     }
-    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,4800 mg/L par µS/cm ± "))) << w->Label_resultat->text().toStdString();
+    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,4800 mg/L par µS/cm ± ")))
+        << w->Label_resultat->text().toStdString();
     EXPECT_EQ(w->Table_etapes->item(2, 2)->text(), u8("19,980")); // 10 mL of 20 g/L in 10.01 L
     EXPECT_TRUE(w->Button_appliquer->isEnabled());
     dialogs.messages.clear();
@@ -459,14 +465,16 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
     EXPECT_EQ(f2().Label_aide_cf->text(), u8("CF : ") + state().salt.cfOrigin);
     const QString file = folder + u8("2026-12-15_10h00_etalonnage.txt");
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].endsWith(u8("<") + file + u8(">"))) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].endsWith(u8("<") + file + u8(">")))
+        << dialogs.messages[0].toStdString();
     const QStringList lines = crlfLines(ReadBytes(file));
     ASSERT_EQ(lines.size(), 4 + 4 + 3);
     EXPECT_EQ(lines[4], u8("0,00\t600,00\t0,000"));
     EXPECT_EQ(lines[8], u8("CF [mg/L par µS/cm]\t0,4800"));
     // Kept in the salt settings for the next start.
     EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath())).contains(u8("cf=0.48\r\n")));
-    EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath())).contains(u8("cf_origine=étalonnage du 15.12.2026")));
+    EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath()))
+                    .contains(u8("cf_origine=étalonnage du 15.12.2026")));
 
     // A step typed wrong is named and nothing is applied.
     w->Table_etapes->setItem(2, 1, new QTableWidgetItem(u8("6l0")));
@@ -492,35 +500,113 @@ TEST_F(SaltGaugingE2E, TheRecordWindowKeepsTheSiteAndItHeadsTheSheet) {
     w->Edit_note->setText(u8("eau claire"));
     w->Edit_coef_temperature->setText(u8("2,x"));
     w->Button_appliquer->click();
-    EXPECT_TRUE(w->Label_etat->text().startsWith(u8("coefficient « 2,x » illisible"))) << w->Label_etat->text().toStdString();
+    EXPECT_TRUE(w->Label_etat->text().startsWith(u8("coefficient « 2,x » illisible")))
+        << w->Label_etat->text().toStdString();
     EXPECT_TRUE(state().salt.station.isEmpty()); // nothing applied
     w->Edit_coef_temperature->setText(u8("2,1"));
     w->Button_appliquer->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(state().salt.station, u8("Val Roseg"));
     EXPECT_EQ(state().salt.temperatureCoefficient, 2.1);
-    EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath())).contains(u8("station=Val Roseg\r\noperateur=H. M.\r\nnote=eau claire\r\n")));
+    EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath()))
+                    .contains(u8("station=Val Roseg\r\noperateur=H. M.\r\nnote=eau claire\r\n")));
 
     // A test run and saved after the mark: the sheet is headed by the record.
     int passes = 0;
     platform.SetSleep([&](int ms) {
         if (ms != 10) return;
         now = now.addSecs(1);
-        if (++passes == 120) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
-        if (passes == 700) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+        if (++passes == 120)
+            QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+        if (passes == 700)
+            QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
         if (passes > 705) state().acquisition.StopRequested = true;
     });
     f1().Button_START->click();
     const SavedPair saved = savedPair(folder);
     ASSERT_FALSE(saved.sheet.isEmpty());
     const QStringList sheet = crlfLines(ReadBytes(folder + saved.sheet));
-    EXPECT_EQ(sheet.mid(1, 3), (QStringList{u8("station\tVal Roseg"), u8("opérateur\tH. M."), u8("note\teau claire")}));
-    EXPECT_TRUE(crlfLines(ReadBytes(folder + u8("jaugeages.csv"))).value(1).contains(u8(";Val Roseg;H. M.;" ) + saved.measurement + u8(";")));
+    EXPECT_EQ(sheet.mid(1, 3), (QStringList{u8("station\tVal Roseg"), u8("opérateur\tH. M."),
+                                            u8("note\teau claire")}));
+    EXPECT_TRUE(crlfLines(ReadBytes(folder + u8("jaugeages.csv")))
+                    .value(1)
+                    .contains(u8(";Val Roseg;H. M.;") + saved.measurement + u8(";")));
 
     // Offered again when the window is opened anew.
     state().salt.station = u8("autre");
     f2().Button_fiche->click();
     EXPECT_EQ(w->Edit_station->text(), u8("autre"));
+}
+
+} // namespace
+
+namespace {
+
+class BucketE2E : public SerialMeterE2E {};
+
+// The meter in the bucket at wire speed: its own water read once steady; after an addition
+// the conductivity climbs while the salt mixes, and "prendre la mesure" takes nothing until
+// it has settled.
+TEST_F(BucketE2E, AMeasurementIsTakenOnlyOnceTheReadingsHaveSettled) {
+    f2().Edit_timeouts->setText(u8("100"));
+    state().table.SetCell(4, 1, u8("9600"));
+    f2().Button_etalonnage->click();
+    auto* w = f2().findChild<CalibrationWindow*>();
+    ASSERT_NE(w, nullptr);
+    w->Edit_seau->setText(u8("10"));
+    w->Edit_solution->setText(u8("20"));
+    std::vector<double> ec;
+    for (int i = 0; i < 15; ++i)
+        ec.push_back(i % 2 ? 85.1 : 85.0); // the bucket's water
+    for (int k = 1; k <= 20; ++k)
+        ec.push_back(85 + 40 * (1 - std::exp(-k / 4.0))); // mixing
+    for (int i = 0; i < 20; ++i)
+        ec.push_back(i % 2 ? 125.1 : 125.0);
+    std::vector<QByteArray> sent;
+    for (std::size_t i = 0; i < ec.size(); ++i)
+        sent.push_back(
+            "Multi 3620 IDS; 22490970;;16.12.2026 " +
+            QTime(9, 10, 10).addSecs(static_cast<int>(i)).toString(u8("HH:mm:ss")).toLatin1() +
+            ";" + QByteArray::number(ec[i], 'f', 1) +
+            ";\xB5S/cm;Cond;11.2;\xB0"
+            "C;Temp;AR;+++;C = 0.466 1/cm   Tref25   nLF;TetraCon 925-P; 16210277;\r\n");
+    const QDateTime start(QDate(2026, 12, 16), QTime(9, 0, 0));
+    platform.SetClock([this, start] { return start.addSecs(state().store.SampleCount); });
+    QString whileMixing, cellWhileMixing = u8("-");
+    int step = 0; // what the operator has done
+    onPass = [&] {
+        const int n = state().store.SampleCount;
+        if (step == 0 && n >= 14) {
+            ++step;
+            w->Button_mesure->click();
+            w->Button_ajouter->click(); // the first addition: its row is the current one
+            w->Table_etapes->setItem(1, 0, new QTableWidgetItem(u8("5")));
+        }
+        if (step == 1 && n >= 28) {
+            ++step;
+            w->Button_mesure->click();
+            whileMixing = w->Label_mesure->text();
+            cellWhileMixing =
+                w->Table_etapes->item(1, 1) ? w->Table_etapes->item(1, 1)->text() : QString();
+        }
+        if (step == 2 && n >= 52) {
+            ++step;
+            w->Button_mesure->click();
+        }
+    };
+    playPaced(sent, 9600, 20);
+    f1().Button_START->click();
+
+    ASSERT_EQ(step, 3) << state().store.SampleCount;
+    ASSERT_NE(w->Table_etapes->item(0, 1), nullptr) << w->Label_mesure->text().toStdString();
+    EXPECT_EQ(w->Table_etapes->item(0, 1)->text(), u8("85,05"));
+    EXPECT_TRUE(whileMixing.endsWith(u8(": pas encore stable"))) << whileMixing.toStdString();
+    EXPECT_TRUE(cellWhileMixing.isEmpty());
+    ASSERT_NE(w->Table_etapes->item(1, 1), nullptr);
+    EXPECT_EQ(w->Table_etapes->item(1, 1)->text(), u8("125,05"));
+    // Two readings make no fit: the window says what it needs.
+    EXPECT_TRUE(w->Label_resultat->text().contains(u8("il en faut au moins trois")))
+        << w->Label_resultat->text().toStdString();
 }
 
 } // namespace

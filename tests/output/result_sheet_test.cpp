@@ -112,24 +112,30 @@ TEST(ResultSheet, TheRecordsLinesStandWhereTheyBelong) {
     const SheetInputs in{u8("WTW3430"), u8("µS/cm"), u8("1"), 0, FileDecimalSign::Comma, false, {}};
     const QStringList lines = ResultSheetLines(d, a, salt, in);
     EXPECT_EQ(lines.mid(0, 4), (QStringList{u8("appareil\tWTW3430"), u8("station\tVal Roseg"),
-                                           u8("opérateur\tH. Muster"), u8("note\teau trouble")}));
+                                            u8("opérateur\tH. Muster"), u8("note\teau trouble")}));
     const auto after = [&](const char* name) {
         const int i = static_cast<int>(lines.indexOf(u8(name)));
         return i >= 0 && i + 1 < lines.size() ? lines[i + 1] : QString();
     };
-    EXPECT_EQ(after("incertitude CF [%]\t0,8"), u8("origine de CF\tétalonnage du 16.12.2026 (6 ajouts, r² 0.9998)"));
-    EXPECT_EQ(after("origine de CF\tétalonnage du 16.12.2026 (6 ajouts, r² 0.9998)"), u8("température moyenne [°C]\t11,23"));
+    EXPECT_EQ(after("incertitude CF [%]\t0,8"),
+              u8("origine de CF\tétalonnage du 16.12.2026 (6 ajouts, r² 0.9998)"));
+    EXPECT_EQ(after("origine de CF\tétalonnage du 16.12.2026 (6 ajouts, r² 0.9998)"),
+              u8("température moyenne [°C]\t11,23"));
     EXPECT_EQ(after("température moyenne [°C]\t11,23"), u8("température min [°C]\t10,50"));
-    EXPECT_EQ(after("température max [°C]\t12,00"), u8("conductivité ramenée à 25 °C\toui, 2,00 %/°C (mesures brutes)"));
+    EXPECT_EQ(after("température max [°C]\t12,00"),
+              u8("conductivité ramenée à 25 °C\toui, 2,00 %/°C (mesures brutes)"));
 
     // Raw readings without a temperature to refer them with: said, not hidden.
     a.temperatureMean.reset();
     a.compensated = false;
-    EXPECT_TRUE(ResultSheetLines(d, a, salt, in).contains(u8("conductivité ramenée à 25 °C\tnon : mesures brutes sans température en grandeur 2")));
+    EXPECT_TRUE(ResultSheetLines(d, a, salt, in)
+                    .contains(u8("conductivité ramenée à 25 °C\tnon : mesures brutes sans "
+                                 "température en grandeur 2")));
     // None of it given: none of it written.
     const QStringList plain = ResultSheetLines(d, a, SaltSettings{1000.0, 0.5, 5}, in);
     for (const QString& line : plain)
-        for (const char* name : {"station", "opérateur", "note", "origine de CF", "température", "conductivité ramenée"})
+        for (const char* name : {"station", "opérateur", "note", "origine de CF", "température",
+                                 "conductivité ramenée"})
             EXPECT_FALSE(line.startsWith(u8(name))) << line.toStdString();
 }
 

@@ -332,13 +332,16 @@ namespace {
 // reading, gives the discharge of its twin read at 25 °C.
 TEST_F(Gauging, ARawCurveReferredTo25DegreesGivesTheDischargeOfItsTwin) {
     const auto at25 = gaussian(100, 200, 400, 60);
-    run(120, [&](int) { return 100.0; }, 1500, at25);
+    run(
+        120, [&](int) { return 100.0; }, 1500, at25);
     const DischargeAnalysis twin = analyse();
     ASSERT_TRUE(twin.q);
     EXPECT_FALSE(twin.temperatureMean); // no temperature, nothing said of it
     EXPECT_FALSE(twin.compensated);
 
-    const auto water = [](int s) { return s < 120 ? 10.0 : 10.0 + 3.0 * std::min(1.0, (s - 120) / 1500.0); };
+    const auto water = [](int s) {
+        return s < 120 ? 10.0 : 10.0 + 3.0 * std::min(1.0, (s - 120) / 1500.0);
+    };
     const double c = 2.2; // %/°C
     const auto raw = [&](double v, int s) { return v * (1 + c / 100 * (water(s) - 25)); };
     for (const bool referred : {true, false}) {
@@ -350,7 +353,9 @@ TEST_F(Gauging, ARawCurveReferredTo25DegreesGivesTheDischargeOfItsTwin) {
         temperature = water;
         salt.rawConductivity = referred;
         salt.temperatureCoefficient = c;
-        run(120, [&](int i) { return raw(100, i * step); }, 1500, [&](double t) { return raw(at25(t), 119 + static_cast<int>(t)); });
+        run(
+            120, [&](int i) { return raw(100, i * step); }, 1500,
+            [&](double t) { return raw(at25(t), 119 + static_cast<int>(t)); });
         const DischargeAnalysis a = analyse();
         ASSERT_TRUE(a.q);
         EXPECT_EQ(a.compensated, referred);

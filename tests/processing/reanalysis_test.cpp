@@ -278,19 +278,28 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     // Each sheet with its picture, and the season's table beside them: a line per passage.
     EXPECT_EQ(QDir(sheets).entryList(QDir::Files),
               (QStringList{u8("jaugeages.csv"), u8("wtw-multi3620-salt-slugs_1_bilan.png"),
-                           u8("wtw-multi3620-salt-slugs_1_bilan.txt"), u8("wtw-multi3620-salt-slugs_2_bilan.png"),
-                           u8("wtw-multi3620-salt-slugs_2_bilan.txt"), u8("wtw-multi3620-salt-slugs_3_bilan.png"),
-                           u8("wtw-multi3620-salt-slugs_3_bilan.txt"), u8("wtw_download_slug_bilan.png"),
-                           u8("wtw_download_slug_bilan.txt")}));
-    const QStringList table = QString::fromLatin1(ReadBytes(QDir(sheets).filePath(u8("jaugeages.csv")))).split(u8("\r\n"), Qt::SkipEmptyParts);
+                           u8("wtw-multi3620-salt-slugs_1_bilan.txt"),
+                           u8("wtw-multi3620-salt-slugs_2_bilan.png"),
+                           u8("wtw-multi3620-salt-slugs_2_bilan.txt"),
+                           u8("wtw-multi3620-salt-slugs_3_bilan.png"),
+                           u8("wtw-multi3620-salt-slugs_3_bilan.txt"),
+                           u8("wtw_download_slug_bilan.png"), u8("wtw_download_slug_bilan.txt")}));
+    const QStringList table =
+        QString::fromLatin1(ReadBytes(QDir(sheets).filePath(u8("jaugeages.csv"))))
+            .split(u8("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(table.size(), 5);
     // Files outside the table's folder by their whole path; numbers with the files' comma.
-    EXPECT_TRUE(table[1].contains(u8(";") + dir.filePath(u8("wtw-multi3620-salt-slugs.csv #1;100,000;"))))
+    EXPECT_TRUE(
+        table[1].contains(u8(";") + dir.filePath(u8("wtw-multi3620-salt-slugs.csv #1;100,000;"))))
         << table[1].toStdString();
-    EXPECT_TRUE(table[4].contains(u8(";") + dir.filePath(u8("wtw_download_slug.csv;")))) << table[4].toStdString();
+    EXPECT_TRUE(table[4].contains(u8(";") + dir.filePath(u8("wtw_download_slug.csv;"))))
+        << table[4].toStdString();
     // The same season analysed again replaces its lines.
-    ASSERT_EQ(runCommand({dir.path(), u8("--mass"), u8("100"), u8("--sheet"), sheets}, out, err), 0);
-    EXPECT_EQ(QString::fromLatin1(ReadBytes(QDir(sheets).filePath(u8("jaugeages.csv")))).count(u8("\r\n")), 5);
+    ASSERT_EQ(runCommand({dir.path(), u8("--mass"), u8("100"), u8("--sheet"), sheets}, out, err),
+              0);
+    EXPECT_EQ(QString::fromLatin1(ReadBytes(QDir(sheets).filePath(u8("jaugeages.csv"))))
+                  .count(u8("\r\n")),
+              5);
     const QString blip = TestDataPath("output/data/wtw_download_sharp.csv");
     EXPECT_EQ(runCommand({blip}, out, err), 1);
     EXPECT_TRUE(err.contains(u8(" : aucun passage de sel trouvé dans la courbe : choisir le traçage")))
@@ -515,11 +524,15 @@ TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
     // to 25 °C reading by reading (2 %/°C), by hand and by the program, over the same passage.
     std::vector<double> temperature;
     for (const QString& line : QString::fromUtf8(ReadBytes(path)).split(u8("\r\n")).mid(1))
-        if (const QStringList f = line.split(QLatin1Char(',')); f.size() >= 4) temperature.push_back(f[3].toDouble());
+        if (const QStringList f = line.split(QLatin1Char(',')); f.size() >= 4)
+            temperature.push_back(f[3].toDouble());
     ASSERT_EQ(temperature.size(), r.size());
-    const auto at25 = [&](std::size_t i) { return r[i].second / (1 + 0.02 * (temperature[i] - 25)); };
+    const auto at25 = [&](std::size_t i) {
+        return r[i].second / (1 + 0.02 * (temperature[i] - 25));
+    };
     double base25 = 0, area25 = 0, low = 1e9, high = -1e9;
-    for (std::size_t i = from; i <= mark; ++i) base25 += at25(i) / static_cast<double>(mark - from + 1);
+    for (std::size_t i = from; i <= mark; ++i)
+        base25 += at25(i) / static_cast<double>(mark - from + 1);
     for (std::size_t i = mark + 1; i <= end; ++i) {
         area25 += at25(i) - base25;
         low = std::min(low, temperature[i]);
@@ -528,8 +541,9 @@ TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
     const double q25 = 3005.2 * 1000 / (0.4441 * area25);
     ASSERT_GT(std::abs(q25 / q - 1), 0.01); // the water was not at 25 °C: it matters
     out.clear();
-    ASSERT_EQ(runCommand(QStringList{path, u8("--baseline"), u8("19:30:58-19:34:18"), u8("--mark"), u8("19:34:18"),
-                                     u8("--end"), r[end].first.toString(u8("HH:mm:ss")), u8("--raw"), u8("2")} +
+    ASSERT_EQ(runCommand(QStringList{path, u8("--baseline"), u8("19:30:58-19:34:18"), u8("--mark"),
+                                     u8("19:34:18"), u8("--end"),
+                                     r[end].first.toString(u8("HH:mm:ss")), u8("--raw"), u8("2")} +
                              salt,
                          out, err),
               0)
@@ -539,7 +553,8 @@ TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
     EXPECT_NEAR(compensated[u8("base moyenne [µS/cm]")].value(0).toDouble(), base25, 1e-3);
     EXPECT_EQ(compensated[u8("température min [°C]")].value(0), QString::number(low, 'f', 2));
     EXPECT_EQ(compensated[u8("température max [°C]")].value(0), QString::number(high, 'f', 2));
-    EXPECT_EQ(compensated[u8("conductivité ramenée à 25 °C")], QStringList{u8("oui, 2.00 %/°C (mesures brutes)")});
+    EXPECT_EQ(compensated[u8("conductivité ramenée à 25 °C")],
+              QStringList{u8("oui, 2.00 %/°C (mesures brutes)")});
 
     // Without picks: the slug, not the logger going into the water.
     out.clear();

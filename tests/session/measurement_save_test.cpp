@@ -2,8 +2,8 @@
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
 #include "session_fixture.h"
-#include "util/datetime.h"
 #include "util/cp1252.h"
+#include "util/datetime.h"
 #include "util/errors.h"
 
 #include <QFileInfo>
@@ -225,10 +225,12 @@ TEST_F(SaverTest, TheSeasonTableHoldsOneLinePerPassage) {
     const QString second = session->SaveMeasurements();
     ASSERT_NE(first, second);
     const auto table = [&] {
-        return cp1252::decode(ReadBytes(folder + u8("jaugeages.csv"))).split(u8("\r\n"), Qt::SkipEmptyParts);
+        return cp1252::decode(ReadBytes(folder + u8("jaugeages.csv")))
+            .split(u8("\r\n"), Qt::SkipEmptyParts);
     };
     ASSERT_EQ(table().size(), 2);
-    EXPECT_TRUE(table()[1].contains(u8(";Forage 1;;") + QFileInfo(second).fileName() + u8(";100,000;")))
+    EXPECT_TRUE(
+        table()[1].contains(u8(";Forage 1;;") + QFileInfo(second).fileName() + u8(";100,000;")))
         << table()[1].toStdString();
     // Its picture stands beside each sheet.
     for (const QString& name : {first, second})
