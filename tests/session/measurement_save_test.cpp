@@ -173,6 +173,7 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
         << dialogs.messages[0].toStdString();
 #endif
 
+    const QByteArray tableBefore = ReadBytes(folder + u8("jaugeages.csv")); // empty when none
     addLines(1);
     const QString first = session->SaveAutomatically();
     EXPECT_TRUE(ReadBytes(ResultSheetName(first)).startsWith("appareil\t"));
@@ -183,8 +184,8 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
               (QStringList{u8("2024-06-01 14H10'09 Forage1 12_enreg_711µS.txt"),
                            u8("2024-06-01 14H10'09 Forage1 12_enreg_711µS_bilan.png"),
                            u8("2024-06-01 14H10'09 Forage1 12_enreg_711µS_bilan.txt")}));
-    // A safety copy is no gauging of the season: no table.
-    EXPECT_FALSE(QFileInfo::exists(folder + u8("jaugeages.csv")));
+    // A safety copy is no gauging of the season: the table is as it was.
+    EXPECT_EQ(ReadBytes(folder + u8("jaugeages.csv")), tableBefore);
 
     // Without a mass, no sheet.
     rt.salt.massGrams.reset();

@@ -7,6 +7,7 @@
 #include "util/durable_file.h"
 #include "util/timing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,15 +89,17 @@ TEST(WindowsPaths, SettingsInAppDataOrBesideTheProgram) {
     const QByteArray oldAppData = qgetenv("APPDATA");
     const QString oldCurrent = QDir::currentPath();
     qputenv("APPDATA", QDir::toNativeSeparators(appData.path()).toUtf8());
-    // Without an application object the program's folder is the current one.
+    // The program's folder is the test program's own (the current one without an application).
+    const QString beside = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : program.path();
     ASSERT_TRUE(QDir::setCurrent(program.path()));
     EXPECT_EQ(QDir(ConfigFolder()), QDir(appData.filePath(u8("Quovalis"))));
     EXPECT_TRUE(QDir(appData.filePath(u8("Quovalis"))).exists());
-    {
-        QFile ini(program.filePath(u8("Quovalis.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    }
-    EXPECT_EQ(QDir(ConfigFolder()), QDir(program.path())); // a copy run from a stick
+    QFile ini(QDir(beside).filePath(u8("Quovalis.ini")));
+    ASSERT_FALSE(ini.exists());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    EXPECT_EQ(QDir(ConfigFolder()), QDir(beside)); // a copy run from a stick
+    ini.remove();
     ASSERT_TRUE(QDir::setCurrent(oldCurrent));
     qputenv("APPDATA", oldAppData);
 }
