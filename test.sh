@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then:
 #  1. the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), 60 s each;
-#  2. the long runs (a demo test past the store limit, a 30 000-line download at wire speed),
+#  2. the long runs (a demo test past the store limit, a 30 000-line download at wire speed, a
+#     meter at one reading a second, then silent),
 #     in a Release build (build-long/);
 #  3. every other test in the test build (warnings as errors, ASan and UBSan) in build-test/;
 #  4. the Windows leg under Wine (scripts/windows/test.sh) when Qt for Windows is in its cache;
@@ -37,7 +38,7 @@ else
 fi
 
 cmake -S . -B build-long -DCMAKE_BUILD_TYPE=Release -DQUOVALIS_TESTS=ON >/dev/null
-cmake --build build-long -j"$jobs" --target long_run_tests throughput_tests
+cmake --build build-long -j"$jobs" --target long_run_tests throughput_tests meter_pace_tests
 (cd build-long && ctest --output-on-failure -L long)
 
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUOVALIS_WERROR=ON -DQUOVALIS_SANITIZE=ON \

@@ -19,11 +19,6 @@ namespace {
 const QChar kMicroAsSent(0x00E6); // byte 230 as Windows-1252 decodes it
 const QChar kMicro(0x00B5);
 
-void dispatchAndRest(AcquisitionHost& host) {
-    host.DispatchEvents();
-    SleepMs(10);
-}
-
 void applyDemoOverride(AcquisitionHost& host) {
     InstrumentSettings& s = host.State().settings;
     host.ShowInstrumentName(QStringLiteral("DEMO"));
@@ -36,12 +31,33 @@ void applyDemoOverride(AcquisitionHost& host) {
     s.Occurrence2 = 4;
 }
 
+// In whole milliseconds, so that exactly 5 s still counts as "at most 5 s".
+long long msSinceStart(double now, const Runtime& rt) {
+    return std::llround((now - rt.acquisition.StartTime) * kSecondsPerDay * 1000.0);
+}
+
+// The pass's rest; false when the read would find nothing. A port that can say when bytes come
+// is rested on together with the windows' events, up to restMs, instead of the loop waking
+// every few milliseconds to look; the 10 ms then let the first bytes gather.
+bool restForBytes(AcquisitionHost& host, std::optional<int> handle, int restMs) {
+    host.DispatchEvents();
+    if (handle) {
+        const Runtime& rt = host.State();
+        // The countdown of the tracing button goes on while nothing comes (the time of the
+        // pass before: no clock is read for the rest).
+        const bool counting = rt.status.goCaption != rt.options.startText ||
+                              msSinceStart(rt.acquisition.CurrentTime, rt) <= 5000;
+        if (!host.RestUntilReadable(*handle, counting ? std::min(restMs, CountdownRestMs) : restMs))
+            return false;
+    }
+    SleepMs(10);
+    return true;
+}
+
 void updateCountdown(AcquisitionHost& host) {
     Runtime& rt = host.State();
     rt.acquisition.CurrentTime = TimeOfDay();
-    // In whole milliseconds, so that exactly 5 s still counts as "at most 5 s".
-    const long long elapsedMs =
-        std::llround((rt.acquisition.CurrentTime - rt.acquisition.StartTime) * kSecondsPerDay * 1000.0);
+    const long long elapsedMs = msSinceStart(rt.acquisition.CurrentTime, rt);
     if (elapsedMs <= 5000) {
         const long long left = (6000 - elapsedMs) / 1000;
         host.ShowGoCaption(CountdownCaption(left));
@@ -53,7 +69,8 @@ void updateCountdown(AcquisitionHost& host) {
 // One character pass; false when the loop must end at once (CSV text met).
 bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
     Runtime& rt = host.State();
-    dispatchAndRest(host);
+    const bool bytes =
+        restForBytes(host, rt.options.demo ? std::nullopt : host.Chars().IdleHandle(), QuietRestMs);
 
     if (rt.options.demo) {
         ctx.RawText = MakeDemoLine(rt.acquisition, rt.store.TracingStartIndex, rt.options.decimalsText,
@@ -63,7 +80,7 @@ bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
             if (rt.acquisition.StopRequested) return true;
         }
     } else {
-        const Burst burst = ReadBurst(host.Chars());
+        const Burst burst = bytes ? ReadBurst(host.Chars()) : Burst{};
         if (const auto fault = host.Chars().TakeFault()) host.LogStatus(*fault);
         ctx.RawText = burst.text;
         if (burst.count > 0) {
@@ -140,9 +157,9 @@ void takeLine(AcquisitionHost& host, ReadingContext& ctx, const QByteArray& byte
 // whole (a meter sending without pause), each taken as the first, with one redraw for all.
 void linePass(AcquisitionHost& host, ReadingContext& ctx) {
     Runtime& rt = host.State();
-    dispatchAndRest(host);
-
-    const QByteArray first = host.Lines().ReadLine();
+    const bool bytes = restForBytes(host, host.Lines().IdleHandle(), host.Lines().TimeoutMs());
+    const QByteArray first =
+        bytes && !rt.acquisition.StopRequested ? host.Lines().ReadLine() : QByteArray();
     const long long start = MonotonicMs();
     host.HoldDrawing();
     try {

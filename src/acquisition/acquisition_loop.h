@@ -19,6 +19,10 @@ class AcquisitionHost {
     virtual CharPort& Chars() = 0;
     // Lets the windows react (buttons, keys, timer, painting) between passes.
     virtual void DispatchEvents() = 0;
+    // Waits for the port's bytes (a handle from IdleHandle) and the windows' events together,
+    // at most maxMs, handling the events that come; true when the port has bytes. A host that
+    // cannot wait so says true at once, and the read waits as it always did.
+    virtual bool RestUntilReadable(int /*handle*/, int /*maxMs*/) { return true; }
     virtual void LogStatus(const QString& text) = 0;
     // Empties the status log, then writes its first line (every 100 readings).
     virtual void RestartStatusLog(const QString& firstLine) = 0;
@@ -42,6 +46,10 @@ class AcquisitionHost {
 // Opens the active instrument's port in the chosen read mode (no port in demo mode) and
 // runs the acquisition loop until the stop flag is set. Returns when the loop ends.
 void OpenAndRun(AcquisitionHost& host);
+// Longest a pass rests on a silent port in character mode (line mode: its read time-out), and
+// while the tracing button counts down.
+constexpr int QuietRestMs = 500;
+constexpr int CountdownRestMs = 100;
 // Longest a pass goes on taking lines that are already waiting before the windows have their
 // turn again.
 constexpr int MaxLinesPassMs = 50;

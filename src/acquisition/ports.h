@@ -39,6 +39,8 @@ class PacedCollector {
     // terminator is among them (or MaxBytes are held), otherwise nothing yet, the bytes kept.
     Piece CollectWaiting(const ReadFn& read, int terminator);
     void Clear() { pending_.clear(); }
+    // Part of a text is held for the next call.
+    bool Holding() const { return !pending_.isEmpty(); }
     // The status line of a flood, once until a text ends normally again.
     std::optional<QString> TakeFloodNote(const QString& what);
 
@@ -57,6 +59,7 @@ class LinePort {
     virtual ~LinePort() = default;
     virtual bool Open(const QString& config);
     virtual void SetTimeouts(int ms) { timeoutMs_ = ms; }
+    int TimeoutMs() const { return timeoutMs_; }
     virtual void SetQueues(int) {}
     virtual void Purge() {}
     virtual int ReadByte() { return -1; }
@@ -65,6 +68,11 @@ class LinePort {
     QByteArray ReadLine();
     // The next line if it has already arrived whole, without waiting; nothing otherwise.
     std::optional<QByteArray> ReadWaitingLine();
+    // What the loop may rest on until the next bytes come (see SerialDevice::ReadinessHandle):
+    // none while part of a line is held, whose time-out runs.
+    std::optional<int> IdleHandle() const {
+        return collector_.Holding() ? std::nullopt : readinessHandle();
+    }
     virtual void SetDtr(bool) {}
     virtual void SetRts(bool) {}
     virtual void Close() {}
@@ -74,6 +82,7 @@ class LinePort {
   protected:
     // Waits at most ms for a byte; a port that cannot wait for a given time reads as ReadByte.
     virtual int ReadByteWithin(int) { return ReadByte(); }
+    virtual std::optional<int> readinessHandle() const { return std::nullopt; }
     void DropPending() { collector_.Clear(); }
     static QString floodWhat();
     int timeoutMs_ = 10;
@@ -94,6 +103,8 @@ class CharPort {
     virtual bool IsOpen() const { return false; }
     virtual void Close() {}
     virtual std::optional<QString> TakeFault() { return std::nullopt; }
+    // As LinePort::IdleHandle.
+    virtual std::optional<int> IdleHandle() const { return std::nullopt; }
 };
 
 // What a burst yields: the number of bytes received and the text without the last two.

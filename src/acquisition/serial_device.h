@@ -41,6 +41,14 @@ class SerialDevice {
     // The next byte, or nothing when none arrived within timeoutMs. A device that went
     // away waits out the time like a silent one, so that a reading loop never spins.
     std::optional<unsigned char> ReadByte(int timeoutMs);
+    // What a caller may wait on for the next bytes together with other events (a file
+    // descriptor): only while nothing is held here and the link is sound. None on Windows.
+    std::optional<int> ReadinessHandle() const;
+    // While bytes flow, a read that finds none held waits this long before it looks again, so
+    // that the bytes of a slow line come several to a wakeup, not one each (a USB adapter's
+    // latency timer does the same). A silence longer than this ends the flow; a read that fills
+    // the buffer does not wait before the next.
+    static constexpr int GatherMs = 8;
     void SetDtr(bool on);
     void SetRts(bool on);
     void Flush();
@@ -63,6 +71,7 @@ class SerialDevice {
 #else
     void setModemLine(int line, bool on);
     int fd_ = -1;
+    long long lastDataMs_ = -GatherMs; // when bytes last came
 #endif
     QString path_;
     std::optional<SerialFault> fault_;

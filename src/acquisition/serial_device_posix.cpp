@@ -166,11 +166,13 @@ int SerialDevice::ReadBackBaud() const {
 
 std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
     if (bufferAt_ < bufferEnd_) return buffer_[static_cast<std::size_t>(bufferAt_++)];
-    const long long deadline = MonotonicMs() + std::max(timeoutMs, 0);
+    const long long now = MonotonicMs();
+    const long long deadline = now + std::max(timeoutMs, 0);
     if (fd_ < 0) {
         sleepUntil(deadline);
         return std::nullopt;
     }
+    if (now - lastDataMs_ < GatherMs) sleepUntil(std::min(deadline, lastDataMs_ + GatherMs));
     for (;;) {
         const long long left = deadline - MonotonicMs();
         pollfd p{fd_, POLLIN, 0};
@@ -180,6 +182,9 @@ std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
         if (p.revents & POLLIN) {
             const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
             if (got > 0) {
+                // A full buffer: more is waiting, and a pause would only hold the flow back.
+                lastDataMs_ =
+                    got < static_cast<ssize_t>(buffer_.size()) ? MonotonicMs() : -GatherMs;
                 bufferAt_ = 1;
                 bufferEnd_ = static_cast<int>(got);
                 return buffer_[0];
@@ -193,6 +198,11 @@ std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
         sleepUntil(deadline);
         return std::nullopt;
     }
+}
+
+std::optional<int> SerialDevice::ReadinessHandle() const {
+    if (fd_ < 0 || bufferAt_ < bufferEnd_ || pendingReadFault_) return std::nullopt;
+    return fd_;
 }
 
 void SerialDevice::setModemLine(int line, bool on) {

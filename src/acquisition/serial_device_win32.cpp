@@ -130,6 +130,12 @@ int SerialDevice::ReadBackBaud() const {
     return static_cast<int>(dcb.BaudRate);
 }
 
+// The read waits of kernel32 cannot be joined to the windows' events here: the loop keeps
+// its short passes.
+std::optional<int> SerialDevice::ReadinessHandle() const {
+    return std::nullopt;
+}
+
 std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
     if (bufferAt_ < bufferEnd_) return buffer_[static_cast<std::size_t>(bufferAt_++)];
     const long long deadline = MonotonicMs() + std::max(timeoutMs, 0);

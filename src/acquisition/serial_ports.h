@@ -13,6 +13,10 @@ class ReconnectingDevice {
   public:
     bool Open(const QString& name, const PortSettings& settings, bool dtr, bool rts);
     std::optional<unsigned char> ReadByte(int timeoutMs);
+    // None while the link is lost: the reopening needs the loop's passes.
+    std::optional<int> ReadinessHandle() const {
+        return lost_ ? std::nullopt : device_.ReadinessHandle();
+    }
     void SetDtr(bool on);
     void SetRts(bool on);
     void Flush() { device_.Flush(); }
@@ -51,6 +55,7 @@ class SerialLinePort : public LinePort {
 
   protected:
     int ReadByteWithin(int ms) override;
+    std::optional<int> readinessHandle() const override { return device_.ReadinessHandle(); }
 
   private:
     ReconnectingDevice device_;
@@ -69,6 +74,9 @@ class SerialCharPort : public CharPort {
     bool IsOpen() const override { return device_.IsOpen(); }
     void Close() override;
     std::optional<QString> TakeFault() override;
+    std::optional<int> IdleHandle() const override {
+        return collector_.Holding() ? std::nullopt : device_.ReadinessHandle();
+    }
     int ReadBackBaud() const { return device_.ReadBackBaud(); }
 
   private:

@@ -64,10 +64,15 @@ void Journal::Mark(int n, const QString& time) {
 }
 
 void Journal::enqueue(const QByteArray& bytes) {
-    std::lock_guard lock(mutex_);
-    if (failed_) return;
-    pending_ += bytes;
-    ++pendingLines_;
+    bool first = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (failed_) return;
+        first = pending_.isEmpty();
+        pending_ += bytes;
+        ++pendingLines_;
+    }
+    if (first) wake_.notify_one();
 }
 
 void Journal::FlushSoon() {
@@ -127,8 +132,12 @@ void Journal::run() {
                      .arg(path_, *openError);
         pending_.clear();
     }
+    const auto called = [this] { return flushNow_ || stopping_; };
     for (;;) {
-        if (!flushNow_ && !stopping_) wake_.wait_for(lock, std::chrono::milliseconds(FlushMs));
+        // Nothing queued: asleep until a line comes (a silent meter costs no wakeups). Then the
+        // lines of up to a round are gathered and written together.
+        wake_.wait(lock, [&] { return called() || !pending_.isEmpty(); });
+        wake_.wait_for(lock, std::chrono::milliseconds(FlushMs), called);
         flushNow_ = false;
         QByteArray bytes;
         bytes.swap(pending_);

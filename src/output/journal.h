@@ -25,8 +25,10 @@ struct JournalHead {
 
 // The measurement lines of a test in progress, appended to a file in the configuration folder
 // as they are stored, so that a test cut short (battery, crash, kill) can be saved at the next
-// start. The lines are queued at once and written by a thread of its own at least every
-// FlushMs, and made durable there (fdatasync; FlushFileBuffers on Windows), so that a slow disk never holds up a reading.
+// start. The lines are queued at once and written by a thread of its own at most FlushMs after
+// the first of them was queued, and made durable there (fdatasync; FlushFileBuffers on
+// Windows), so that a slow disk never holds up a reading. With nothing queued the thread
+// sleeps.
 //
 // The file: Windows-1252, CR LF. A first line "#Quovalis journal 1", the start, the instrument,
 // the file base and whether the date goes in the name, separated by tabs; then the measurement
@@ -59,6 +61,11 @@ class Journal {
     std::optional<QString> TakeFault();
     // Lines known to be on the disk, the first line included.
     int LinesOnDisk() const { return linesOnDisk_; }
+    // Times the writer has woken and written what was queued (nothing, when woken for nothing).
+    long long Rounds() {
+        std::lock_guard lock(mutex_);
+        return rounds_;
+    }
 
   private:
     void enqueue(const QByteArray& bytes);

@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +89,21 @@ void RunSession::SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPo
 
 void RunSession::DispatchEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool RunSession::RestUntilReadable(int handle, int maxMs) {
+    QSocketNotifier port(static_cast<qintptr>(handle), QSocketNotifier::Read);
+    bool ready = false;
+    connect(&port, &QSocketNotifier::activated, this, [&] {
+        ready = true;
+        port.setEnabled(false);
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(std::max(maxMs, 0));
+    // One round: whatever woke it (the port, the limit, a key, a posted event) is handled.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return ready;
 }
 
 void RunSession::LoadSaltSettings() {

@@ -181,6 +181,7 @@ class RunSession : public QObject, public AcquisitionHost {
     LinePort& Lines() override { return *linePort_; }
     CharPort& Chars() override { return *charPort_; }
     void DispatchEvents() override;
+    bool RestUntilReadable(int handle, int maxMs) override;
     void LogStatus(const QString& text) override { emit statusLine(text); }
     void RestartStatusLog(const QString& firstLine) override { emit statusLogRestarted(firstLine); }
     void ShowGoCaption(const QString& caption) override { SetGoCaption(caption); }

@@ -2,6 +2,8 @@
 #include "serial_meter_fixture.h"
 #include "util/launcher.h"
 
+#include <QElapsedTimer>
+
 using namespace quovalis;
 
 namespace {
@@ -157,6 +159,62 @@ TEST_F(SerialMeterE2E, UnpluggedMeterIsReportedAndTheProgramStaysCalm) {
     for (const QString& line : statusLines()) reported = reported || line.contains(u8("liaison perdue"));
     EXPECT_TRUE(reported);
     EXPECT_EQ(state().store.SampleCount, 0);
+}
+
+// A meter fallen silent: the loop rests on the port until bytes or an event come, so that the
+// program hardly wakes; yet a key and a line are taken at once, not at the end of a rest.
+// (Windows keeps its short passes: the rest needs a port the event loop can watch.)
+TEST_F(SerialMeterE2E, ASilentMeterLetsTheLoopRestYetKeysAndLinesEndTheRest) {
+    f2().Edit_timeouts->setText(u8("500"));
+    // The tracing button's countdown wakes the loop for its first seconds: over at once here.
+    std::atomic<bool> started{false};
+    platform.SetClock([&] { return QDateTime::currentDateTime().addSecs(started ? 60 : 0); });
+    std::atomic<int> passes{0}, linesRead{0};
+    onPass = [&] {
+        started = true;
+        ++passes;
+        linesRead = state().LinesRead;
+    };
+    struct Key : QObject {
+        std::atomic<bool> handled{false};
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            handled = true;
+            return true;
+        }
+    } key;
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return t.elapsed();
+    };
+    int quietPasses = 0;
+    qint64 keyMs = 0, lineMs = 0;
+    meterThread = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const int before = passes;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        quietPasses = passes - before;
+        QCoreApplication::postEvent(&key, new QEvent(QEvent::User));
+        keyMs = waitFor([&] { return key.handled.load(); });
+        const QByteArray line =
+            "Multi 3630 IDS; 19410634;;15.04.2020 11:03:40;34.3E+3;\xE6S/cm;Cond;19.2;\xB0"
+            "C;Temp;AR;;C = 0.475 1/cm   Tref25   nLF;TetraCon 925; 19411430;\r\n";
+        if (::write(master, line.constData(), line.size()) != line.size()) return;
+        lineMs = waitFor([&] { return linesRead.load() == 1; });
+        meterDone = true;
+    });
+    f1().Button_START->click();
+    // 2 s of silence rest four times 500 ms (short passes would make some thirty); the key and
+    // the line end the rest they come in.
+    EXPECT_GE(quietPasses, 1);
+    EXPECT_LE(quietPasses, 8);
+    EXPECT_LT(keyMs, 300);
+    EXPECT_LT(lineMs, 300);
+    ASSERT_EQ(savedLines().size(), 2);
+    EXPECT_TRUE(savedLines()[1].startsWith(u8("15.04.2020 11:03:40\t")));
 }
 
 #endif

@@ -90,6 +90,28 @@ TEST(Journal, ReachesTheDiskWithinItsRoundWithoutBeingAsked) {
     EXPECT_TRUE(bytesOf(path).endsWith(reading(1).toLatin1() + "\r\n"));
 }
 
+TEST(Journal, SleepsWithNothingQueuedAndWritesALineWithinItsRound) {
+    QTemporaryDir dir;
+    Journal j;
+    j.Begin(dir.filePath(u8("Quovalis.journal")), head());
+    j.FlushNow();
+    const long long rounds = j.Rounds();
+    // A silent meter: nothing queued for more than two rounds, and the writer never woke.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * Journal::FlushMs + 500));
+    EXPECT_EQ(j.Rounds(), rounds);
+    // A reading wakes it; it is on the disk within the round, in one write with the next.
+    const auto start = std::chrono::steady_clock::now();
+    j.Append(kHeader);
+    j.Append(reading(1));
+    while ((j.LinesOnDisk() < 3 || j.Rounds() == rounds) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(j.LinesOnDisk(), 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(2 * Journal::FlushMs));
+    EXPECT_EQ(j.Rounds(), rounds + 1);
+}
+
 TEST(Journal, AFullDiskOrAMissingFolderStopsItWithOneReason) {
     QTemporaryDir dir;
     {

@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "util/numformat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
 
@@ -45,9 +46,11 @@ class SerialMeterE2E : public ProgramTest {
         platform.SetSleep([](int ms) {
             if (ms == 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
-        // Once the meter has said all, ten more passes, then Stop + save.
+        // Once the meter has said all, ten more passes, then Stop + save. A silent port lets
+        // a pass rest until an event comes: one is posted to end each rest.
         QObject::connect(&session(), &quovalis::RunSession::passEnded, [this] {
             if (onPass) onPass();
+            if (meterDone) QCoreApplication::postEvent(&session(), new QEvent(QEvent::User));
             if (meterDone && ++idlePasses == 10) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
             if (idlePasses > 100) state().acquisition.StopRequested = true;
         });
