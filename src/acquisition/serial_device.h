@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -44,11 +45,16 @@ class SerialDevice {
     // What a caller may wait on for the next bytes together with other events (a file
     // descriptor): only while nothing is held here and the link is sound. None on Windows.
     std::optional<int> ReadinessHandle() const;
-    // While bytes flow, a read that finds none held waits this long before it looks again, so
-    // that the bytes of a slow line come several to a wakeup, not one each (a USB adapter's
-    // latency timer does the same). A silence longer than this ends the flow; a read that fills
-    // the buffer does not wait before the next.
-    static constexpr int GatherMs = 8;
+    // While bytes flow, a read that finds none held waits a moment before it looks again, so
+    // that the bytes of a slow line come many to a wakeup, not one each (a USB adapter's
+    // latency timer does the same): at most GatherMs, and no longer than the line takes to
+    // bring GatherBytes, well within the driver's queue. A read that fills the buffer does not
+    // wait before the next.
+    static constexpr int GatherMs = 50;
+    static constexpr int GatherBytes = 1024;
+    static int GatherMsAt(int baud) {
+        return baud > 0 ? std::clamp(GatherBytes * 10000 / baud, 1, GatherMs) : 1;
+    }
     void SetDtr(bool on);
     void SetRts(bool on);
     void Flush();
@@ -72,6 +78,7 @@ class SerialDevice {
     void setModemLine(int line, bool on);
     int fd_ = -1;
     long long lastDataMs_ = -GatherMs; // when bytes last came
+    int gatherMs_ = 1;
 #endif
     QString path_;
     std::optional<SerialFault> fault_;

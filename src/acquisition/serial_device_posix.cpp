@@ -137,6 +137,7 @@ bool SerialDevice::Configure(const PortSettings& settings) {
         return false;
     }
     makeRaw(t);
+    gatherMs_ = GatherMsAt(settings.baud());
     setDataBits(t, settings.dataBits);
     setParity(t, settings.parity);
     setStopBits(t, settings.stopBits);
@@ -172,7 +173,7 @@ std::optional<unsigned char> SerialDevice::ReadByte(int timeoutMs) {
         sleepUntil(deadline);
         return std::nullopt;
     }
-    if (now - lastDataMs_ < GatherMs) sleepUntil(std::min(deadline, lastDataMs_ + GatherMs));
+    if (now - lastDataMs_ < gatherMs_) sleepUntil(std::min(deadline, lastDataMs_ + gatherMs_));
     for (;;) {
         const long long left = deadline - MonotonicMs();
         pollfd p{fd_, POLLIN, 0};

@@ -42,8 +42,8 @@ Usage programUsage() {
     rusage all{}, mine{};
     getrusage(RUSAGE_SELF, &all);
     getrusage(RUSAGE_THREAD, &mine);
-    return {ms(process) - ms(self),
-            (all.ru_nvcsw + all.ru_nivcsw) - (mine.ru_nvcsw + mine.ru_nivcsw)};
+    // Waits given up, each ended by a wakeup; not the preemptions by the meter's thread.
+    return {ms(process) - ms(self), all.ru_nvcsw - mine.ru_nvcsw};
 }
 Usage operator-(const Usage& a, const Usage& b) {
     return {a.cpuMs - b.cpuMs, a.wakeups - b.wakeups};
