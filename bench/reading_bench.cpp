@@ -1,14 +1,17 @@
 // Time of one reading (store, line, analysis, axes) and the full redraw of the graph, with n
-// readings already stored; the core alone, no window.
+// readings already stored; the core alone, no window. Then the same with the graph's window
+// shown and painted, the graph drawn whole or only where it changed.
 //   build-test/bench/bench_reading
 #include "acquisition/demo_source.h"
 #include "config/instrument_settings.h"
+#include "graph/incremental_plot.h"
 #include "graph/plot_drawing.h"
 #include "graph/qimage_canvas.h"
 #include "processing/reading_processing.h"
 #include "processing/runtime.h"
+#include "ui/controls.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +19,12 @@
 
 using namespace quovalis;
 
+enum class Drawing { Whole, WholeShown, ChangedShown };
+
 // With `discharge`, a mass of salt is entered and every stored reading came after the mark:
 // each redraw also judges the whole passage.
-static void processReading(benchmark::State& state, bool discharge) {
+static void processReading(benchmark::State& state, bool discharge,
+                           Drawing drawing = Drawing::Whole) {
     const int n = static_cast<int>(state.range(0));
     auto rt = std::make_unique<Runtime>();
     rt->options.demo = true;
@@ -43,16 +49,38 @@ static void processReading(benchmark::State& state, bool discharge) {
     QImage image(1708, 430, QImage::Format_RGB32);
     ReadingContext ctx;
     const QString value = DemoPrintout(QStringLiteral("     700")).section(QLatin1Char('|'), 7, 7).trimmed();
+    const QString otherValue =
+        DemoPrintout(QStringLiteral("     710")).section(QLatin1Char('|'), 7, 7).trimmed();
+    // The graph in its window, shown (offscreen) and painted as the loop's next turn paints it.
+    std::unique_ptr<ui::ImageBox> box;
+    if (drawing != Drawing::Whole) {
+        box = std::make_unique<ui::ImageBox>(nullptr);
+        box->resize(image.size());
+        box->bitmap = image;
+        box->show();
+        QCoreApplication::processEvents();
+    }
     int sinceClear = 0;
+    long long turn = 0;
     for (auto _ : state) {
-        store.SampleCount = n;
+        // Readings n and n + 1 in turn (n + 1 replaces n past the limit), each of its own value:
+        // every turn has a reading to draw that the graph did not show.
+        const bool odd = (turn++ & 1) != 0;
+        store.SampleCount = drawing == Drawing::Whole ? n : n - (odd ? 0 : 1);
         ctx.ReadingTime = QStringLiteral("26.09.2009 04:19:39");
-        ctx.ReadingText = value;
+        ctx.ReadingText = drawing != Drawing::Whole && odd ? otherValue : value;
         benchmark::DoNotOptimize(ApplyReading(*rt, ctx));
-        {
-            QImageCanvas canvas(image);
-            RedrawPlot(canvas, PlotInputsOf(*rt), rt->plot.axis1, rt->plot.axis2);
+        if (drawing == Drawing::ChangedShown) {
+            box->update(
+                box->plot.Draw(box->bitmap, PlotInputsOf(*rt), rt->plot.axis1, rt->plot.axis2));
+        } else {
+            {
+                QImageCanvas canvas(box ? box->bitmap : image);
+                RedrawPlot(canvas, PlotInputsOf(*rt), rt->plot.axis1, rt->plot.axis2);
+            }
+            if (box) box->update();
         }
+        if (box) QCoreApplication::processEvents();
         if (discharge) benchmark::DoNotOptimize(DischargeTexts(*rt)); // judged with each redraw
         if (++sinceClear == 200) { // keep the lines as short as a run keeps them
             state.PauseTiming();
@@ -66,11 +94,27 @@ static void BM_ProcessReading(benchmark::State& state) { processReading(state, f
 static void BM_ProcessReadingWithDischarge(benchmark::State& state) { processReading(state, true); }
 BENCHMARK(BM_ProcessReadingWithDischarge)->Arg(100)->Arg(1000)->Arg(31799)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessReading)->Arg(100)->Arg(1000)->Arg(31799)->Unit(benchmark::kMillisecond);
+static void BM_ReadingOnShownWindowDrawnWhole(benchmark::State& state) {
+    processReading(state, false, Drawing::WholeShown);
+}
+static void BM_ReadingOnShownWindowDrawnWhereChanged(benchmark::State& state) {
+    processReading(state, false, Drawing::ChangedShown);
+}
+BENCHMARK(BM_ReadingOnShownWindowDrawnWhole)
+    ->Arg(1000)
+    ->Arg(31799)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadingOnShownWindowDrawnWhereChanged)
+    ->Arg(1000)
+    ->Arg(31799)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // Text on the graph needs fonts, which a GUI application (not a widgets one) provides.
+    // Text on the graph needs fonts; the window cases, widgets.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -24,6 +24,9 @@ class PlotCanvas {
     virtual TextExtent Measure(const QString& text) const = 0;
     // Text whose box has its top-left corner at (x, y), on a transparent background.
     virtual void Text(int x, int y, const QString& text, Colour colour) = 0;
+    // The calls that follow make a new part of the drawing (axes, readings, marks): a canvas
+    // that compares drawings compares them part by part.
+    virtual void BeginPart() {}
 };
 
 // Text placed against (x, y): horizontally 'g' ends at x, 'c' is centred, anything else

@@ -71,7 +71,9 @@ void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layou
                       const PlotStyle& style, int interval) {
     const int first = 0;
     const int last = in.store->SampleCount;
+    canvas.BeginPart();
     if (DrawAxes(canvas, layout, axis, in.style1.colour, interval, first, last, in.background)) return;
+    canvas.BeginPart();
 
     const int W = canvas.Width();
     const int H = canvas.Height();
@@ -106,6 +108,7 @@ void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layou
         px = x;
         py = y;
     }
+    canvas.BeginPart();
     if (quantity == 1 && in.passageMark && *in.passageMark <= last) {
         const int x0 = XOfIndex(std::max(*in.passageMark, 1), first, last, W);
         if (rowInImage(yBaseline, H)) canvas.Line(x0, yBaseline, XOfIndex(last, first, last, W), yBaseline, baselineDots, 1);

@@ -32,11 +32,29 @@ QImageCanvas::QImageCanvas(QImage& image)
     if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
         format == QImage::Format_ARGB32_Premultiplied)
         bits_ = image_.bits();
+    clip_ = image_.rect();
+}
+
+void QImageCanvas::SetClip(int left, int top, int right, int bottom) {
+    clip_ = QRect(left, top, right - left, bottom - top) & image_.rect();
+    painter_.setClipRect(clip_);
 }
 
 void QImageCanvas::FillRect(int left, int top, int right, int bottom, Colour colour) {
     if (right <= left || bottom <= top) return;
-    painter_.fillRect(QRect(left, top, right - left, bottom - top), qcolour(colour));
+    if (!bits_) {
+        painter_.fillRect(QRect(left, top, right - left, bottom - top), qcolour(colour));
+        return;
+    }
+    // Written in place: the painter hands large fills to other threads, which costs more than
+    // the fill itself for the narrow columns of a reading.
+    const QRect r = QRect(left, top, right - left, bottom - top) & clip_;
+    const QRgb c = qcolour(colour).rgba();
+    const qsizetype stride = image_.bytesPerLine();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits_ + y * stride);
+        std::fill(row + r.left(), row + r.right() + 1, c);
+    }
 }
 
 void QImageCanvas::usePen(Colour colour, int width) {
@@ -112,14 +130,12 @@ void QImageCanvas::stamp(const Dot& d, int left, int top) {
         painter_.drawImage(left - kDotMargin, top - kDotMargin, d.image);
         return;
     }
-    const int w = image_.width();
-    const int h = image_.height();
     const qsizetype stride = image_.bytesPerLine();
     for (const Run& r : d.runs) {
         const int y = top + r.dy;
-        if (y < 0 || y >= h) continue;
-        const int x0 = std::max(left + r.x0, 0);
-        const int x1 = std::min(left + r.x1, w);
+        if (y < clip_.top() || y > clip_.bottom()) continue;
+        const int x0 = std::max(left + r.x0, clip_.left());
+        const int x1 = std::min(left + r.x1, clip_.right() + 1);
         auto* row = reinterpret_cast<QRgb*>(bits_ + y * stride);
         for (int x = x0; x < x1; ++x)
             row[x] = r.colour;

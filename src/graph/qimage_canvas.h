@@ -26,6 +26,8 @@ class QImageCanvas : public PlotCanvas {
     void Ellipse(int left, int top, int right, int bottom, Colour outline, Colour fill) override;
     TextExtent Measure(const QString& text) const override;
     void Text(int x, int y, const QString& text, Colour colour) override;
+    // Later calls change only the pixels inside [left, right) x [top, bottom).
+    void SetClip(int left, int top, int right, int bottom);
 
   private:
     // A drawn dot as runs of solid pixels, relative to its box.
@@ -50,6 +52,7 @@ class QImageCanvas : public PlotCanvas {
     Colour penColour_ = 0;
     int penWidth_ = -1;
     std::vector<Dot> dots_;
+    QRect clip_; // the whole image when none was set
     // Rows written directly when the format keeps a pixel as one opaque 32-bit word.
     uchar* bits_ = nullptr;
 };

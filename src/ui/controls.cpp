@@ -175,9 +175,16 @@ void SetPixelFont(QWidget* w, int pixels, bool bold, bool italic) {
 
 ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
 
-void ImageBox::paintEvent(QPaintEvent*) {
+void ImageBox::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.drawImage(0, 0, bitmap);
+    // The graph after a reading sends narrow columns. Copied in strips of few rows: the painter
+    // hands a copy of many rows to other threads, which costs more than the copy of a column.
+    constexpr int strip = 64;
+    for (const QRect& r : e->region())
+        for (int y = r.top(); y <= r.bottom(); y += strip) {
+            const QRect part(r.left(), y, r.width(), std::min(strip, r.bottom() + 1 - y));
+            p.drawImage(part.topLeft(), bitmap, part);
+        }
 }
 
 void ImageBox::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }

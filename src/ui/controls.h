@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/incremental_plot.h"
 #include "ui/status_memo.h"
 #include "util/colour.h"
 
@@ -68,6 +69,8 @@ class ImageBox : public QWidget {
   public:
     explicit ImageBox(QWidget* parent);
     QImage bitmap;
+    // What was last drawn into the bitmap by the graph.
+    IncrementalPlot plot;
 
   signals:
     void doubleClicked();

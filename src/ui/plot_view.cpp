@@ -1,9 +1,8 @@
 #include "ui/plot_view.h"
 
-#include "ui/main_windows.h"
-#include "graph/plot_drawing.h"
-#include "graph/qimage_canvas.h"
+#include "graph/incremental_plot.h"
 #include "ui/form1.h"
+#include "ui/main_windows.h"
 
 namespace quovalis {
 
@@ -11,11 +10,8 @@ void RedrawPlot(MainWindows& windows) {
     Runtime& rt = windows.State();
     TForm1& f = windows.Form1();
     const PlotInputs in = PlotInputsOf(rt);
-    {
-        QImageCanvas canvas(f.ImageA->bitmap);
-        quovalis::RedrawPlot(canvas, in, rt.plot.axis1, rt.plot.axis2);
-    }
-    f.ImageA->update();
+    // Only the columns that changed are drawn and shown again.
+    f.ImageA->update(f.ImageA->plot.Draw(f.ImageA->bitmap, in, rt.plot.axis1, rt.plot.axis2));
 }
 
 } // namespace quovalis
