@@ -49,27 +49,14 @@ Usage operator-(const Usage& a, const Usage& b) {
     return {a.cpuMs - b.cpuMs, a.wakeups - b.wakeups};
 }
 
-QByteArray meterLine(const QByteArray& recorded, int i) {
-    QList<QByteArray> f = recorded.split(';');
-    f[3] = "10.05.2093 " +
-           QTime(0, 0, 0).addSecs(i % 86400).toString(QStringLiteral("HH:mm:ss")).toLatin1();
-    f[4] = QByteArray::number(10.0 + (i % 997) / 10.0, 'f', 1);
-    return f.join(';');
-}
-
 class MeterPaceE2E : public SerialMeterE2E {};
 
 TEST_F(MeterPaceE2E, OneReadingASecondThenASilentMeter) {
     f1().show();
     state().table.SetCell(4, 1, QString::number(kBaud));
-    std::vector<QByteArray> recorded;
-    for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))
-        if (!l.isEmpty()) recorded.push_back(l.trimmed() + "\r\n");
-    ASSERT_FALSE(recorded.empty());
     const int total = kStored + kPaced;
-    std::vector<QByteArray> lines;
-    for (int i = 0; i < total; ++i)
-        lines.push_back(meterLine(recorded[static_cast<std::size_t>(i) % recorded.size()], i));
+    const std::vector<QByteArray> lines = numberedLines(total);
+    ASSERT_EQ(static_cast<int>(lines.size()), total);
 
     std::atomic<int> taken{0};
     onPass = [&] { taken = state().LinesRead; };

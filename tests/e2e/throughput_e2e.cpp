@@ -71,28 +71,13 @@ class LatencyProbe : public QObject {
     std::vector<long long> waits;
 };
 
-// Line i of the download: a recorded line with its own time and value.
-QByteArray downloadLine(const QByteArray& recorded, int i) {
-    QList<QByteArray> f = recorded.split(';');
-    const QTime t = QTime(0, 0, 0).addSecs(i % 86400);
-    f[3] = "10.05.2093 " + t.toString(QStringLiteral("HH:mm:ss")).toLatin1();
-    f[4] = QByteArray::number(10.0 + (i % 997) / 10.0, 'f', 1);
-    return f.join(';');
-}
-
 class ThroughputE2E : public SerialMeterE2E {};
 
 TEST_F(ThroughputE2E, DownloadAt115200BaudKeepsUpWithEveryLineSaved) {
     // The main window on screen, as in the field: every pass paints what changed.
     f1().show();
     state().table.SetCell(4, 1, QString::number(kBaud));
-    std::vector<QByteArray> recorded;
-    for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))
-        if (!l.isEmpty()) recorded.push_back(l.trimmed() + "\r\n");
-    ASSERT_FALSE(recorded.empty());
-    std::vector<QByteArray> lines;
-    for (int i = 0; i < kPacedLines + kFloodLines; ++i)
-        lines.push_back(downloadLine(recorded[static_cast<std::size_t>(i) % recorded.size()], i));
+    const std::vector<QByteArray> lines = numberedLines(kPacedLines + kFloodLines);
     ASSERT_GE(lines[0].size(), 135);
 
     clockid_t mainClock{};

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
+#include <QTime>
 
 #include <atomic>
 #include <chrono>
@@ -103,6 +104,25 @@ class SerialMeterE2E : public ProgramTest {
         for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))
             if (!l.isEmpty() && static_cast<int>(sent.size()) < count) sent.push_back(l + '\n');
         return sent;
+    }
+    // `count` lines of a meter's long download or run: the recorded ";" lines over and over,
+    // line i with its own time (i seconds after midnight) and value, so that each is checked.
+    std::vector<QByteArray> numberedLines(int count) {
+        std::vector<QByteArray> recorded;
+        for (const QByteArray& l :
+             ReadBytes(TestDataPath("e2e/data/wtw_slug_lines.txt")).split('\n'))
+            if (!l.isEmpty()) recorded.push_back(l.trimmed() + "\r\n");
+        std::vector<QByteArray> lines;
+        for (int i = 0; i < count && !recorded.empty(); ++i) {
+            QList<QByteArray> f =
+                recorded[static_cast<std::size_t>(i) % recorded.size()].split(';');
+            f[3] =
+                "10.05.2093 " +
+                QTime(0, 0, 0).addSecs(i % 86400).toString(QStringLiteral("HH:mm:ss")).toLatin1();
+            f[4] = QByteArray::number(10.0 + (i % 997) / 10.0, 'f', 1);
+            lines.push_back(f.join(';'));
+        }
+        return lines;
     }
     void expectRecordedLines(const std::vector<QByteArray>& sent) {
         const QStringList saved = savedLines();
