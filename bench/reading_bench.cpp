@@ -43,7 +43,7 @@ static void processReading(benchmark::State& state, bool discharge,
     store.TracingStartIndex = 1;
     if (discharge) {
         rt->salt.massGrams = 1000;
-        for (int i = 1; i <= n; ++i) rt->passage.Add(store, rt->tracer, i, store.Record(i).Value1, 0, QString(), 0);
+        for (int i = 1; i <= n; ++i) rt->passage.Add(store, i, store.Record(i).Value1, 0, QString(), 0);
     }
     rt->MeasurementLines = QStringList{QStringLiteral("header")};
     QImage image(1708, 430, QImage::Format_RGB32);

@@ -3,20 +3,21 @@
 #include "config/config_paths.h"
 #include "config/parameter_file.h"
 #include "config/parameter_options.h"
+#include "gauging/texts.h"
 #include "output/folder_paths.h"
 #include "output/gauging_record.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
 #include "output/season_table.h"
-#include "output/test_file_reader.h"
 #include "processing/calibration.h"
-#include "processing/reanalysis.h"
+#include "session/gauging_job.h"
 #include "util/cp1252.h"
 #include "util/errors.h"
 #include "util/file_names.h"
 #include "util/file_read.h"
 #include "util/numparse.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +28,9 @@ namespace quovalis {
 
 const char* const AnalyseUsage =
     "  --analyse FILE|FOLDER... [--mass G] [--cf F] [--cf-uncertainty P] [--factor F]\n"
-    "            [--baseline FROM-TO] [--mark TIME] [--end TIME] [--slug N] [--quantity MODE]\n"
-    "            [--columns TIME,VALUE] [--date-order jma|mja] [--plan FILE] [--sheet PATH]\n"
+    "            [--mass-uncertainty P] [--baseline FROM-TO] [--mark TIME] [--end TIME]\n"
+    "            [--slug N] [--quantity MODE] [--columns TIME,VALUE] [--date-order jma|mja]\n"
+    "            [--start \"dd.mm.yyyy HH:MM:SS\"] [--plan FILE] [--sheet PATH]\n"
     "                   prints the result sheet of each saved test, meter download (\";\"\n"
     "                   export) or logger export (delimited text) without opening a window; a\n"
     "                   folder: its .txt and .csv files but the sheets. A time is HH:MM:SS (in a\n"
@@ -41,7 +43,10 @@ const char* const AnalyseUsage =
     "                   the discharge; --factor the area's factor (the parameter file's);\n"
     "                   --quantity the mode read in a download holding several (\"Cond\");\n"
     "                   --columns the time and conductivity columns of a logger export (names or\n"
-    "                   numbers from 1), --date-order its dates' order (day or month first);\n"
+    "                   numbers from 1; DATE+TIME,VALUE when the date has a column of its own),\n"
+    "                   --date-order its dates' order (day or month first); --start the clock\n"
+    "                   at time 0 of a file of elapsed seconds or minutes; --mass-uncertainty\n"
+    "                   the mass's (%, 1);\n"
     "                   --plan a table (header: fichier;masse;cf;incertitude;base;tracage;fin;\n"
     "                   station) giving each file beside it its own inputs;\n"
     "                   --raw PCT: the conductivity is the meter's raw one, referred to 25 C\n"
@@ -63,8 +68,6 @@ const char* const CalibrateUsage =
     "                   the line; exit code 1 for a series it cannot use.\n";
 
 namespace {
-
-constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
 
 struct Command {
     QStringList files;
@@ -245,8 +248,21 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             const QStringList two = v.split(QLatin1Char(','));
             if (two.size() != 2 || two[0].trimmed().isEmpty() || two[1].trimmed().isEmpty())
                 return fail(QStringLiteral("colonnes <") + v + QStringLiteral("> : HEURE,VALEUR attendu"));
-            c.logger.timeColumn = two[0].trimmed();
+            // A date in a column of its own: DATE+TIME.
+            const QStringList when = two[0].split(QLatin1Char('+'));
+            if (when.size() > 2 || when.back().trimmed().isEmpty() || when.front().trimmed().isEmpty())
+                return fail(QStringLiteral("colonnes <") + v + QStringLiteral("> : HEURE,VALEUR ou DATE+HEURE,VALEUR attendu"));
+            if (when.size() == 2) c.logger.dateColumn = when.front().trimmed();
+            c.logger.timeColumn = when.back().trimmed();
             c.logger.valueColumn = two[1].trimmed();
+        } else if (a == QStringLiteral("--start")) {
+            const QDateTime start = QDateTime::fromString(v.trimmed(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+            if (!start.isValid())
+                return fail(QStringLiteral("d\u00E9but <") + v + QStringLiteral("> : jj.mm.aaaa HH:MM:SS attendu"));
+            c.logger.start = start;
+        } else if (a == QStringLiteral("--mass-uncertainty")) {
+            if (!number(c.salt.massUncertaintyPercent, false) || c.salt.massUncertaintyPercent > 100)
+                return fail(QStringLiteral("incertitude <") + v + QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
         } else if (a == QStringLiteral("--date-order")) {
             const QString o = v.toLower();
             if (o == QStringLiteral("jma") || o == QStringLiteral("dmy"))
@@ -296,111 +312,77 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
     return c;
 }
 
-// One file: its sheet, or false with the reason on err.
+// One file: a sheet per gauging it holds, or false with the reason on err.
 bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err, bool& first,
              QStringList& written, QStringList& tableLines) {
+    const QString name = ShownName(path);
     const auto fail = [&](const QString& why) {
-        err << ShownName(path) << " : " << why << "\n";
+        err << name << " : " << why << "\n";
         return false;
     };
-    const FileBytes read = ReadRegularFile(path, MaxFileBytes);
-    if (read.error) return fail(*read.error);
-    const QByteArray& bytes = read.bytes;
-    QString quantity = c.quantity;
-    if (IsDownload(bytes)) {
-        const auto quantities = DownloadQuantities(bytes);
-        if (!quantity.isEmpty() &&
-            std::none_of(quantities.begin(), quantities.end(),
-                         [&](const DownloadQuantity& q) { return q.mode == quantity; }))
-            return fail(QStringLiteral("pas de grandeur ") + quantity);
-        if (quantity.isEmpty() && quantities.size() > 1) {
+    const auto choose = [&](const std::vector<DownloadQuantity>& quantities) -> std::optional<QuantityChoice> {
+        if (!c.quantity.isEmpty()) {
+            for (const DownloadQuantity& q : quantities)
+                if (q.mode == c.quantity) return QuantityChoice{c.quantity, {}};
+            return QuantityChoice{{}, QStringLiteral("pas de grandeur ") + c.quantity};
+        }
+        if (quantities.size() > 1) {
             QStringList names;
             for (const DownloadQuantity& q : quantities)
                 names << q.Label();
-            err << path << " : plusieurs grandeurs (" << names.join(QStringLiteral(", "))
-                << ") : " << quantities[0].mode << " lue, --quantity pour une autre\n";
+            err << path << " : plusieurs grandeurs (" << names.join(QStringLiteral(", ")) << ") : "
+                << quantities[0].mode << " lue, --quantity pour une autre\n";
         }
-    }
-    const LoadedTest test = ReadTestFile(bytes, quantity, c.logger);
-    if (!test.columnsNote.isEmpty()) err << ShownName(path) << " : " << test.columnsNote << "\n";
-    for (const QString& p : test.problems)
-        err << ShownName(path) << " : " << p << "\n";
-    if (!test.error.isEmpty()) return fail(test.error);
-    // Without a pick nor a mark of its own, every slug the curve holds, each with its sheet.
-    const bool search = !c.picks.mark && !c.picks.baseline && test.markIndex < 0;
-    const std::vector<FoundSlug> found = search ? SlugsOf(test) : std::vector<FoundSlug>{};
-    const int count = search ? static_cast<int>(found.size()) : 1;
-    QList<int> slugs;
-    if (search && c.slug > 0) slugs << c.slug;
-    else
-        for (int k = 1; k <= std::max(count, 1); ++k) slugs << k;
+        return QuantityChoice{quantities.empty() ? QString() : quantities[0].mode, {}};
+    };
+    const GaugingSource source = ReadGaugingSource(path, choose, c.logger);
+    const LoadedTest& test = source.test;
+    if (!test.columnsNote.isEmpty()) err << name << " : " << test.columnsNote << "\n";
+    // A file of thousands of bad lines says so in a few.
+    for (const QString& p : ProblemSummary(test.problems, 3))
+        err << name << " : " << p << "\n";
+    if (!source.error.isEmpty()) return fail(source.error);
+    const Recording recording(SeriesOf(test), c.salt);
     bool all = true;
-    for (const int k : slugs) {
-        Picks picks = c.picks;
-        picks.slug = k;
-        const Reanalysis r = BuildPassage(test, picks, c.factor, search ? &found : nullptr);
-        if (!r.error.isEmpty()) return fail(r.error);
-        if (r.found)
-            err << ShownName(path) << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "
-                << test.readings[static_cast<std::size_t>(r.markIndex)].clock
-                << (r.slugCount > 1 ? QStringLiteral(" (passage %1 sur %2)").arg(k).arg(r.slugCount) : QString()) << "\n";
-        const DischargeAnalysis a = AnalysePassage(r.data, c.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
-        for (const QualityFlag& flag : a.flags)
-            if (flag.kind == FlagKind::ImplausibleInput) err << ShownName(path) << " : " << flag.text << "\n";
-        SheetInputs in;
-        in.instrument = test.instrument;
-        in.unit = test.prefix + test.unit1;
-        in.factorText = c.factorText;
-        in.end = r.data.tracing.back().when;
-        in.sign = FileDecimalSign::Point;
-        in.timesOnly = test.kind == LoadedTest::Kind::Measurement;
-        in.choices = ChoiceLines(r, test);
-        const QStringList lines = ResultSheetLines(r.data, a, c.salt, in);
+    for (const Selection& s : GaugingsOf(recording, c.picks, test.markIndex, c.slug)) {
+        if (!s.error.isEmpty()) return fail(s.error);
+        if (s.markBy == Chosen::Found)
+            err << name << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "
+                << ReadingTimeText(recording.Readings(), s.mark)
+                << (s.slugCount > 1 ? QStringLiteral(" (passage %1 sur %2)").arg(s.slug).arg(s.slugCount) : QString())
+                << "\n";
+        const GaugingResult g = recording.Judge(s, c.factor);
+        for (const Flag& flag : g.flags)
+            if (flag.code == FlagCode::ImplausibleMass || flag.code == FlagCode::ImplausibleCf)
+                err << name << " : " << FlagText(flag, g) << "\n";
+        SheetInputs in{test.instrument, c.factorText, FileDecimalSign::Point, true};
+        const QStringList lines = ResultSheetLines(g, in);
         if (!first) out << "\n";
         first = false;
-        out << "fichier\t" << ShownName(path) << "\n";
+        out << "fichier\t" << name << "\n";
         for (const QString& l : lines) out << l << "\n";
-        // A line per passage, once its sheet stands (when one is written).
+        // A line per gauging, once its sheet stands (when one is written); the numbers in the
+        // measurement files' decimal sign, as the live table, for the spreadsheet.
         const auto addTableLine = [&] {
             if (c.table.isEmpty()) return;
-            // A file of several slugs is named with the slug's number; the numbers in the
-            // measurement files' decimal sign, as the live table, for the spreadsheet.
-            const QString named = r.slugCount > 1 ? path + QStringLiteral(" #%1").arg(k) : path;
             SheetInputs table = in;
             table.sign = c.tableSign;
-            tableLines << SeasonLineOf(r.data, a, c.salt, table, named, c.table);
+            tableLines << SeasonLineOf(g, table, path, c.table, s.slugCount > 1 ? s.slug : 0);
         };
         if (c.sheet.isEmpty()) {
             addTableLine();
             continue;
         }
-        QString target = c.sheet;
-        if (QFileInfo(c.sheet).isDir()) {
-            QString name = ResultSheetName(QFileInfo(ShownName(path)).fileName());
-            // One sheet per slug, named apart.
-            if (r.slugCount > 1) name.insert(name.size() - QStringLiteral("_bilan.txt").size(), QStringLiteral("_%1").arg(k));
-            target = QDir(c.sheet).filePath(name);
-        }
-        // By identity: a link or another spelling of the file read must not let the sheet replace it.
-        if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath() || SameFile(target, path))
-            return fail(QStringLiteral("le bilan n'\u00E9crit jamais sur le fichier lu"));
-        // Never over a file that is not a sheet, nor over the sheet of another file of this call.
-        bool clash = false;
-        for (const QString& done : written) clash = clash || SameFile(target, done);
-        if (clash) {
-            fail(QStringLiteral("le bilan <") + target +
-                 QStringLiteral("> vient d'\u00EAtre \u00E9crit pour un autre fichier du m\u00EAme nom"));
+        const QString target = QFileInfo(c.sheet).isDir() ? SheetPathFor(path, c.sheet, s) : c.sheet;
+        if (const auto refused = SheetRefused(target, path, written)) {
+            // Another file's sheet of the same name: this one fails, the others go on.
+            if (!refused->writtenThisCall) return fail(refused->why);
+            fail(refused->why);
             all = false;
             continue;
         }
-        if (QFileInfo(target).exists()) {
-            QFile existing(target);
-            if (!existing.open(QIODevice::ReadOnly) || !existing.read(9).startsWith("appareil\t"))
-                return fail(QStringLiteral("<") + target + QStringLiteral("> existe et n'est pas un bilan : il n'est pas remplac\u00E9"));
-        }
         try {
-            WriteMeasurementFile(target, lines);
-            WriteSheetPicture(PictureName(target), r.data, a, c.salt, in);
+            if (const auto picture = FileSheet(target, g, in)) return fail(*picture);
         } catch (const FileError& e) {
             return fail(e.message());
         }

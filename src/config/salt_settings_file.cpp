@@ -22,6 +22,7 @@ const QString UncertaintyKey = QStringLiteral("incertitude_cf_pct");
 const QString OriginKey = QStringLiteral("cf_origine");
 const QString RawKey = QStringLiteral("conductivite_brute");
 const QString CoefficientKey = QStringLiteral("coef_temperature_pct");
+const QString MassUncertaintyKey = QStringLiteral("incertitude_masse_pct");
 const QString StationKey = QStringLiteral("station");
 const QString OperatorKey = QStringLiteral("operateur");
 const QString NoteKey = QStringLiteral("note");
@@ -97,6 +98,11 @@ SaltSettingsRead ReadSaltSettings(const QString& path) {
                                           "coefficient illisible ou hors de 0 \u00E0 10 %/\u00B0C");
             else
                 r.settings.temperatureCoefficient = *v;
+        } else if (key == MassUncertaintyKey) {
+            if (!v || *v < 0 || *v > 100)
+                r.problems << where + QStringLiteral("incertitude illisible ou hors de 0 \u00E0 100");
+            else
+                r.settings.massUncertaintyPercent = *v;
         } else if (key == MassKey) {
             seen[0] = true;
             if (value.isEmpty()) continue;
@@ -137,6 +143,8 @@ void WriteSaltSettings(const QString& path, const SaltSettings& s) {
     if (s.rawConductivity != d.rawConductivity) lines << RawKey + QStringLiteral("=1");
     if (s.temperatureCoefficient != d.temperatureCoefficient)
         lines << CoefficientKey + QLatin1Char('=') + fileNumber(s.temperatureCoefficient);
+    if (s.massUncertaintyPercent != d.massUncertaintyPercent)
+        lines << MassUncertaintyKey + QLatin1Char('=') + fileNumber(s.massUncertaintyPercent);
     for (const auto& [key, value] :
          {std::pair{StationKey, s.station}, std::pair{OperatorKey, s.operatorName},
           std::pair{NoteKey, s.note}})

@@ -2,7 +2,7 @@
 
 // The salt gauging's inputs, in a small file of their own beside the parameter file:
 // "masse_g=", "cf=", "incertitude_cf_pct=" lines, Windows-1252, CR LF, point as decimal sign.
-#include "processing/discharge.h"
+#include "gauging/salt_settings.h"
 
 #include <QString>
 #include <QStringList>

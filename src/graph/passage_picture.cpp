@@ -1,5 +1,6 @@
 #include "graph/passage_picture.h"
 
+#include "gauging/texts.h"
 #include "graph/plot_geometry.h"
 #include "graph/qimage_canvas.h"
 
@@ -12,13 +13,7 @@ namespace {
 constexpr int TitleLineHeight = 18;
 constexpr Colour TextColour = Rgb(0, 0, 0);
 constexpr Colour FrameColour = Rgb(128, 128, 128);
-
-// Seconds at which the area starts: the first step of the passage ends at its first reading.
-double markSecond(const PassageData& d) {
-    if (d.tracing.empty()) return 0;
-    const double span = d.tracing.back().seconds - d.tracing.front().seconds;
-    return d.tracing.front().seconds - std::max(0.0, d.tracedSeconds - span);
-}
+constexpr double ShownPastTheEnd = 0.25; // of the time from the baseline's first reading
 
 QString shortNumber(double v) {
     const double m = std::abs(v);
@@ -39,150 +34,145 @@ int PictureFrame::Y(double value) const {
            static_cast<int>(std::lround((value - lowValue) / span * (bottom - 1 - top)));
 }
 
-PassageData PictureReadings(const PassageData& data, const SaltSettings& salt) {
-    return salt.rawConductivity && HasTemperature(data)
-               ? CompensatedTo25(data, salt.temperatureCoefficient)
-               : data;
+std::pair<int, int> PictureReadings(const GaugingResult& g) {
+    const Series& s = g.series;
+    if (!g.Ok()) return {0, s.Size() - 1};
+    const int first = g.selection.baselineFirst;
+    const int end = g.End();
+    const auto t = [&](int i) { return s.t[static_cast<std::size_t>(i)]; };
+    int last = end;
+    const double until = t(end) + ShownPastTheEnd * (t(end) - t(first));
+    while (last + 1 < s.Size() && t(last + 1) >= t(last) && t(last + 1) <= until)
+        ++last;
+    if (g.background.end.after)
+        last = std::max(last, std::min(s.Size() - 1, g.background.end.after->last));
+    return {first, last};
 }
 
-PictureFrame PictureFrameOf(const PassageData& d, int width, int height, int titleLines) {
+PictureFrame PictureFrameOf(const GaugingResult& g, int width, int height, int titleLines) {
     PictureFrame f;
     f.left = 80;
     f.right = width - 24;
     f.top = 12 + titleLines * TitleLineHeight + 12;
     f.bottom = height - 40;
-    double lo = d.baselineMean, hi = d.baselineMean;
-    double first = d.tracing.empty() ? 0 : markSecond(d), last = first;
-    for (const auto* points : {&d.baseline, &d.tracing})
-        for (const CurvePoint& p : *points) {
-            lo = std::min(lo, p.value);
-            hi = std::max(hi, p.value);
-            first = std::min(first, p.seconds);
-            last = std::max(last, p.seconds);
-        }
+    const auto [first, last] = PictureReadings(g);
+    const Series& s = g.series;
+    double lo = g.background.before.value, hi = lo;
+    double a = s.Empty() ? 0 : s.t[static_cast<std::size_t>(std::max(0, first))], b = a;
+    for (int i = std::max(0, first); i <= last; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        lo = std::min(lo, s.value[k]);
+        hi = std::max(hi, s.value[k]);
+        a = std::min(a, s.t[k]);
+        b = std::max(b, s.t[k]);
+    }
     const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.05);
     f.lowValue = lo - pad;
     f.highValue = hi + pad;
-    f.firstSecond = first;
-    f.lastSecond = last > first ? last : first + 1;
+    f.firstSecond = a;
+    f.lastSecond = b > a ? b : a + 1;
     return f;
 }
 
-int PictureEndIndex(const PassageData& d, const DischargeAnalysis& a) {
-    int end = static_cast<int>(d.tracing.size()) - 1;
-    if (a.passageEnd > 0)
-        while (end > 0 && d.tracing[static_cast<std::size_t>(end)].when > a.passageEnd)
-            --end;
-    return end;
-}
-
-QStringList PictureTitle(const PassageData& data, const DischargeAnalysis& a,
-                         const SaltSettings& salt, const QString& instrument, const QString& unit,
-                         bool timesOnly) {
+QStringList PictureTitle(const GaugingResult& g, const QString& instrument) {
+    const SaltSettings& salt = g.salt;
     QStringList head;
     if (!salt.station.isEmpty()) head << salt.station;
-    if (data.mark > 0)
-        head << FromDateTime(data.mark).toString(timesOnly
-                                                     ? QStringLiteral("'tra\u00E7age 'HH:mm:ss")
-                                                     : QStringLiteral("dd.MM.yyyy' 'HH:mm"));
+    if (g.markWhen > 0)
+        head << FromDateTime(g.markWhen)
+                    .toString(g.series.clock == ClockKind::Dated
+                                  ? QStringLiteral("dd.MM.yyyy' 'HH:mm")
+                                  : QStringLiteral("'tra\u00E7age 'HH:mm:ss"));
     if (!salt.operatorName.isEmpty()) head << salt.operatorName;
     if (!instrument.isEmpty()) head << instrument;
     QStringList lines{head.join(QStringLiteral("  \u2013  "))};
-    QString q = DischargeLine(a);
+    QString q = DischargeLine(g);
     if (salt.massGrams)
         q += QStringLiteral("   M = ") + QString::number(*salt.massGrams, 'g', 6) +
              QStringLiteral(" g, CF = ") + QString::number(salt.cf, 'g', 4);
-    if (a.compensated)
-        q += QStringLiteral("   (") + unit + QStringLiteral(" ramen\u00E9e \u00E0 25 \u00B0C)");
+    if (g.compensated)
+        q += QStringLiteral("   (") + g.series.prefix + g.series.unit +
+             QStringLiteral(" ramen\u00E9e \u00E0 25 \u00B0C)");
     lines << q;
-    QStringList flags;
-    for (const QualityFlag& f : a.flags)
-        flags << f.text;
-    if (!flags.isEmpty()) lines << flags.join(QStringLiteral(" ; "));
+    const QString flags = FlagLines(g).replace(QLatin1Char('\n'), QStringLiteral(" ; "));
+    if (!flags.isEmpty()) lines << flags;
     return lines;
 }
 
-void DrawPassagePicture(PlotCanvas& c, const PassageData& data, const DischargeAnalysis& a,
-                        const SaltSettings& salt, const QStringList& title, const QString& unit) {
-    const PassageData d = PictureReadings(data, salt);
-    const PictureFrame f = PictureFrameOf(d, c.Width(), c.Height(), static_cast<int>(title.size()));
+void DrawPassagePicture(PlotCanvas& c, const GaugingResult& g, const QStringList& title) {
+    const PictureFrame f = PictureFrameOf(g, c.Width(), c.Height(), static_cast<int>(title.size()));
     c.FillRect(0, 0, c.Width(), c.Height(), Rgb(255, 255, 255));
     for (int k = 0; k < title.size(); ++k)
         c.Text(12, 12 + k * TitleLineHeight, title[k], k == 2 ? PeakMarkColour : TextColour);
-    if (d.tracing.empty()) return;
-    const int end = PictureEndIndex(d, a);
-    const int yBase = f.Y(d.baselineMean);
+    const Series& s = g.series;
+    if (!g.Ok() || s.Empty()) return;
+    const auto t = [&](int i) { return s.t[static_cast<std::size_t>(i)]; };
+    const auto v = [&](int i) { return s.value[static_cast<std::size_t>(i)]; };
+    const Background& b = g.background;
+    const int mark = g.Mark(), end = g.End();
+    const auto [first, last] = PictureReadings(g);
     // The area as it is summed: each reading of the passage stands over the step before it.
-    double from = markSecond(d);
-    for (int i = 0; i <= end; ++i) {
-        const CurvePoint& p = d.tracing[static_cast<std::size_t>(i)];
-        const int y = f.Y(p.value);
-        c.FillRect(f.X(from), std::min(y, yBase), std::max(f.X(p.seconds), f.X(from) + 1),
-                   std::max(y, yBase) + 1, PictureAreaColour);
-        from = p.seconds;
+    for (int i = mark + 1; i <= end; ++i) {
+        const int y = f.Y(v(i)), yb = f.Y(b.At(t(i)));
+        c.FillRect(f.X(t(i - 1)), std::min(y, yb), std::max(f.X(t(i)), f.X(t(i - 1)) + 1),
+                   std::max(y, yb) + 1, PictureAreaColour);
     }
     // Frame, value and time labels (minutes from the mark).
     c.Line(f.left, f.top, f.right - 1, f.top, FrameColour, 1);
     c.Line(f.left, f.bottom - 1, f.right - 1, f.bottom - 1, FrameColour, 1);
     c.Line(f.left, f.top, f.left, f.bottom - 1, FrameColour, 1);
     c.Line(f.right - 1, f.top, f.right - 1, f.bottom - 1, FrameColour, 1);
+    const QString unit = s.prefix + s.unit;
     for (int k = 0; k <= 4; ++k) {
-        const double v = f.lowValue + (f.highValue - f.lowValue) * k / 4;
-        DrawLabel(c, f.left - 6, f.Y(v), shortNumber(v), TextColour, 'g', 'c');
+        const double value = f.lowValue + (f.highValue - f.lowValue) * k / 4;
+        DrawLabel(c, f.left - 6, f.Y(value), shortNumber(value), TextColour, 'g', 'c');
     }
     DrawLabel(c, f.left - 6, f.top - 4, unit, TextColour, 'g', 'h');
     DrawLabel(c, f.right - 1, c.Height() - 2, QStringLiteral("min:s depuis le tra\u00E7age"),
               TextColour, 'g', 'h');
-    const double mark = markSecond(d);
+    const double markSecond = t(mark);
     // About eight time labels, at steps a clock reader expects.
     double step = 7200;
-    for (const double s : {10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0})
-        if (s * 8 >= f.lastSecond - f.firstSecond) {
-            step = s;
+    for (const double candidate :
+         {10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0})
+        if (candidate * 8 >= f.lastSecond - f.firstSecond) {
+            step = candidate;
             break;
         }
-    for (double s = mark - std::floor((mark - f.firstSecond) / step) * step; s <= f.lastSecond;
-         s += step) {
-        const int seconds = static_cast<int>(std::lround(s - mark));
-        DrawLabel(c, f.X(s), f.bottom + 6,
+    for (double x = markSecond - std::floor((markSecond - f.firstSecond) / step) * step;
+         x <= f.lastSecond; x += step) {
+        const int seconds = static_cast<int>(std::lround(x - markSecond));
+        DrawLabel(c, f.X(x), f.bottom + 6,
                   (seconds < 0 ? QStringLiteral("-") : QString()) + TimeLabel(std::abs(seconds)),
                   TextColour, 'c', 't');
     }
-    // Every reading, those after the end included: what was cut must show.
-    const CurvePoint* previous = nullptr;
-    for (const auto* points : {&d.baseline, &d.tracing})
-        for (const CurvePoint& p : *points) {
-            if (previous && p.seconds >= previous->seconds)
-                c.Line(f.X(previous->seconds), f.Y(previous->value), f.X(p.seconds), f.Y(p.value),
-                       PictureCurveColour, 1);
-            previous = &p;
-        }
-    // Over the curve where they meet, as the area is measured from it; from its first reading
-    // to the end of the passage.
-    const double baseFrom = d.baseline.empty() ? mark : d.baseline.front().seconds;
-    c.Line(f.X(baseFrom), yBase, f.X(d.tracing[static_cast<std::size_t>(end)].seconds), yBase,
+    // Every reading drawn, those after the end included: what was cut must show.
+    for (int i = first + 1; i <= last; ++i)
+        if (t(i) >= t(i - 1))
+            c.Line(f.X(t(i - 1)), f.Y(v(i - 1)), f.X(t(i)), f.Y(v(i)), PictureCurveColour, 1);
+    // The background over the curve where they meet, as the area is measured from it: the level
+    // before over its readings, then under the wave to the end.
+    const int yBefore = f.Y(b.before.value);
+    c.Line(f.X(t(first)), yBefore, f.X(markSecond), yBefore, PictureBaselineColour, 2);
+    c.Line(f.X(markSecond), f.Y(b.At(markSecond)), f.X(t(end)), f.Y(b.At(t(end))),
            PictureBaselineColour, 2);
-    c.Line(f.X(mark), f.top + 1, f.X(mark), f.bottom - 1, PictureMarkColour, 2);
-    DrawLabel(c, f.X(mark) + 4, f.top + 4, QStringLiteral("tra\u00E7age"), PictureMarkColour, 'd',
-              't');
-    const int xEnd = f.X(d.tracing[static_cast<std::size_t>(end)].seconds);
+    c.Line(f.X(markSecond), f.top + 1, f.X(markSecond), f.bottom - 1, PictureMarkColour, 2);
+    DrawLabel(c, f.X(markSecond) + 4, f.top + 4, QStringLiteral("tra\u00E7age"), PictureMarkColour,
+              'd', 't');
+    const int xEnd = f.X(t(end));
     c.Line(xEnd, f.top + 1, xEnd, f.bottom - 1, PictureEndColour, 2);
     DrawLabel(c, xEnd - 4, f.top + 4, QStringLiteral("fin"), PictureEndColour, 'g', 't');
-    if (a.hasPeak) {
-        const auto peak = std::max_element(
-            d.tracing.begin(), d.tracing.begin() + end + 1,
-            [](const CurvePoint& x, const CurvePoint& y) { return x.value < y.value; });
-        const int x = f.X(peak->seconds), y = f.Y(peak->value);
+    if (g.peak.index >= 0) {
+        const int x = f.X(t(g.peak.index)), y = f.Y(v(g.peak.index));
         c.Ellipse(x - 5, y - 5, x + 6, y + 6, PeakMarkColour, PeakMarkColour);
     }
 }
 
-QImage PassagePicture(const PassageData& data, const DischargeAnalysis& a, const SaltSettings& salt,
-                      const QStringList& title, const QString& unit) {
+QImage PassagePicture(const GaugingResult& g, const QStringList& title) {
     QImage image(PictureWidth, PictureHeight, QImage::Format_RGB32);
     {
         QImageCanvas canvas(image);
-        DrawPassagePicture(canvas, data, a, salt, title, unit);
+        DrawPassagePicture(canvas, g, title);
     }
     return image;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// The picture filed with a result sheet: the passage, its baseline, the mark, the end, the
-// area shaded, the peak, and a title saying where, when and what discharge.
+// The picture filed with a result sheet: the passage, its background (flat or sloped), the
+// mark, the end, the area shaded, the peak, and a title saying where, when and what discharge.
+#include "gauging/gauging.h"
 #include "graph/plot_canvas.h"
-#include "processing/discharge.h"
 
 #include <QImage>
 #include <QStringList>
@@ -26,19 +26,14 @@ struct PictureFrame {
     int Y(double value) const;
 };
 
-// The readings drawn (referred to 25 °C when the analysis did so) and the frame that holds them.
-PassageData PictureReadings(const PassageData& data, const SaltSettings& salt);
-PictureFrame PictureFrameOf(const PassageData& drawn, int width, int height, int titleLines);
-// Index in `drawn.tracing` of the passage's last reading.
-int PictureEndIndex(const PassageData& drawn, const DischargeAnalysis& a);
+// The readings drawn: from the baseline's first to a while past the end (what was cut must
+// show), within their stretch.
+std::pair<int, int> PictureReadings(const GaugingResult& g);
+PictureFrame PictureFrameOf(const GaugingResult& g, int width, int height, int titleLines);
 // Station, date and instrument; the discharge line; the flags, when there are any.
-QStringList PictureTitle(const PassageData& data, const DischargeAnalysis& a,
-                         const SaltSettings& salt, const QString& instrument, const QString& unit,
-                         bool timesOnly);
+QStringList PictureTitle(const GaugingResult& g, const QString& instrument);
 
-void DrawPassagePicture(PlotCanvas& canvas, const PassageData& data, const DischargeAnalysis& a,
-                        const SaltSettings& salt, const QStringList& title, const QString& unit);
-QImage PassagePicture(const PassageData& data, const DischargeAnalysis& a, const SaltSettings& salt,
-                      const QStringList& title, const QString& unit);
+void DrawPassagePicture(PlotCanvas& canvas, const GaugingResult& g, const QStringList& title);
+QImage PassagePicture(const GaugingResult& g, const QStringList& title);
 
 } // namespace quovalis

@@ -2,7 +2,6 @@
 
 #include "graph/passage_picture.h"
 #include "output/season_table.h"
-#include "output/test_file_reader.h"
 #include "util/errors.h"
 
 #include <QBuffer>
@@ -17,10 +16,8 @@ QString PictureName(const QString& sheetPath) {
     return name + QStringLiteral(".png");
 }
 
-void WriteSheetPicture(const QString& path, const PassageData& data, const DischargeAnalysis& a,
-                       const SaltSettings& salt, const SheetInputs& in) {
-    const QImage image = PassagePicture(
-        data, a, salt, PictureTitle(data, a, salt, in.instrument, in.unit, in.timesOnly), in.unit);
+void WriteSheetPicture(const QString& path, const GaugingResult& g, const SheetInputs& in) {
+    const QImage image = PassagePicture(g, PictureTitle(g, in.instrument));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -30,16 +27,15 @@ void WriteSheetPicture(const QString& path, const PassageData& data, const Disch
     WriteFileAtomically(path, png);
 }
 
-QString SeasonLineOf(const PassageData& data, const DischargeAnalysis& a, const SaltSettings& salt,
-                     const SheetInputs& in, const QString& measurementFile,
-                     const QString& tablePath) {
-    const auto [prefix, unit] = SplitPrefix(in.unit);
+QString SeasonLineOf(const GaugingResult& g, const SheetInputs& in, const QString& measurementFile,
+                     const QString& tablePath, int slug) {
     // Beside the table or below it, by its path from there; elsewhere by its whole path.
     const QString whole = QFileInfo(measurementFile).absoluteFilePath();
     const QString relative = QFileInfo(tablePath).absoluteDir().relativeFilePath(whole);
-    const QString file = relative.startsWith(QStringLiteral("../")) ? whole : relative;
-    return SeasonTableLine(data, a, salt, ToMicroSiemensPerCm(prefix, unit), file, in.timesOnly,
-                           in.sign);
+    QString file = relative.startsWith(QStringLiteral("../")) ? whole : relative;
+    // A file of several slugs: each its line, named with its number.
+    if (slug > 0) file += QStringLiteral(" #%1").arg(slug);
+    return SeasonTableLine(g, file, in.sign);
 }
 
 } // namespace quovalis

@@ -11,12 +11,10 @@ namespace quovalis {
 // "<name>_bilan.png" beside "<name>_bilan.txt".
 QString PictureName(const QString& sheetPath);
 // Atomic; raises FileError naming the file and the reason.
-void WriteSheetPicture(const QString& path, const PassageData& data, const DischargeAnalysis& a,
-                       const SaltSettings& salt, const SheetInputs& in);
+void WriteSheetPicture(const QString& path, const GaugingResult& g, const SheetInputs& in);
 // The season table's line for the sheet of `measurementFile`, named in the table by its path
-// from the table's folder.
-QString SeasonLineOf(const PassageData& data, const DischargeAnalysis& a, const SaltSettings& salt,
-                     const SheetInputs& in, const QString& measurementFile,
-                     const QString& tablePath);
+// from the table's folder (`slug`: which of a file's slugs, 0 for its only one).
+QString SeasonLineOf(const GaugingResult& g, const SheetInputs& in, const QString& measurementFile,
+                     const QString& tablePath, int slug = 0);
 
 } // namespace quovalis

@@ -1,5 +1,6 @@
 #include "output/result_sheet.h"
 
+#include "gauging/texts.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 #include "util/textfields.h"
@@ -7,17 +8,15 @@
 #include <cmath>
 
 namespace quovalis {
-namespace {
 
-QString when(DateTime t, bool timesOnly) {
-    if (!(t > 0)) return QStringLiteral("---");
-    return FromDateTime(t).toString(timesOnly ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+QString SheetTime(const GaugingResult& g, DateTime at) {
+    if (!(at > 0)) return QStringLiteral("---");
+    return FromDateTime(at).toString(g.series.clock == ClockKind::Dated
+                                         ? QStringLiteral("dd.MM.yyyy HH:mm:ss")
+                                         : QStringLiteral("HH:mm:ss"));
 }
 
-} // namespace
-
-QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a,
-                             const SaltSettings& salt, const SheetInputs& in) {
+QStringList ResultSheetLines(const GaugingResult& g, const SheetInputs& in) {
     const QChar fileSign = in.sign == FileDecimalSign::Comma ? QLatin1Char(',') : QLatin1Char('.');
     const auto num = [&](double v, int decimals) {
         if (!std::isfinite(v)) return QStringLiteral("---");
@@ -26,7 +25,22 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
     const auto optional = [&](const std::optional<double>& v, int decimals) {
         return v ? num(*v, decimals) : QStringLiteral("---");
     };
-    const QString u = QLatin1Char('[') + in.unit + QLatin1Char(']');
+    const SaltSettings& salt = g.salt;
+    const QString unit = g.series.prefix + g.series.unit;
+    const QString u = QLatin1Char('[') + unit + QLatin1Char(']');
+    const QString factor = TrimBoth(in.factorText);
+    const Background& b = g.background;
+    const bool judged = g.Ok();
+    const auto at = [&](int i) {
+        // An elapsed clock has no time of day: its time from the start.
+        if (g.series.clock == ClockKind::Elapsed) return ReadingTimeText(g.series, i);
+        return i >= 0 && i < g.series.Size()
+                   ? SheetTime(g, g.series.when[static_cast<std::size_t>(i)])
+                   : QStringLiteral("---");
+    };
+    const auto span = [&](int first, int last) {
+        return at(first) + QStringLiteral(" - ") + at(last);
+    };
     QStringList lines;
     const auto add = [&](const QString& name, const QString& value) {
         lines << name + QLatin1Char('\t') + value;
@@ -36,54 +50,92 @@ QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a
     if (!salt.station.isEmpty()) add(QStringLiteral("station"), salt.station);
     if (!salt.operatorName.isEmpty()) add(QStringLiteral("op\u00E9rateur"), salt.operatorName);
     if (!salt.note.isEmpty()) add(QStringLiteral("note"), salt.note);
-    add(QStringLiteral("d\u00E9but"), when(data.start, in.timesOnly));
-    add(QStringLiteral("tra\u00E7age"), when(data.mark, in.timesOnly));
-    add(QStringLiteral("pic"), a.hasPeak ? when(a.peakWhen, in.timesOnly) : QStringLiteral("---"));
+    const bool elapsed = g.series.clock == ClockKind::Elapsed;
+    add(QStringLiteral("d\u00E9but"), elapsed ? at(0) : SheetTime(g, g.start));
+    add(QStringLiteral("tra\u00E7age"), elapsed ? at(g.Mark()) : SheetTime(g, g.markWhen));
+    add(QStringLiteral("pic"),
+        judged && g.peak.index >= 0 ? at(g.peak.index) : QStringLiteral("---"));
     // The end of the passage judged: readings after it (a probe out of the water) do not count.
-    add(QStringLiteral("fin"), when(a.passageEnd > 0 ? a.passageEnd : in.end, in.timesOnly));
-    for (const auto& [name, value] : in.choices) add(name, value);
-    add(QStringLiteral("base moyenne ") + u, num(a.baselineMean, 4));
-    add(QStringLiteral("base mesures"), QString::number(a.baselineCount));
-    add(QStringLiteral("base \u00E9cart-type ") + u, num(a.baselineSd, 4));
-    add(QStringLiteral("base d\u00E9rive [") + in.unit + QStringLiteral("/h]"),
-        num(a.baselineSlope * 3600, 4));
+    add(QStringLiteral("fin"), judged ? at(g.End()) : QStringLiteral("---"));
+    if (in.choices && judged)
+        for (const auto& [name, value] : ChoiceLines(g))
+            add(name, value);
+    add(QStringLiteral("base moyenne ") + u, num(b.before.mean, 4));
+    add(QStringLiteral("base mesures"), QString::number(std::max(0, b.before.Count())));
+    add(QStringLiteral("base \u00E9cart-type ") + u, num(b.before.sd, 4));
+    add(QStringLiteral("base d\u00E9rive [") + unit + QStringLiteral("/h]"),
+        num(b.before.trend.slope * 3600, 4));
+    // The two levels the background under the wave is drawn from.
+    add(QStringLiteral("base avant ") + u, judged ? num(b.before.value, 4) : QStringLiteral("---"));
+    add(QStringLiteral("base avant de"),
+        judged ? span(b.before.first, b.before.last) : QStringLiteral("---"));
+    add(QStringLiteral("base apr\u00E8s ") + u,
+        b.end.after ? num(b.end.after->value, 4) : QStringLiteral("---"));
+    add(QStringLiteral("base apr\u00E8s de"),
+        b.end.after ? span(b.end.after->first, b.end.after->last) : QStringLiteral("---"));
+    add(QStringLiteral("fond sous la vague"),
+        b.sloped ? QStringLiteral("droite de la base avant \u00E0 la base apr\u00E8s")
+                 : QStringLiteral("plat, \u00E0 la base avant"));
     add(QStringLiteral("hauteur du pic ") + u,
-        a.hasPeak ? num(a.peakHeight, 4) : QStringLiteral("---"));
+        judged && g.peak.index >= 0 ? num(g.peak.height, 4) : QStringLiteral("---"));
+    double afterMark = g.peak.afterMark;
+    if (judged && g.peak.index >= 0 && !elapsed && g.markWhen > 0 &&
+        g.series.when[static_cast<std::size_t>(g.peak.index)] > 0)
+        afterMark = std::round(
+            (g.series.when[static_cast<std::size_t>(g.peak.index)] - g.markWhen) * kSecondsPerDay);
     add(QStringLiteral("pic apr\u00E8s tra\u00E7age [s]"),
-        a.hasPeak ? num(a.peakAfterMark, 0) : QStringLiteral("---"));
-    add(QStringLiteral("aire [") + in.unit + QStringLiteral(".s]x") + TrimBoth(in.factorText),
-        num(a.area, 3));
-    add(QStringLiteral("aire convertie [\u00B5S/cm.s]x") + TrimBoth(in.factorText),
-        num(a.areaMicro, 3));
+        judged && g.peak.index >= 0 ? num(afterMark, 0) : QStringLiteral("---"));
+    add(QStringLiteral("aire [") + unit + QStringLiteral(".s]x") + factor, num(g.area.value, 3));
+    add(QStringLiteral("aire sur la base plate [") + unit + QStringLiteral(".s]x") + factor,
+        num(g.area.flat, 3));
+    add(QStringLiteral("aire sur la droite [") + unit + QStringLiteral(".s]x") + factor,
+        b.end.after ? num(g.area.sloped, 3) : QStringLiteral("---"));
+    add(QStringLiteral("aire convertie [\u00B5S/cm.s]x") + factor, num(g.discharge.areaMicro, 3));
     // Q = M / (CF x area): a factor in the area calibrates as CF does, and is said so.
-    if (data.areaFactor != 1)
+    if (g.areaFactor != 1)
         add(QStringLiteral("facteur d'aire dans Q"),
-            TrimBoth(in.factorText) + QStringLiteral(" (des param\u00E8tres ; CF seul devrait \u00E9talonner)"));
+            factor + QStringLiteral(" (des param\u00E8tres ; CF seul devrait \u00E9talonner)"));
     add(QStringLiteral("masse de sel [g]"), optional(salt.massGrams, 3));
+    add(QStringLiteral("incertitude masse [%]"), num(salt.massUncertaintyPercent, 1));
     add(QStringLiteral("CF [mg/L par \u00B5S/cm]"), num(salt.cf, 4));
     add(QStringLiteral("incertitude CF [%]"), num(salt.cfUncertaintyPercent, 1));
     if (!salt.cfOrigin.isEmpty()) add(QStringLiteral("origine de CF"), salt.cfOrigin);
-    if (a.temperatureMean) {
-        add(QStringLiteral("temp\u00E9rature moyenne [\u00B0C]"), num(*a.temperatureMean, 2));
-        add(QStringLiteral("temp\u00E9rature min [\u00B0C]"), num(*a.temperatureLow, 2));
-        add(QStringLiteral("temp\u00E9rature max [\u00B0C]"), num(*a.temperatureHigh, 2));
+    if (g.temperature) {
+        add(QStringLiteral("temp\u00E9rature moyenne [\u00B0C]"), num(g.temperature->mean, 2));
+        add(QStringLiteral("temp\u00E9rature min [\u00B0C]"), num(g.temperature->low, 2));
+        add(QStringLiteral("temp\u00E9rature max [\u00B0C]"), num(g.temperature->high, 2));
     }
-    if (a.compensated)
+    if (g.compensated)
         add(QStringLiteral("conductivit\u00E9 ramen\u00E9e \u00E0 25 \u00B0C"),
             QStringLiteral("oui, ") + num(salt.temperatureCoefficient, 2) +
-                QStringLiteral(" %/\u00B0C (mesures brutes)"));
+                QStringLiteral(" %/\u00B0C (mesures brutes)") +
+                (g.withoutTemperature > 0
+                     ? QStringLiteral(", %1 mesures sans temp\u00E9rature \u00E9cart\u00E9es")
+                           .arg(g.withoutTemperature)
+                     : QString()));
     else if (salt.rawConductivity)
         add(QStringLiteral("conductivit\u00E9 ramen\u00E9e \u00E0 25 \u00B0C"),
             QStringLiteral("non : mesures brutes sans temp\u00E9rature en grandeur 2"));
+    const Discharge& d = g.discharge;
     add(QStringLiteral("Q [L/s]"),
-        a.q ? num(*a.q, 4) : QStringLiteral("--- (") + a.noDischarge + QLatin1Char(')'));
-    add(QStringLiteral("Q min [L/s]"), optional(a.qLow, 4));
-    add(QStringLiteral("Q max [L/s]"), optional(a.qHigh, 4));
+        d.q ? num(*d.q, 4) : QStringLiteral("--- (") + NoDischargeText(d.why) + QLatin1Char(')'));
+    add(QStringLiteral("Q min [L/s]"), optional(d.low, 4));
+    add(QStringLiteral("Q max [L/s]"), optional(d.high, 4));
+    // The range's parts, each one standard uncertainty of Q, in %.
+    const auto part = [&](double share) {
+        return d.q ? num(share * 100, 2) : QStringLiteral("---");
+    };
+    add(QStringLiteral("incertitude Q [%]"), part(d.budget.Total()));
+    add(QStringLiteral("incertitude du choix du fond [%]"), part(d.budget.choice));
+    add(QStringLiteral("incertitude du bruit du fond [%]"), part(d.budget.noise));
+    add(QStringLiteral("incertitude de la r\u00E9solution [%]"), part(d.budget.resolution));
+    add(QStringLiteral("incertitude du pas de temps [%]"), part(d.budget.step));
     add(QStringLiteral("retour \u00E0 la base [%]"),
-        a.hasPeak && a.peakHeight > 0 ? num(a.returnPercent, 1) : QStringLiteral("---"));
-    if (a.flags.empty()) add(QStringLiteral("alerte"), QStringLiteral("aucune"));
-    for (const QualityFlag& f : a.flags)
-        add(QStringLiteral("alerte"), f.text);
+        judged && g.peak.index >= 0 && g.peak.height > 0 ? num(g.peak.returnPercent, 1)
+                                                         : QStringLiteral("---"));
+    if (g.flags.empty()) add(QStringLiteral("alerte"), QStringLiteral("aucune"));
+    for (const Flag& f : g.flags)
+        add(QStringLiteral("alerte"), FlagText(f, g));
     return lines;
 }
 

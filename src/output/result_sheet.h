@@ -1,8 +1,9 @@
 #pragma once
 
-// The result sheet of a salt-dilution gauging: one "name<TAB>value" per line.
+// The result sheet of a salt-dilution gauging: one "name<TAB>value" per line, drawn from the
+// judged gauging; nothing computed again.
+#include "gauging/gauging.h"
 #include "output/measurement_file.h"
-#include "processing/discharge.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,19 +12,17 @@ namespace quovalis {
 
 struct SheetInputs {
     QString instrument;
-    QString unit;       // of quantity 1 as shown: prefix and unit ("µS/cm")
     QString factorText; // the area's factor as typed
-    DateTime end = 0;   // last reading
     FileDecimalSign sign = FileDecimalSign::Comma;
-    bool timesOnly = false; // the file gave times of day without their date
-    // After the end's line: how a test read again was judged (which slug, the baseline's
-    // readings, how the mark and the end were chosen). None for a live test.
-    QList<std::pair<QString, QString>> choices;
+    // A test read again: the lines saying how its passage was chosen (which slug, the
+    // baseline's readings, how the mark and the end were chosen). None for a live test.
+    bool choices = false;
 };
 
-QStringList ResultSheetLines(const PassageData& data, const DischargeAnalysis& a,
-                             const SaltSettings& salt, const SheetInputs& in);
+QStringList ResultSheetLines(const GaugingResult& g, const SheetInputs& in);
 // Beside the measurement file: "<name>_bilan.txt" (".txt" or ".csv" replaced).
 QString ResultSheetName(const QString& measurementFile);
+// A time of the recording as the sheet writes it: with its date when it has one.
+QString SheetTime(const GaugingResult& g, DateTime at);
 
 } // namespace quovalis

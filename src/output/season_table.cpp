@@ -1,6 +1,8 @@
 #include "output/season_table.h"
 
-#include "output/logger_csv.h"
+#include "gauging/texts.h"
+
+#include "util/csv_row.h"
 #include "util/cp1252.h"
 #include "util/errors.h"
 #include "util/file_read.h"
@@ -36,36 +38,36 @@ QString SeasonTableHeader() {
         "Q [L/s];Q min [L/s];Q max [L/s];alertes");
 }
 
-QString SeasonTableLine(const PassageData& data, const DischargeAnalysis& a,
-                        const SaltSettings& salt, std::optional<double> toMicro,
-                        const QString& file, bool timesOnly, FileDecimalSign sign) {
+QString SeasonTableLine(const GaugingResult& g, const QString& file, FileDecimalSign sign) {
     const QChar fileSign = sign == FileDecimalSign::Comma ? QLatin1Char(',') : QLatin1Char('.');
     const auto num = [&](std::optional<double> v, int decimals) {
         if (!v || !std::isfinite(*v)) return QString();
         return QString::number(*v, 'f', decimals).replace(QLatin1Char('.'), fileSign);
     };
     const auto micro = [&](double v) {
-        return toMicro ? std::optional<double>(v * *toMicro) : std::nullopt;
+        return g.toMicro ? std::optional<double>(v * *g.toMicro) : std::nullopt;
     };
-    const QDateTime mark = FromDateTime(data.mark);
+    const SaltSettings& salt = g.salt;
+    const QDateTime mark = FromDateTime(g.markWhen);
+    const bool dated = g.series.clock == ClockKind::Dated;
     QStringList flags;
-    for (const QualityFlag& f : a.flags)
-        flags << f.text;
-    QStringList fields{data.mark > 0 && !timesOnly ? mark.toString(QStringLiteral("dd.MM.yyyy"))
-                                                   : QString(),
-                       data.mark > 0 ? mark.toString(QStringLiteral("HH:mm:ss")) : QString(),
+    for (const Flag& f : g.flags)
+        flags << FlagText(f, g);
+    const bool peak = g.Ok() && g.peak.index >= 0;
+    QStringList fields{g.markWhen > 0 && dated ? mark.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+                       g.markWhen > 0 ? mark.toString(QStringLiteral("HH:mm:ss")) : QString(),
                        field(salt.station),
                        field(salt.operatorName),
                        field(file),
                        num(salt.massGrams, 3),
                        num(salt.cf, 4),
                        num(salt.cfUncertaintyPercent, 1),
-                       num(micro(a.baselineMean), 3),
-                       num(a.hasPeak ? micro(a.peakHeight) : std::nullopt, 3),
-                       num(toMicro ? std::optional<double>(a.areaMicro) : std::nullopt, 1),
-                       num(a.q, 4),
-                       num(a.qLow, 4),
-                       num(a.qHigh, 4),
+                       num(g.Ok() ? micro(g.background.before.value) : std::nullopt, 3),
+                       num(peak ? micro(g.peak.height) : std::nullopt, 3),
+                       num(g.toMicro ? std::optional<double>(g.discharge.areaMicro) : std::nullopt, 1),
+                       num(g.discharge.q, 4),
+                       num(g.discharge.low, 4),
+                       num(g.discharge.high, 4),
                        field(flags.join(QStringLiteral(" | ")))};
     return fields.join(QLatin1Char(';'));
 }

@@ -2,8 +2,8 @@
 
 // The season's gaugings in one table, "jaugeages.csv": a line per sheet written, ";" between
 // fields and the measurement files' decimal sign, so that a French spreadsheet opens it as is.
+#include "gauging/gauging.h"
 #include "output/measurement_file.h"
-#include "processing/discharge.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,9 +14,7 @@ constexpr char SeasonTableName[] = "jaugeages.csv";
 
 QString SeasonTableHeader();
 // The line of one gauging; `file` is what names it in the table (the line it replaces).
-QString SeasonTableLine(const PassageData& data, const DischargeAnalysis& a,
-                        const SaltSettings& salt, std::optional<double> toMicro,
-                        const QString& file, bool timesOnly, FileDecimalSign sign);
+QString SeasonTableLine(const GaugingResult& g, const QString& file, FileDecimalSign sign);
 // The field "fichier" of a line (its quotes undone), empty for a line that has none.
 QString SeasonTableFile(const QString& line);
 // Each line replaces the table's line of the same file, else the line of `replaced` (the

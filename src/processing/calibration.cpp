@@ -1,6 +1,6 @@
 #include "processing/calibration.h"
 
-#include "output/logger_csv.h"
+#include "util/csv_row.h"
 #include "util/numparse.h"
 
 #include <algorithm>

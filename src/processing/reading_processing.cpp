@@ -1,7 +1,7 @@
 #include "processing/reading_processing.h"
 
 #include "output/measurement_file.h"
-#include "processing/discharge.h"
+#include "gauging/units.h"
 #include "processing/reading_rules.h"
 #include "processing/runtime.h"
 #include "util/numformat.h"
@@ -140,8 +140,7 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1, o.areaFactorText};
     result.zeroLabel = UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, previousTime, view);
     result.surfaceLabel = SurfaceLabel(rt.store, rt.tracer);
-    rt.passage.Add(rt.store, rt.tracer, n, ctx.Value1, ctx.ReadingNow, previousTime,
-                   rt.acquisition.TracingStartTime,
+    rt.passage.Add(rt.store, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime,
                    IsTemperatureUnit(s.Unit2) ? ctx.Value2
                                               : std::numeric_limits<double>::quiet_NaN());
 

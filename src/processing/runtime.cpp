@@ -1,5 +1,7 @@
 #include "processing/runtime.h"
 
+#include "gauging/texts.h"
+
 namespace quovalis {
 
 PlotInputs PlotInputsOf(const Runtime& rt) {
@@ -24,27 +26,30 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
     return in;
 }
 
-DischargeAnalysis AnalyseLivePassage(const Runtime& rt) {
-    DischargeAnalysis a = AnalysePassage(rt.passage.Data(), rt.salt,
-                                         ToMicroSiemensPerCm(rt.processing.InitialPrefix, rt.settings.Unit1));
+GaugingResult AnalyseLivePassage(const Runtime& rt) {
+    // Quantity 2's temperature goes with the readings only when it is one.
+    GaugingResult g = AnalyseLive(rt.passage, rt.processing.InitialPrefix, rt.settings.Unit1, rt.salt,
+                                  rt.tracer.AreaFactor);
     // The fast demo makes its curve from its own count of readings, many to a second of the
     // clock the area counts: once they part, its area, and so a discharge, mean nothing.
-    const std::vector<CurvePoint>& t = rt.passage.Data().tracing;
-    const bool demoOutrunsClock = rt.options.demo && rt.options.demoFast && t.size() >= 3 &&
-                                  static_cast<double>(t.size()) > 2 * (t.back().seconds - t.front().seconds + 1);
-    if (demoOutrunsClock && a.q) {
-        a.q.reset();
-        a.qLow.reset();
-        a.qHigh.reset();
-        a.noDischarge = QStringLiteral("d\u00E9mo rapide : le temps de la d\u00E9mo n'est pas celui de l'horloge");
+    const Series& s = rt.passage.Readings();
+    const int after = s.Size() - 1 - rt.passage.MarkIndex();
+    const bool demoOutrunsClock =
+        rt.options.demo && rt.options.demoFast && after >= 3 &&
+        static_cast<double>(after) > 2 * (s.t.back() - s.t[static_cast<std::size_t>(rt.passage.MarkIndex() + 1)] + 1);
+    if (demoOutrunsClock && g.discharge.q) {
+        g.discharge.q.reset();
+        g.discharge.low.reset();
+        g.discharge.high.reset();
+        g.discharge.why = NoDischarge::FastDemo;
     }
-    return a;
+    return g;
 }
 
 std::pair<QString, QString> DischargeTexts(const Runtime& rt) {
     if (!rt.passage.Tracing()) return {DischargeWaitingLine(), QString()};
-    const DischargeAnalysis a = AnalyseLivePassage(rt);
-    return {DischargeLine(a), FlagLines(a)};
+    const GaugingResult g = AnalyseLivePassage(rt);
+    return {DischargeLine(g), FlagLines(g)};
 }
 
 } // namespace quovalis

@@ -6,8 +6,9 @@
 #include "config/instrument_table.h"
 #include "graph/plot_drawing.h"
 #include "graph/plot_types.h"
-#include "processing/discharge.h"
-#include "processing/reanalysis.h"
+#include "gauging/salt_settings.h"
+#include "processing/live_passage.h"
+#include "processing/reopened_test.h"
 #include "processing/run_state.h"
 #include "processing/sample_store.h"
 #include "processing/tracer_analysis.h"
@@ -38,7 +39,7 @@ struct Runtime {
     TracerAnalysis tracer;
     // Salt gauging: the inputs, and the readings of the passage as they came.
     SaltSettings salt;
-    Passage passage;
+    LivePassage passage;
     ReopenedTest reopened;
     QStringList MeasurementLines;
 
@@ -69,8 +70,8 @@ struct Runtime {
 // What the graph is drawn from: the store, the baseline, the styles and the options.
 PlotInputs PlotInputsOf(const Runtime& rt);
 
-// The live discharge as the data stand: analysed only once the mark is set.
-DischargeAnalysis AnalyseLivePassage(const Runtime& rt);
+// The live gauging as the readings stand: analysed only once the mark is set.
+GaugingResult AnalyseLivePassage(const Runtime& rt);
 // The main window's discharge line and flag lines.
 std::pair<QString, QString> DischargeTexts(const Runtime& rt);
 

@@ -1,5 +1,7 @@
 #include "processing/tracer_analysis.h"
 
+#include "gauging/area.h"
+
 #include "util/numformat.h"
 #include "util/textfields.h"
 
@@ -63,8 +65,8 @@ QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, d
         return QStringLiteral("base = ") + B(static_cast<double>(tracer.Baseline), d) + QStringLiteral("   Hmax = ") +
                B(highest, d);
     }
-    const long double dt = StepSeconds(previousTime, store.Time(n).Text());
-    tracer.Area += (static_cast<long double>(value) - tracer.Baseline) * dt * static_cast<long double>(tracer.AreaFactor);
+    AddToArea(tracer.Area, value, tracer.Baseline, StepSeconds(previousTime, store.Time(n).Text()),
+              tracer.AreaFactor);
     return TracingLabel(static_cast<double>(tracer.Baseline), highest, static_cast<double>(tracer.Area), view);
 }
 

@@ -1,11 +1,13 @@
+#include "gauging/texts.h"
+#include "output/gauging_record.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
-#include "processing/reanalysis.h"
+#include "output/season_table.h"
+#include "session/gauging_job.h"
 #include "session/run_session.h"
 #include "util/datetime.h"
 #include "util/dialogs.h"
 #include "util/errors.h"
-#include "util/file_read.h"
 #include "util/numformat.h"
 #include "util/textfields.h"
 
@@ -14,7 +16,6 @@
 namespace quovalis {
 namespace {
 
-constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
 constexpr int ShownProblems = 20;
 
 // The axes as the readings' auto-range leaves them, shown once at the end.
@@ -55,16 +56,9 @@ Picks picksFromTexts(const PickTexts& texts, const ReopenedTest& reopened, QStri
     return p;
 }
 
-SheetInputs sheetInputs(const Runtime& rt, const Reanalysis& r) {
-    SheetInputs in;
-    in.instrument = rt.reopened.test.instrument;
-    in.unit = rt.reopened.test.prefix + rt.reopened.test.unit1;
-    in.factorText = rt.options.areaFactorText;
-    in.end = r.data.tracing.back().when;
-    in.sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
-    in.timesOnly = rt.reopened.test.kind == LoadedTest::Kind::Measurement;
-    in.choices = ChoiceLines(r, rt.reopened.test);
-    return in;
+SheetInputs sheetInputs(const Runtime& rt) {
+    return {rt.reopened.test.instrument, rt.options.areaFactorText,
+            rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma, true};
 }
 
 std::optional<QDate> dateOf(const LoadedReading& reading) {
@@ -95,40 +89,30 @@ void RunSession::ChooseTestFile(const AxisLimitTexts& typed) {
 
 bool RunSession::OpenTestFile(const QString& path, const AxisLimitTexts& typed) {
     Runtime& rt = rt_;
-    const FileBytes read = ReadRegularFile(path, MaxFileBytes);
-    if (read.error) {
-        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + *read.error);
+    const auto choose =
+        [&](const std::vector<DownloadQuantity>& quantities) -> std::optional<QuantityChoice> {
+        if (quantities.size() <= 1)
+            return QuantityChoice{quantities.empty() ? QString() : quantities[0].mode, {}};
+        QStringList labels;
+        for (const DownloadQuantity& q : quantities)
+            labels << q.Label();
+        const auto chosen = ChooseItem(QStringLiteral("grandeur 1 ?"), labels);
+        if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(quantities.size()))
+            return std::nullopt;
+        return QuantityChoice{quantities[static_cast<std::size_t>(*chosen)].mode, {}};
+    };
+    GaugingSource source = ReadGaugingSource(path, choose, {});
+    if (source.abandoned) return false;
+    if (!source.error.isEmpty()) {
+        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + source.error);
         return false;
     }
-    const QByteArray& bytes = read.bytes;
-    QString quantity;
-    if (IsDownload(bytes)) {
-        const auto quantities = DownloadQuantities(bytes);
-        if (quantities.size() > 1) {
-            QStringList labels;
-            for (const DownloadQuantity& q : quantities)
-                labels << q.Label();
-            const auto chosen = ChooseItem(QStringLiteral("grandeur 1 ?"), labels);
-            if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(quantities.size()))
-                return false;
-            quantity = quantities[static_cast<std::size_t>(*chosen)].mode;
-        }
-    }
-    LoadedTest test = ReadTestFile(bytes, quantity);
-    if (!test.error.isEmpty()) {
-        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + test.error);
-        return false;
-    }
+    LoadedTest& test = source.test;
     if (!test.problems.isEmpty()) {
         for (const QString& p : test.problems)
             LogStatus(QFileInfo(path).fileName() + QStringLiteral(" : ") + p);
-        QStringList shown = test.problems.mid(0, ShownProblems);
-        if (test.problems.size() > ShownProblems)
-            shown << QStringLiteral("... et ") +
-                         QString::number(test.problems.size() - ShownProblems) +
-                         QStringLiteral(" autres");
         ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : lignes ignor\u00E9es\n") +
-                    shown.join(QLatin1Char('\n')));
+                    ProblemSummary(test.problems, ShownProblems).join(QLatin1Char('\n')));
     }
     if (static_cast<int>(test.readings.size()) > SampleLimit) {
         ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : plus de ") +
@@ -147,20 +131,24 @@ bool RunSession::OpenTestFile(const QString& path, const AxisLimitTexts& typed) 
     for (std::size_t i = 0; i < test.readings.size(); ++i) {
         const LoadedReading& r = test.readings[i];
         const int n = static_cast<int>(i) + 1;
-        store.Record(n) = {r.value1, r.value2};
+        // A blank cell has no value to draw.
+        const double value2 = std::isfinite(r.value2) ? r.value2 : 0;
+        store.Record(n) = {r.value1, value2};
         store.Time(n).Set(r.clock);
         store.SampleCount = n;
-        AxisAutoRange(r.value1, r.value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);
+        AxisAutoRange(r.value1, value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);
     }
     rt.displayLast = store.SampleCount;
     rt.reopened.active = true;
     rt.reopened.path = path;
+    rt.reopened.recording = std::make_shared<const Recording>(SeriesOf(test), rt.salt);
     rt.reopened.test = std::move(test);
     rt.reopened.dates = {};
     // A file holding several slugs: the first judged, the others offered.
     rt.reopened.slug = 1;
-    rt.reopened.slugCount =
-        rt.reopened.test.markIndex < 0 ? static_cast<int>(SlugsOf(rt.reopened.test).size()) : 0;
+    rt.reopened.slugCount = rt.reopened.test.markIndex < 0
+                                ? static_cast<int>(rt.reopened.recording->Slugs().size())
+                                : 0;
     AxesShown shown;
     shown.axes.assign(axes.axes.begin(), axes.axes.end());
     shown.extremes.assign(axes.extremes.begin(), axes.extremes.end());
@@ -169,46 +157,58 @@ bool RunSession::OpenTestFile(const QString& path, const AxisLimitTexts& typed) 
     return true;
 }
 
-void RunSession::RecomputeReview(const PickTexts& typed) {
+std::optional<GaugingResult> RunSession::judgeReview(const PickTexts& typed) {
     Runtime& rt = rt_;
-    if (!rt.reopened.active) return;
     QString wrong;
     const Picks picks = picksFromTexts(typed, rt.reopened, wrong);
     if (!wrong.isEmpty()) {
         ShowMessage(wrong);
-        return;
+        return std::nullopt;
     }
+    // The salt settings of now: a CF typed since the file was opened counts.
+    if (!rt.reopened.recording || !(rt.reopened.recording->Settings() == rt.salt))
+        rt.reopened.recording =
+            std::make_shared<const Recording>(SeriesOf(rt.reopened.test), rt.salt);
+    const Recording& recording = *rt.reopened.recording;
+    const Selection s = recording.Select(picks, rt.reopened.test.markIndex);
+    if (!s.error.isEmpty()) {
+        ShowMessage(s.error);
+        return std::nullopt;
+    }
+    return recording.Judge(s, rt.tracer.AreaFactor);
+}
+
+void RunSession::RecomputeReview(const PickTexts& typed) {
+    Runtime& rt = rt_;
+    if (!rt.reopened.active) return;
+    const std::optional<GaugingResult> judged = judgeReview(typed);
+    if (!judged) return;
+    const GaugingResult& g = *judged;
+    const Recording& recording = *rt.reopened.recording;
     const LoadedTest& test = rt.reopened.test;
-    const Reanalysis r = BuildPassage(test, picks, rt.tracer.AreaFactor);
-    if (!r.error.isEmpty()) {
-        ShowMessage(r.error);
-        return;
-    }
-    const DischargeAnalysis a =
-        AnalysePassage(r.data, rt.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
-    rt.store.TracingStartIndex = r.markIndex + 1;
-    rt.tracer.Baseline = r.data.baselineMean;
-    rt.tracer.Area = r.data.area;
-    rt.reopened.peakIndex = 0;
-    for (int i = r.markIndex + 1; i <= r.endIndex; ++i)
-        if (rt.reopened.peakIndex == 0 ||
-            test.readings[i].value1 > test.readings[rt.reopened.peakIndex - 1].value1)
-            rt.reopened.peakIndex = i + 1;
+    // Store indices are the file's readings, from 1.
+    const auto stored = [&](int i) { return recording.SourceIndex(i) + 1; };
+    rt.store.TracingStartIndex = stored(g.Mark());
+    rt.tracer.Baseline = g.background.before.value;
+    rt.tracer.Area = g.area.value;
+    rt.reopened.peakIndex = g.peak.index >= 0 ? stored(g.peak.index) : 0;
 
     ReviewShown shown;
-    const int shownIndex[] = {r.baselineFirst, r.baselineLast, r.markIndex, r.endIndex};
+    const int shownIndex[] = {g.selection.baselineFirst, g.selection.baselineLast, g.Mark(),
+                              g.End()};
     for (std::size_t k = 0; k < shown.picks.size(); ++k) {
-        const LoadedReading& reading = test.readings[static_cast<std::size_t>(shownIndex[k])];
+        const LoadedReading& reading =
+            test.readings[static_cast<std::size_t>(recording.SourceIndex(shownIndex[k]))];
         shown.picks[k] = reading.clock;
         rt.reopened.dates[k] = dateOf(reading);
     }
-    shown.found = r.found;
+    shown.found = g.selection.markBy == Chosen::Found;
     const TracerView view{rt.processing.DisplayDecimals, test.prefix, test.unit1,
                           rt.options.areaFactorText};
-    shown.tracingLabel =
-        TracingLabel(r.data.baselineMean, a.hasPeak ? a.peakValue : 0, r.data.area, view);
-    shown.dischargeLine = DischargeLine(a);
-    shown.flagLines = FlagLines(a);
+    shown.tracingLabel = TracingLabel(g.background.before.value,
+                                      g.peak.index >= 0 ? g.peak.value : 0, g.area.value, view);
+    shown.dischargeLine = DischargeLine(g);
+    shown.flagLines = FlagLines(g);
     emit reviewChanged(shown);
     emit plotStale();
 }
@@ -216,25 +216,33 @@ void RunSession::RecomputeReview(const PickTexts& typed) {
 void RunSession::WriteReviewSheet(const PickTexts& typed) {
     Runtime& rt = rt_;
     if (!rt.reopened.active) return;
-    const LoadedTest& test = rt.reopened.test;
-    QString wrong;
-    const Reanalysis r =
-        BuildPassage(test, picksFromTexts(typed, rt.reopened, wrong), rt.tracer.AreaFactor);
-    if (!wrong.isEmpty() || !r.error.isEmpty()) {
-        ShowMessage(wrong.isEmpty() ? r.error : wrong);
+    const std::optional<GaugingResult> judged = judgeReview(typed);
+    if (!judged) return;
+    const GaugingResult& g = *judged;
+    const QString& source = rt.reopened.path;
+    // Each slug of a file its own sheet and its own line in the season's table.
+    const QString name = SheetPathFor(source, {}, g.selection);
+    if (const auto refused = SheetRefused(name, source, {})) {
+        ShowMessage(refused->why);
         return;
     }
-    const DischargeAnalysis a =
-        AnalysePassage(r.data, rt.salt, ToMicroSiemensPerCm(test.prefix, test.unit1));
-    const QString name = ResultSheetName(rt.reopened.path);
-    if (QFileInfo(name).absoluteFilePath() == QFileInfo(rt.reopened.path).absoluteFilePath())
-        return;
     if (QFileInfo::exists(name) &&
         !AskYesNo(QStringLiteral("<") + name + QStringLiteral("> existe : le remplacer ?")))
         return;
-    const SheetInputs in = sheetInputs(rt, r);
-    WriteMeasurementFile(name, ResultSheetLines(r.data, a, rt.salt, in));
-    fileWithSheet(name, rt.reopened.path, r.data, a, in, true);
+    const SheetInputs in = sheetInputs(rt);
+    try {
+        if (const auto picture = FileSheet(name, g, in)) ShowMessage(*picture);
+    } catch (const FileError& e) {
+        ShowMessage(e.message());
+        return;
+    }
+    try {
+        const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
+        UpdateSeasonTable(table, {SeasonLineOf(g, in, source, table,
+                                               g.selection.slugCount > 1 ? g.selection.slug : 0)});
+    } catch (const FileError& e) {
+        ShowMessage(e.message());
+    }
     ShowMessage(QStringLiteral("bilan \u00E9crit dans <") + name + QLatin1Char('>'));
 }
 

@@ -8,8 +8,10 @@
 #include "output/gauging_record.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
+#include "session/gauging_job.h"
 #include "output/season_table.h"
-#include "processing/discharge.h"
+#include "gauging/texts.h"
+#include "gauging/units.h"
 #include "processing/message_panel.h"
 #include "util/datetime.h"
 #include "util/dialogs.h"
@@ -469,50 +471,31 @@ QString RunSession::SaveMeasurements() {
 QString RunSession::writeResultSheet(const QString& measurementFile, bool automatic) {
     const Runtime& rt = rt_;
     if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
-    const PassageData& data = rt.passage.Data();
-    SheetInputs in;
-    in.instrument = rt.instrumentLabel;
-    in.unit = rt.processing.InitialPrefix + rt.settings.Unit1;
-    in.factorText = rt.options.areaFactorText;
-    in.end = data.tracing.back().when;
-    in.sign = rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
+    const SheetInputs in{rt.instrumentLabel, rt.options.areaFactorText,
+                         rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma, false};
     const QString name = ResultSheetName(measurementFile);
-    const DischargeAnalysis a = AnalyseLivePassage(rt);
+    const GaugingResult g = AnalyseLivePassage(rt);
     try {
-        WriteMeasurementFile(name, ResultSheetLines(data, a, rt.salt, in));
+        if (const auto picture = FileSheet(name, g, in)) ShowMessage(*picture);
     } catch (const FileError& e) {
         ShowMessage(e.message());
         return {};
     }
-    fileWithSheet(name, measurementFile, data, a, in, !automatic);
-    return name;
-}
-
-// The picture beside a sheet, and its line in the season's table (not for an automatic save:
-// a safety copy, replaced as the test goes on, is not a gauging of the season).
-void RunSession::fileWithSheet(const QString& sheet, const QString& measurementFile,
-                               const PassageData& data, const DischargeAnalysis& a,
-                               const SheetInputs& in, bool inTable) {
-    const Runtime& rt = rt_;
-    // Each on its own: a picture that cannot be written does not keep the line from the table.
-    try {
-        WriteSheetPicture(PictureName(sheet), data, a, rt.salt, in);
-    } catch (const FileError& e) {
-        ShowMessage(e.message());
-    }
-    if (!inTable) return;
+    // Its line in the season's table; not for an automatic save: a safety copy, replaced as
+    // the test goes on, is not a gauging of the season.
+    if (automatic) return name;
     try {
         const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
-        const QString line = SeasonLineOf(data, a, rt.salt, in, measurementFile, table);
+        const QString line = SeasonLineOf(g, in, measurementFile, table);
         // The same passage saved again (a save, then Stop + save) is one gauging: its line
         // moves to the newer file.
-        const bool again =
-            tableEntry_.table == table && tableEntry_.mark == data.mark && data.mark > 0;
+        const bool again = tableEntry_.table == table && tableEntry_.mark == g.markWhen && g.markWhen > 0;
         UpdateSeasonTable(table, {line}, again ? tableEntry_.file : QString());
-        tableEntry_ = {table, data.mark, SeasonTableFile(line)};
+        tableEntry_ = {table, g.markWhen, SeasonTableFile(line)};
     } catch (const FileError& e) {
         ShowMessage(e.message());
     }
+    return name;
 }
 
 } // namespace quovalis

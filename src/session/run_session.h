@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -245,9 +246,9 @@ class RunSession : public QObject, public AcquisitionHost {
     // The result sheet beside a measurement file just saved, when a mass is entered and the
     // mark is set; a failed write is reported and the save it follows stands. Returns its name.
     QString writeResultSheet(const QString& measurementFile, bool automatic);
-    void fileWithSheet(const QString& sheet, const QString& measurementFile,
-                       const PassageData& data, const DischargeAnalysis& a, const SheetInputs& in,
-                       bool inTable);
+    // The opened file's gauging for the picks typed; nothing (and a message) when they name no
+    // reading.
+    std::optional<GaugingResult> judgeReview(const PickTexts& typed);
 
     Runtime rt_;
     // The readings of the test in progress, kept on disk as they come.

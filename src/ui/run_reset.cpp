@@ -2,7 +2,7 @@
 
 #include "ui/main_windows.h"
 #include "ui/form1.h"
-#include "processing/discharge.h"
+#include "gauging/texts.h"
 
 #include <QColorDialog>
 

@@ -47,7 +47,7 @@ ProgramRun runProgram(const QStringList& args, const QString& home, const QStrin
 
 TEST(AnalyseCli, SheetsWithoutADisplayAndTheExitCode) {
     QTemporaryDir home;
-    const QString slug = TestDataPath("output/data/wtw_download_slug.csv");
+    const QString slug = TestDataPath("io/data/wtw_download_slug.csv");
     const ProgramRun ok = runProgram({slug, u8("--mass"), u8("100")}, home.path());
     ASSERT_EQ(ok.code, 0) << ok.err.toStdString();
     // The same sheet as the command's own function gives.
@@ -79,7 +79,7 @@ TEST(AnalyseCli, SheetsWithoutADisplayAndTheExitCode) {
 // table is written beside it.
 TEST(AnalyseCli, ThePictureAndTheTableWithoutADisplay) {
     QTemporaryDir home, sheets;
-    const QString slug = TestDataPath("output/data/wtw_download_slug.csv");
+    const QString slug = TestDataPath("io/data/wtw_download_slug.csv");
     const ProgramRun run =
         runProgram({slug, u8("--mass"), u8("100"), u8("--station"), u8("Val Roseg"),
                     u8("--operator"), u8("H. M."), u8("--sheet"), sheets.path()},

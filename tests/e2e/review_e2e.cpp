@@ -1,7 +1,7 @@
 // A saved test and a meter's download opened again in the main window ("relire…").
 #include "demo_fixture.h"
 #include "output/result_sheet.h"
-#include "processing/reanalysis.h"
+#include "gauging/gauging.h"
 #include "ui/review.h"
 #include "util/cp1252.h"
 #include "util/numformat.h"
@@ -141,21 +141,21 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
 // reading's own day, the end of its passage picked and said in the sheet.
 TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     const QString path = folder + u8("AD422041.CSV");
-    ASSERT_TRUE(QFile::copy(TestDataPath("processing/data/wtw-multi3620-salt-slugs.csv"), path));
+    ASSERT_TRUE(QFile::copy(TestDataPath("gauging/data/wtw-multi3620-salt-slugs.csv"), path));
     state().salt = SaltSettings{100.0, 0.48, 5};
     open(path);
     ASSERT_TRUE(state().reopened.active);
     ASSERT_FALSE(f1().ComboBox_passage->isHidden());
     ASSERT_EQ(f1().ComboBox_passage->count(), 3);
     EXPECT_EQ(f1().ComboBox_passage->itemText(2), u8("passage 3 sur 3"));
-    EXPECT_EQ(f1().Edit_trace_relu->text(), u8("17:02:25"));
-    EXPECT_EQ(f1().Edit_fin_relu->text(), u8("17:06:24"));
+    EXPECT_EQ(f1().Edit_trace_relu->text(), u8("17:02:26"));
+    EXPECT_EQ(f1().Edit_fin_relu->text(), u8("17:06:23"));
     EXPECT_EQ(state().reopened.dates[2], QDate(2093, 5, 10));
 
     emit f1().ComboBox_passage->activated(2);
-    EXPECT_EQ(f1().Edit_base_a->text(), u8("20:52:12"));
-    const QString found = f1().Label_debit->text();
-    EXPECT_TRUE(found.startsWith(u8("Q = "))) << found.toStdString();
+    EXPECT_EQ(f1().Edit_base_a->text(), u8("20:52:14"));
+    EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = "))) << f1().Label_debit->text().toStdString();
+    const QString found = f1().Label_zero->text(); // with the area to a tenth
 
     // The end typed: a time of day, taken on the day readings stand at it.
     f1().Edit_fin_relu->setText(u8("20:54:58"));
@@ -163,11 +163,11 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     EXPECT_FALSE(state().reopened.dates[3]);
     f1().Button_recalculer->click();
     EXPECT_EQ(f1().Edit_fin_relu->text(), u8("20:54:58"));
-    EXPECT_NE(f1().Label_debit->text(), found); // the tail to the last 1.6 µS/cm now counts
+    EXPECT_NE(f1().Label_zero->text(), found); // the tail to the last 1.6 µS/cm now counts
     f1().Button_bilan->click();
     const QStringList sheet = cp1252::decode(ReadBytes(ResultSheetName(path))).split(u8("\r\n"));
     // The boxes hold the picks now: the second day's, as shown.
-    EXPECT_TRUE(sheet.contains(u8("base\t10.05.2093 20:50:33 - 10.05.2093 20:52:12 (choisie)")))
+    EXPECT_TRUE(sheet.contains(u8("base\t10.05.2093 20:50:44 - 10.05.2093 20:52:14 (choisie)")))
         << sheet.join(u8("|")).toStdString();
     EXPECT_TRUE(sheet.contains(u8("fin\t10.05.2093 20:54:58")));
     EXPECT_TRUE(sheet.contains(u8("fin par\tchoisie")));
@@ -180,7 +180,7 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
 
 TEST_F(ReviewE2E, DownloadsBadFilesAndARunningTest) {
     // A download holding two quantities: the user picks; cancelling opens nothing.
-    const QByteArray download = ReadBytes(TestDataPath("output/data/wtw_download_slug.csv"));
+    const QByteArray download = ReadBytes(TestDataPath("io/data/wtw_download_slug.csv"));
     QList<QByteArray> rows = download.split('\n');
     for (int i = 1; i < rows.size(); i += 2)
         rows[i].replace(";Cond;", ";pH;");

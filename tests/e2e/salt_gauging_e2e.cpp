@@ -182,14 +182,19 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
     EXPECT_EQ(sheet[u8("masse de sel [g]")], QStringList{u8("1000,000")});
     EXPECT_NEAR(number(sheet[u8("aire [µS/cm.s]x1.02")].value(0)), f.area, 1e-3);
     EXPECT_NEAR(number(sheet[u8("Q [L/s]")].value(0)), q, 1e-4);
-    EXPECT_NEAR(number(sheet[u8("Q min [L/s]")].value(0)), q * 0.95, 1e-4);
-    EXPECT_NEAR(number(sheet[u8("Q max [L/s]")].value(0)), q * 1.05, 1e-4);
+    // The range: CF's 5 % and the mass's 1 %, and little of a smooth curve's own.
+    const double low = number(sheet[u8("Q min [L/s]")].value(0)), high = number(sheet[u8("Q max [L/s]")].value(0));
+    const double inputs = std::hypot(0.05, 0.01);
+    EXPECT_LE(low, q * (1 - inputs) + 1e-4);
+    EXPECT_GT(low, q * (1 - inputs - 0.01));
+    EXPECT_GE(high, q * (1 + inputs) - 1e-4);
+    EXPECT_LT(high, q * (1 + inputs + 0.01));
     EXPECT_EQ(sheet[u8("hauteur du pic [µS/cm]")], QStringList{u8("200,0000")});
     EXPECT_EQ(sheet[u8("alerte")], QStringList{u8("aucune")});
     // The area factor of the parameters is in Q: said on the line and in the sheet.
     EXPECT_EQ(f1().Label_debit->text(), u8("Q = ") + FormatFixed(q, 0, 1) + u8(" L/s   (") +
-                                            FormatFixed(q * 0.95, 0, 1) + u8(" à ") +
-                                            FormatFixed(q * 1.05, 0, 1) + u8(")   aire x1,02"));
+                                            FormatFixed(low, 0, 1) + u8(" à ") +
+                                            FormatFixed(high, 0, 1) + u8(")   aire x1,02"));
     EXPECT_EQ(sheet[u8("facteur d'aire dans Q")],
               QStringList{u8("1.02 (des paramètres ; CF seul devrait étalonner)")});
 
@@ -393,8 +398,9 @@ TEST_F(SaltSlugE2E, SheetHoldsWhatTheSavedFileGives) {
     EXPECT_NEAR(number(sheet[u8("hauteur du pic [µS/cm]")].value(0)), f.peak - f.baseline, 5e-5);
     EXPECT_NEAR(number(sheet[u8("aire [µS/cm.s]x1.02")].value(0)), f.area, 5e-4);
     EXPECT_NEAR(number(sheet[u8("Q [L/s]")].value(0)), q, 5e-5);
+    // Back at the baseline where the passage ends, and so to the end of the file.
     const double back = 100 * (1 - (whole.lastMean - f.baseline) / (f.peak - f.baseline));
-    EXPECT_NEAR(number(sheet[u8("retour à la base [%]")].value(0)), back, 0.05);
+    EXPECT_GT(number(sheet[u8("retour à la base [%]")].value(0)), 99);
     EXPECT_GT(back, 95);
     // A flat baseline, a clear peak, back at the end, smooth, over 30 readings: nothing to flag.
     EXPECT_EQ(sheet[u8("alerte")], QStringList{u8("aucune")});

@@ -1,3 +1,4 @@
+#include "gauging/texts.h"
 #include "graph/passage_picture.h"
 #include "graph/plot_geometry.h"
 
@@ -14,20 +15,21 @@ QString u8(const char* s) {
 }
 
 // 60 readings of baseline at 100, a slug of 200 over 300 s, back at 100 and flat after.
-PassageData slug() {
-    PassageData d;
+Series slug() {
+    Series s;
     const DateTime day = ToDateTime(QDateTime(QDate(2026, 7, 14), QTime(10, 0)));
-    for (int s = 0; s < 60; ++s)
-        d.baseline.push_back({double(s), 100, day + s * OneSecond});
-    for (int s = 60; s < 600; ++s) {
-        const double v = 100 + 200 * std::exp(-std::pow((s - 180) / 40.0, 2));
-        d.tracing.push_back({double(s), v, day + s * OneSecond});
-        d.area += v - 100; // one second a step
-    }
-    d.baselineMean = 100;
-    d.tracedSeconds = 540;
-    d.mark = day + 59 * OneSecond;
-    return d;
+    for (int t = 0; t < 600; ++t)
+        s.Append(t, t < 60 ? 100 : 100 + 200 * std::exp(-std::pow((t - 180) / 40.0, 2)), NoValue,
+                 day + t * OneSecond);
+    s.temperature.clear();
+    s.prefix = u8("µ");
+    s.unit = u8("S/cm");
+    return s;
+}
+
+GaugingResult judged(const Series& s, const SaltSettings& salt) {
+    const Recording r(s, salt);
+    return r.Judge(r.Select({}, 59), 1.0); // the file's own mark
 }
 
 QRgb rgb(Colour c) {
@@ -35,28 +37,30 @@ QRgb rgb(Colour c) {
 }
 
 TEST(PassagePicture, TheMarksStandWhereThePassageIs) {
-    const PassageData d = slug();
     SaltSettings salt{1000.0, 0.5, 5};
     salt.station = u8("Val Roseg");
-    const DischargeAnalysis a = AnalysePassage(d, salt, 1.0);
-    ASSERT_TRUE(a.q);
-    ASSERT_GT(a.passageEnd, 0); // back at the baseline before the last reading
-    const QStringList title = PictureTitle(d, a, salt, u8("WTW"), u8("µS/cm"), false);
+    const GaugingResult g = judged(slug(), salt);
+    ASSERT_TRUE(g.discharge.q);
+    ASSERT_EQ(g.background.end.by, EndBy::Returned); // back at the baseline before the last reading
+    const QStringList title = PictureTitle(g, u8("WTW"));
     EXPECT_TRUE(title[0].startsWith(u8("Val Roseg  –  14.07.2026 10:00")))
         << title[0].toStdString();
-    EXPECT_TRUE(title[1].startsWith(DischargeLine(a)));
-    const QImage image = PassagePicture(d, a, salt, title, u8("µS/cm"));
+    EXPECT_TRUE(title[1].startsWith(DischargeLine(g)));
+    const QImage image = PassagePicture(g, title);
     ASSERT_EQ(image.size(), QSize(PictureWidth, PictureHeight));
 
-    const PictureFrame f =
-        PictureFrameOf(d, image.width(), image.height(), static_cast<int>(title.size()));
-    // The frame holds every reading: the first baseline reading at its left, the peak near the top.
+    const PictureFrame f = PictureFrameOf(g, image.width(), image.height(), static_cast<int>(title.size()));
+    // The frame holds the baseline's readings and a while past the end: the first baseline
+    // reading at its left, the peak near the top.
+    const auto [first, last] = PictureReadings(g);
+    EXPECT_EQ(first, 0);
+    EXPECT_GT(last, g.End());
     EXPECT_EQ(f.X(0), f.left);
-    EXPECT_EQ(f.X(599), f.right - 1);
+    EXPECT_EQ(f.X(last), f.right - 1);
     EXPECT_LT(f.Y(300), f.top + 0.06 * (f.bottom - f.top));
-    const int xMark = f.X(59), xEnd = f.X(d.tracing[PictureEndIndex(d, a)].seconds);
+    const int xMark = f.X(59), xEnd = f.X(g.End());
     ASSERT_LT(xMark + 20, xEnd);
-    ASSERT_LT(xEnd + 20, f.X(599)); // the readings after the end are drawn past it
+    ASSERT_LT(xEnd + 20, f.X(last)); // the readings after the end are drawn past it
     const int yBase = f.Y(100), yMid = (f.top + yBase) / 2;
     EXPECT_EQ(image.pixel(xMark, yMid), rgb(PictureMarkColour));
     EXPECT_EQ(image.pixel(xEnd, yMid), rgb(PictureEndColour));
@@ -65,7 +69,7 @@ TEST(PassagePicture, TheMarksStandWhereThePassageIs) {
     EXPECT_EQ(image.pixel(f.X(180), f.Y(300)), rgb(PeakMarkColour));
     EXPECT_EQ(image.pixel(f.X(180), (f.Y(300) + yBase) / 2), rgb(PictureAreaColour));
     EXPECT_EQ(image.pixel(f.X(180), yBase + 10), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel((xEnd + f.X(599)) / 2, yBase - 3), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel((xEnd + f.X(last)) / 2, yBase - 3), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel((xMark + f.X(0)) / 2, yBase - 3),
               qRgb(255, 255, 255)); // nothing before the mark
     // The title is written in the band above the frame.
@@ -79,20 +83,18 @@ TEST(PassagePicture, TheMarksStandWhereThePassageIs) {
 // Raw readings in cold water are drawn as they were referred to 25 °C: the picture shows
 // the curve Q was computed from.
 TEST(PassagePicture, ReadingsReferredTo25DegreesAreTheOnesDrawn) {
-    PassageData d = slug();
-    for (auto* points : {&d.baseline, &d.tracing})
-        for (CurvePoint& p : *points) {
-            p.temperature = 10;
-            p.value *= 0.7;
-        }
-    d.baselineMean = 70;
+    Series raw = slug();
+    for (double& v : raw.value)
+        v *= 0.7;
+    raw.temperature.assign(raw.value.size(), 10);
     SaltSettings salt{1000.0, 0.5, 5};
     salt.rawConductivity = true;
-    const PassageData drawn = PictureReadings(d, salt);
-    EXPECT_NEAR(drawn.baselineMean, 100, 1e-9);
-    EXPECT_NEAR(drawn.tracing[120].value, d.tracing[120].value / 0.7, 1e-9);
+    salt.temperatureCoefficient = 2;
+    const GaugingResult g = judged(raw, salt);
+    EXPECT_NEAR(g.background.before.value, 100, 1e-9);
+    EXPECT_NEAR(g.series.value[180], 300, 1e-9);
     salt.rawConductivity = false;
-    EXPECT_EQ(PictureReadings(d, salt).baselineMean, 70);
+    EXPECT_NEAR(judged(raw, salt).background.before.value, 70, 1e-9);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "output/season_table.h"
 
+#include "decimal_sign.h"
+
 #include "util/cp1252.h"
 #include "util/errors.h"
 
@@ -24,40 +26,42 @@ QStringList linesOf(const QString& path) {
     return cp1252::decode(bytes).split(u8("\r\n"), Qt::SkipEmptyParts);
 }
 
-struct Gauging {
-    PassageData data;
-    DischargeAnalysis a;
-    SaltSettings salt{1500.0, 0.4987, 2.5};
-};
-
-Gauging gauging(double q) {
-    Gauging g;
-    g.data.mark = ToDateTime(QDateTime(QDate(2026, 7, 14), QTime(10, 5, 30)));
-    g.a.baselineMean = 0.0852; // mS/cm
-    g.a.hasPeak = true;
-    g.a.peakHeight = 0.2;
-    g.a.areaMicro = 30079.64;
-    g.a.q = q;
-    g.a.qLow = q * 0.95;
-    g.a.qHigh = std::numeric_limits<double>::infinity(); // the upper baseline left no area
-    g.a.flags = {{FlagKind::WeakPeak, u8("pic faible : 8 fois le bruit de la base")},
-                 {FlagKind::Spikes, u8("pointes isolées : 1 (1re à 10:09:00)")}};
+// A gauging as the pipeline leaves it, in mS/cm, its numbers set by hand.
+GaugingResult gauging(double q, std::optional<double> toMicro = 1000) {
+    GaugingResult g;
+    g.series.clock = ClockKind::Dated;
+    g.series.Append(0, 0.0852, NoValue, 0);
+    g.series.Append(1, 0.3, NoValue, 0);
+    g.selection.mark = 0;
+    g.markWhen = ToDateTime(QDateTime(QDate(2026, 7, 14), QTime(10, 5, 30)));
+    g.background.before.value = 0.0852;
+    g.background.end.end = 1;
+    g.peak.index = 1;
+    g.peak.height = 0.2;
+    g.discharge.areaMicro = 30079.64;
+    g.discharge.q = q;
+    g.discharge.low = q * 0.95;
+    g.discharge.high = std::numeric_limits<double>::infinity(); // the area no surer than its noise
+    g.flags = {{FlagCode::WeakPeak, 8, 0, {}}, {FlagCode::Spikes, 0, 1, u8("10:09:00")}};
+    g.toMicro = toMicro;
+    g.salt = SaltSettings{1500.0, 0.4987, 2.5};
     g.salt.station = u8("Val Roseg; pont");
     g.salt.operatorName = u8("Hélène \"Lena\" M.");
     return g;
 }
 
 TEST(SeasonTable, OneLinePerGaugingInTheFilesDecimalSign) {
-    const Gauging g = gauging(99.7012);
+    DecimalSignScope pc{QLatin1Char('.')};
     EXPECT_EQ(
-        SeasonTableLine(g.data, g.a, g.salt, 1000, u8("a.txt"), false, FileDecimalSign::Comma),
+        SeasonTableLine(gauging(99.7012), u8("a.txt"), FileDecimalSign::Comma),
         u8("14.07.2026;10:05:30;\"Val Roseg; pont\";\"Hélène \"\"Lena\"\" "
            "M.\";a.txt;1500,000;0,4987;2,5;"
            "85,200;200,000;30079,6;99,7012;94,7161;;"
-           "pic faible : 8 fois le bruit de la base | pointes isolées : 1 (1re à 10:09:00)"));
+           "pic faible : 8.0 fois le bruit de la base | pointes isolées : 1 (1re à 10:09:00)"));
     // A file of times only has no date; a unit that is no conductivity gives no µS/cm figures.
-    const QString line = SeasonTableLine(g.data, g.a, g.salt, std::nullopt, u8("b.txt"), true,
-                                         FileDecimalSign::Point);
+    GaugingResult timesOnly = gauging(99.7012, std::nullopt);
+    timesOnly.series.clock = ClockKind::TimesOnly;
+    const QString line = SeasonTableLine(timesOnly, u8("b.txt"), FileDecimalSign::Point);
     EXPECT_TRUE(line.startsWith(u8(";10:05:30;"))) << line.toStdString();
     EXPECT_TRUE(line.contains(u8(";1500.000;0.4987;2.5;;;;99.7012;"))) << line.toStdString();
     EXPECT_EQ(SeasonTableFile(line), u8("b.txt"));
@@ -69,8 +73,7 @@ TEST(SeasonTable, ASheetWrittenAgainReplacesItsLine) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u8("jaugeages.csv"));
     const auto line = [](const char* file, double q) {
-        const Gauging g = gauging(q);
-        return SeasonTableLine(g.data, g.a, g.salt, 1000, u8(file), false, FileDecimalSign::Comma);
+        return SeasonTableLine(gauging(q), u8(file), FileDecimalSign::Comma);
     };
     UpdateSeasonTable(path, {line("a.txt", 1)});
     UpdateSeasonTable(path, {line("b.txt", 2), line("c.txt", 3)});
@@ -88,9 +91,7 @@ TEST(SeasonTable, AFileThatIsNoTableIsLeftAlone) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("mes comptes;2026\r\n");
     }
-    const Gauging g = gauging(1);
-    EXPECT_THROW(UpdateSeasonTable(path, {SeasonTableLine(g.data, g.a, g.salt, 1, u8("a.txt"),
-                                                          false, FileDecimalSign::Comma)}),
+    EXPECT_THROW(UpdateSeasonTable(path, {SeasonTableLine(gauging(1), u8("a.txt"), FileDecimalSign::Comma)}),
                  FileError);
     EXPECT_EQ(linesOf(path), QStringList{u8("mes comptes;2026")});
     // Nowhere to write: said.

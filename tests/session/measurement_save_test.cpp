@@ -148,7 +148,7 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
         rt.store.SampleCount = i;
         rt.store.Record(i).Value1 = i <= 5 ? 100 : 150;
         rt.store.Time(i).Set(TimeText(Now() + i * OneSecond));
-        rt.passage.Add(rt.store, rt.tracer, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
+        rt.passage.Add(rt.store, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
                        rt.store.Time(i - 1).Text(), Now() + 5 * OneSecond);
     }
     addLines(10);
@@ -213,7 +213,7 @@ TEST_F(SaverTest, TheSeasonTableHoldsOneLinePerPassage) {
             rt.store.SampleCount = i;
             rt.store.Record(i).Value1 = i <= 5 ? 100 : 150;
             rt.store.Time(i).Set(TimeText(Now() + i * OneSecond));
-            rt.passage.Add(rt.store, rt.tracer, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
+            rt.passage.Add(rt.store, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
                            rt.store.Time(i - 1).Text(), mark);
         }
         addLines(to - from + 1);

@@ -1,10 +1,12 @@
 #pragma once
 
-// Reading back a saved test: a measurement file this program wrote (either decimal sign), or
-// the ";" export of a multi-parameter meter's memory.
+// Reading back a recorded test: a measurement file this program wrote (either decimal sign),
+// the ";" export of a multi-parameter meter's memory, or a logger's own export (logger_csv.h).
+#include "gauging/series.h"
 #include "util/datetime.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -14,15 +16,17 @@
 namespace quovalis {
 
 struct LoadedReading {
-    QString clock;     // "hh:mm:ss"
-    DateTime when = 0; // with its date when the file holds one, else 0
+    QString clock;      // "hh:mm:ss": of the day, or from the start for elapsed times
+    DateTime when = 0;  // with its date when the file holds one (or a start was given), else 0
+    double seconds = 0; // from the first reading, for a file of elapsed times
     double value1 = 0;
-    double value2 = 0;
+    double value2 = NoValue; // a blank cell is no value
 };
 
 struct LoadedTest {
     enum class Kind { Measurement, Download };
     Kind kind = Kind::Measurement;
+    ClockKind clock = ClockKind::TimesOnly;
     QString instrument;
     QString measurementName; // the name the test was saved under (measurement files)
     QString name1;
@@ -52,16 +56,27 @@ std::vector<DownloadQuantity> DownloadQuantities(const QByteArray& bytes);
 // How a logger's export is read when its layout leaves a doubt.
 struct LoggerOptions {
     QString timeColumn;  // a name or a number from 1; empty: found
+    QString dateColumn;  // the date's own column, when the time's holds none; empty: found
     QString valueColumn; // likewise
     enum class DateOrder { Found, DayFirst, MonthFirst } dateOrder = DateOrder::Found;
+    std::optional<QDateTime> start; // the clock of the first reading, for elapsed times
 };
 
 // Reads a test: a measurement file, a meter's ";" download, or a logger's export
 // (logger_csv.h); for a download with several quantities, `quantity` names the mode read as
 // quantity 1 (the first when none is named).
-LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity = {}, const LoggerOptions& logger = {});
+LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity = {},
+                        const LoggerOptions& logger = {});
 
 // "µS/cm" as prefix "µ" and unit "S/cm"; a unit without a known prefix stays whole.
 std::pair<QString, QString> SplitPrefix(const QString& unit);
+
+// The lines a reader skipped, in short: the first `shown`, then how many more.
+QStringList ProblemSummary(const QStringList& problems, int shown);
+
+// The readings as the gauging reads them: times in seconds on the recording's own clock (a
+// measurement file's steps as its area took them, a step across midnight with its day back), a
+// temperature where quantity 2 is one.
+Series SeriesOf(const LoadedTest& t);
 
 } // namespace quovalis

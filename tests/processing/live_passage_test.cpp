@@ -1,5 +1,7 @@
 #include "decimal_sign.h"
-#include "processing/discharge.h"
+#include "gauging/texts.h"
+#include "gauging/units.h"
+#include "processing/live_passage.h"
 #include "processing/tracer_analysis.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +38,8 @@ class Gauging : public ::testing::Test {
         store.Record(n).Value1 = v;
         store.Time(n).Set(clock(Start + seconds));
         UpdateTracerAnalysis(store, tracer, v, 0, previous, view);
-        passage.Add(store, tracer, n, v, day + (Start + seconds) * OneSecond, previous, markTime,
-                    temperature ? temperature(seconds) : std::numeric_limits<double>::quiet_NaN());
+        passage.Add(store, n, v, day + (Start + seconds) * OneSecond, previous, markTime,
+                    temperature ? temperature(seconds) : NoValue);
         seconds += step;
     }
     void mark() {
@@ -54,21 +56,26 @@ class Gauging : public ::testing::Test {
         for (int t = step; t <= length; t += step)
             add(f(t));
     }
-    DischargeAnalysis analyse() {
-        return AnalysePassage(passage.Data(), salt,
-                              ToMicroSiemensPerCm(view.initialPrefix, view.unit1));
+    GaugingResult analyse() {
+        return AnalyseLive(passage, view.initialPrefix, view.unit1, salt, tracer.AreaFactor);
     }
-    static std::vector<FlagKind> kinds(const DischargeAnalysis& a) {
-        std::vector<FlagKind> k;
-        for (const QualityFlag& f : a.flags)
-            k.push_back(f.kind);
+    static std::vector<FlagCode> kinds(const GaugingResult& g) {
+        std::vector<FlagCode> k;
+        for (const Flag& f : g.flags)
+            k.push_back(f.code);
         return k;
+    }
+    void restart() {
+        store = SampleStore{};
+        tracer = TracerAnalysis{0, 0, 1.0};
+        passage.Clear();
+        seconds = 0;
     }
 
     DecimalSignScope sign{QLatin1Char(',')};
     SampleStore store;
     TracerAnalysis tracer{0, 0, 1.0};
-    Passage passage;
+    LivePassage passage;
     SaltSettings salt{1000.0, 0.5, 5};
     TracerView view{u8("1"), u8("µ"), u8("S/cm"), u8("1")};
     DateTime day = 46371; // 15.12.2026
@@ -92,10 +99,7 @@ TEST_F(Gauging, DischargeOfAKnownPassageInEveryUnitThePrefixGives) {
     for (const Case& c : {Case{"µ", "S/cm", 1}, Case{"m", "S/cm", 1e-3}, Case{"", "S/cm", 1e-6},
                           Case{"µ", "S/m", 100}}) {
         SCOPED_TRACE(c.prefix + std::string(c.unit));
-        store = SampleStore{};
-        tracer = TracerAnalysis{0, 0, 1.0};
-        passage.Clear();
-        seconds = 0;
+        restart();
         view.initialPrefix = u8(c.prefix);
         view.unit1 = u8(c.unit);
         const double s = c.scale;
@@ -103,16 +107,20 @@ TEST_F(Gauging, DischargeOfAKnownPassageInEveryUnitThePrefixGives) {
             120, [&](int) { return 100 * s; }, 1500, gaussian(100 * s, 200 * s, 400, 60));
         const double integral = 200 * 60 * std::sqrt(2 * Pi); // µS/cm·s
         const double expected = 1000 * 1000 / (0.5 * integral);
-        const DischargeAnalysis a = analyse();
-        ASSERT_TRUE(a.q) << a.noDischarge.toStdString();
-        EXPECT_NEAR(*a.q, expected, 0.005 * expected);
-        EXPECT_NEAR(a.areaMicro, integral, 0.005 * integral);
-        // A flat baseline leaves only the factor's uncertainty.
-        EXPECT_NEAR(*a.qLow, *a.q * 0.95, 1e-9 * *a.q);
-        EXPECT_NEAR(*a.qHigh, *a.q * 1.05, 1e-9 * *a.q);
-        EXPECT_TRUE(a.flags.empty()) << FlagLines(a).toStdString();
-        EXPECT_EQ(a.peakAfterMark, 400);
-        EXPECT_NEAR(a.peakHeight, 200 * s, 1e-9);
+        const GaugingResult g = analyse();
+        ASSERT_TRUE(g.discharge.q) << NoDischargeText(g.discharge.why).toStdString();
+        EXPECT_NEAR(*g.discharge.q, expected, 0.005 * expected);
+        EXPECT_NEAR(g.discharge.areaMicro, integral, 0.005 * integral);
+        // A smooth curve on a flat baseline: the range is the mass's and CF's alone.
+        EXPECT_LT(g.discharge.budget.Area(), 1e-3);
+        const double inputs = std::hypot(0.05, 0.01);
+        EXPECT_NEAR(*g.discharge.low, *g.discharge.q * (1 - inputs), 2e-3 * *g.discharge.q);
+        EXPECT_NEAR(*g.discharge.high, *g.discharge.q * (1 + inputs), 2e-3 * *g.discharge.q);
+        EXPECT_TRUE(g.flags.empty()) << FlagLines(g).toStdString();
+        EXPECT_EQ(g.background.end.by, EndBy::Returned);
+        EXPECT_FALSE(g.background.sloped);
+        EXPECT_EQ(g.peak.afterMark, 400);
+        EXPECT_NEAR(g.peak.height, 200 * s, 1e-9);
     }
 }
 
@@ -120,27 +128,27 @@ TEST_F(Gauging, TheRangeWidensWithTheNoiseOfTheBaseline) {
     double previousWidth = 0;
     for (double noise : {0.0, 0.3, 1.0, 3.0}) {
         SCOPED_TRACE(noise);
-        store = SampleStore{};
-        tracer = TracerAnalysis{0, 0, 1.0};
-        passage.Clear();
-        seconds = 0;
+        restart();
         std::mt19937 rng(7);
         std::normal_distribution<double> jitter(0, 1);
         run(
             100, [&](int) { return 100 + noise * jitter(rng); }, 1200, gaussian(100, 200, 400, 60));
-        const DischargeAnalysis a = analyse();
-        ASSERT_TRUE(a.q);
-        EXPECT_NEAR(a.baselineSd, noise, 0.25 * noise + 1e-12);
-        EXPECT_LT(*a.qLow, *a.q);
-        EXPECT_GT(*a.qHigh, *a.q);
-        const double width = *a.qHigh - *a.qLow;
+        const GaugingResult g = analyse();
+        ASSERT_TRUE(g.discharge.q);
+        EXPECT_NEAR(g.background.before.noise, noise, 0.25 * noise + 1e-6);
+        EXPECT_LT(*g.discharge.low, *g.discharge.q);
+        EXPECT_GT(*g.discharge.high, *g.discharge.q);
+        const double width = *g.discharge.high - *g.discharge.low;
         EXPECT_GT(width, previousWidth);
         previousWidth = width;
-        // The baseline one standard deviation higher takes sd x T off the area.
-        const double T = a.tracedSeconds; // to the end of the passage, found where it is back
-        EXPECT_LT(T, passage.Data().tracedSeconds);
-        const double high = 1e6 / (0.5 * (a.areaMicro - a.baselineSd * T));
-        EXPECT_NEAR(*a.qHigh, *a.q * (1 + std::hypot(high / *a.q - 1, 0.05)), 1e-6 * *a.q);
+        // The background's noise over the passage's time, against the area: its part of Q's
+        // uncertainty; summed to the end of the passage, found where the curve is back.
+        const double T = g.area.seconds;
+        EXPECT_LT(g.End(), passage.Readings().Size() - 1);
+        if (noise > 0)
+            EXPECT_NEAR(g.discharge.budget.noise, noise * T / g.area.value, 0.25 * g.discharge.budget.noise);
+        else
+            EXPECT_LT(g.discharge.budget.noise, 1e-3);
     }
 }
 
@@ -152,38 +160,42 @@ TEST_F(Gauging, EachFlagOnACurveThatShowsIt) {
         std::function<double(int)> before;
         int length;
         std::function<double(double)> curve;
-        FlagKind kind;
-        const char* text; // the start of the flag's line
+        std::vector<FlagCode> kinds;
+        const char* text; // the start of the first flag's line
     };
     const auto flat = [](int) { return 100.0; };
     const auto clean = gaussian(100, 200, 400, 60);
     std::mt19937 rng(3);
     std::normal_distribution<double> jitter(0, 1);
     const std::vector<Case> cases{
-        {"drift", 1, 100, [](int i) { return 100 + 0.02 * i; }, 1200, clean,
-         FlagKind::BaselineDrift, "dérive de la base : "},
+        // A drifting baseline and no level after the passage yet to say where it led.
+        {"drift", 1, 100, [](int i) { return 100 + 0.02 * i; }, 500, clean,
+         {FlagCode::BaselineDrift, FlagCode::NoReturn}, "dérive de la base : "},
         {"weak", 1, 100, [&](int) { return 100 + 2 * jitter(rng); }, 1200,
-         gaussian(100, 12, 400, 60), FlagKind::WeakPeak, "pic faible : "},
-        {"no return", 1, 100, flat, 500, clean, FlagKind::NoReturn,
+         gaussian(100, 12, 400, 60), {FlagCode::WeakPeak}, "pic faible : "},
+        {"no return", 1, 100, flat, 500, clean, {FlagCode::NoReturn},
          "pas de retour à la base : encore "},
         {"spike", 1, 100, flat, 1200, [&](double t) { return clean(t) + (t == 500 ? 60 : 0); },
-         FlagKind::Spikes, "pointes isolées : 1 (1re à 10:09:59)"},
-        {"few readings", 10, 100, flat, 1200, gaussian(100, 200, 150, 40), FlagKind::FewReadings,
+         {FlagCode::Spikes}, "pointes isolées : 1 (1re à 10:09:59)"},
+        {"few readings", 10, 100, flat, 1200, gaussian(100, 200, 150, 40), {FlagCode::FewReadings},
          "trop peu de mesures : "},
-        {"short baseline", 1, 6, flat, 1200, clean, FlagKind::ShortBaseline,
+        {"short baseline", 1, 6, flat, 1200, clean, {FlagCode::ShortBaseline},
          "base courte : 6 mesures"},
+        // The stream rising 10 µS/cm while the salt passes, read to a tenth.
+        {"a new level", 1, 100, flat, 1800,
+         [&](double t) {
+             return std::round(10 * (clean(t) + 10 * std::clamp((t - 200) / 500, 0.0, 1.0))) / 10;
+         },
+         {FlagCode::BaseMoved}, "la base a bougé pendant le passage : +"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store = SampleStore{};
-        tracer = TracerAnalysis{0, 0, 1.0};
-        passage.Clear();
-        seconds = 0;
+        restart();
         step = c.step;
         run(c.baseline, c.before, c.length, c.curve);
-        const DischargeAnalysis a = analyse();
-        ASSERT_EQ(kinds(a), std::vector<FlagKind>{c.kind}) << FlagLines(a).toStdString();
-        EXPECT_TRUE(a.flags[0].text.startsWith(u8(c.text))) << a.flags[0].text.toStdString();
+        const GaugingResult g = analyse();
+        ASSERT_EQ(kinds(g), c.kinds) << FlagLines(g).toStdString();
+        EXPECT_TRUE(FlagText(g.flags[0], g).startsWith(u8(c.text))) << FlagText(g.flags[0], g).toStdString();
     }
 }
 
@@ -192,46 +204,44 @@ TEST_F(Gauging, EachFlagOnACurveThatShowsIt) {
 TEST_F(Gauging, AProbeLiftedOutBeforeStopDoesNotSpoilTheDischarge) {
     const auto slug = gaussian(100, 200, 400, 60);
     run(100, [](int) { return 100.0; }, 1200, slug);
-    const DischargeAnalysis back = analyse();
-    ASSERT_TRUE(back.q);
+    const GaugingResult back = analyse();
+    ASSERT_TRUE(back.discharge.q);
     for (int i = 0; i < 60; ++i) add(0.1);
-    const DischargeAnalysis lifted = analyse();
-    ASSERT_TRUE(lifted.q);
-    EXPECT_DOUBLE_EQ(*lifted.q, *back.q);
+    const GaugingResult lifted = analyse();
+    ASSERT_TRUE(lifted.discharge.q);
+    EXPECT_DOUBLE_EQ(*lifted.discharge.q, *back.discharge.q);
     EXPECT_TRUE(lifted.flags.empty()) << FlagLines(lifted).toStdString();
 
-    store = SampleStore{};
-    tracer = TracerAnalysis{0, 0, 1.0};
-    passage.Clear();
-    seconds = 0;
+    restart();
     run(100, [](int) { return 100.0; }, 480, slug); // 80 s past the peak: 41 % of it left
     for (int i = 0; i < 30; ++i) add(0.1);
-    const DischargeAnalysis tail = analyse();
-    EXPECT_EQ(kinds(tail), (std::vector<FlagKind>{FlagKind::NoReturn, FlagKind::ProbeOut})) << FlagLines(tail).toStdString();
-    EXPECT_TRUE(tail.flags.back().text.startsWith(u8("sonde hors de l'eau ? la courbe tombe sous la base à ")));
-    // The area to the last reading in the water, none of those out of it.
-    EXPECT_NEAR(tail.area, passage.Data().area + 30 * (100 - 0.1), 1e-6);
+    const GaugingResult tail = analyse();
+    EXPECT_EQ(kinds(tail), (std::vector<FlagCode>{FlagCode::NoReturn, FlagCode::ProbeOut})) << FlagLines(tail).toStdString();
+    EXPECT_TRUE(FlagText(tail.flags.back(), tail).startsWith(u8("sonde hors de l'eau ? la courbe tombe sous la base à ")));
+    // The area to the last reading in the water, none of those out of it: the label's, less
+    // what the readings out of the water took off it.
+    EXPECT_NEAR(tail.area.value, static_cast<double>(tracer.Area) + 30 * (100 - 0.1), 1e-6);
 }
 
 TEST_F(Gauging, NoReturnHoldsUntilTheCurveIsBackAndGivesTheShareLeft) {
     run(
         100, [](int) { return 100.0; }, 460, gaussian(100, 200, 400, 60));
-    DischargeAnalysis a = analyse();
-    ASSERT_EQ(kinds(a), std::vector<FlagKind>{FlagKind::NoReturn});
+    GaugingResult g = analyse();
+    ASSERT_EQ(kinds(g), std::vector<FlagCode>{FlagCode::NoReturn});
     // The last ten readings, 51 to 60 s past the peak, stand at 65.2 % of its height on average.
-    EXPECT_EQ(a.flags[0].text, u8("pas de retour à la base : encore 65 % du pic"));
-    EXPECT_NEAR(a.returnPercent, 34.8, 0.05);
+    EXPECT_EQ(FlagText(g.flags[0], g), u8("pas de retour à la base : encore 65 % du pic"));
+    EXPECT_NEAR(g.peak.returnPercent, 34.8, 0.05);
     const auto tail = gaussian(100, 200, 400, 60);
     int t = 460;
-    for (; t < 1200 && !kinds(a).empty(); ++t) {
+    for (; t < 1200 && !kinds(g).empty(); ++t) {
         add(tail(t + 1));
-        a = analyse();
+        g = analyse();
     }
     // Back within 5 % of the peak on the mean of the last ten: near 2.45 spreads after it.
     EXPECT_NEAR(t - 400, 2.45 * 60, 10);
-    EXPECT_GE(a.returnPercent, 95);
-    ASSERT_TRUE(a.readingsToReturn);
-    EXPECT_NEAR(*a.readingsToReturn, 400 + 2.45 * 60, 10);
+    EXPECT_GE(g.peak.returnPercent, 95);
+    ASSERT_TRUE(g.peak.readingsToReturn);
+    EXPECT_NEAR(*g.peak.readingsToReturn, 400 + 2.45 * 60, 10);
 }
 
 TEST_F(Gauging, NoDischargeAndWhy) {
@@ -246,22 +256,20 @@ TEST_F(Gauging, NoDischargeAndWhy) {
 // Values beyond what a sum can hold give no discharge rather than a discharge of zero.
 TEST_F(Gauging, AnAreaBeyondTheNumbersGivesNoDischarge) {
     run(
-        50, [](int) { return 100.0; }, 100, [](double t) { return t > 50 ? 1e308 : 100.0; });
-    const DischargeAnalysis a = analyse();
-    EXPECT_FALSE(a.q);
-    EXPECT_EQ(DischargeLine(a), u8("Q = ---   (aire non finie (valeurs hors d'échelle))"));
+        50, [](double) { return 100.0; }, 100, [](double t) { return t > 50 ? 1e308 : 100.0; });
+    const GaugingResult g = analyse();
+    EXPECT_FALSE(g.discharge.q);
+    EXPECT_EQ(DischargeLine(g), u8("Q = ---   (aire non finie (valeurs hors d'échelle))"));
 }
 
 // A clock that jumps, or a meter that stops, inside the passage: flagged with its length and
-// the time it ends, whatever the rest of the curve; the usual meter's pauses are not.
+// the time it ends, whatever the rest of the curve; a pause of a few of the meter's steps is
+// not a hole.
 TEST_F(Gauging, AHoleInThePassageIsFlagged) {
     const auto curve = gaussian(100, 200, 400, 60);
-    for (const auto& [hole, flagged] : {std::pair{7200, true}, std::pair{49, true}, std::pair{20, false}}) {
+    for (const auto& [hole, flagged] : {std::pair{7200, true}, std::pair{49, true}, std::pair{4, false}}) {
         SCOPED_TRACE(hole);
-        store = SampleStore{};
-        tracer = TracerAnalysis{0, 0, 1.0};
-        passage.Clear();
-        seconds = 0;
+        restart();
         for (int i = 0; i < 100; ++i) add(100);
         mark();
         int at = 0;
@@ -272,39 +280,40 @@ TEST_F(Gauging, AHoleInThePassageIsFlagged) {
             }
             add(curve(t));
         }
-        const DischargeAnalysis a = analyse();
-        const std::vector<FlagKind> k = kinds(a);
-        const bool gap = std::find(k.begin(), k.end(), FlagKind::Gap) != k.end();
-        EXPECT_EQ(gap, flagged) << FlagLines(a).toStdString();
+        const GaugingResult g = analyse();
+        const std::vector<FlagCode> k = kinds(g);
+        const bool gap = std::find(k.begin(), k.end(), FlagCode::Gap) != k.end();
+        EXPECT_EQ(gap, flagged) << FlagLines(g).toStdString();
         if (flagged) {
-            EXPECT_TRUE(FlagLines(a).contains(QStringLiteral("trou de %1 s dans les mesures à ").arg(hole + 1) + clock(at)))
-                << FlagLines(a).toStdString();
+            EXPECT_TRUE(FlagLines(g).contains(QStringLiteral("trou de %1 s dans les mesures à ").arg(hole + 1) + clock(at)))
+                << FlagLines(g).toStdString();
         }
     }
 }
 
-TEST_F(Gauging, TheLineShowsThreeFiguresAndAnOpenRangeWhenTheUpperBaselineLeavesNoArea) {
+TEST_F(Gauging, TheLineShowsThreeFiguresAndAnOpenRangeWhenTheAreaIsNoSurerThanItsNoise) {
     run(
         100, [](int i) { return 100.0 + (i % 2 ? 5 : -5); }, 1200, gaussian(100, 3, 400, 60));
-    DischargeAnalysis a = analyse();
-    ASSERT_TRUE(a.q);
-    EXPECT_TRUE(std::isinf(*a.qHigh));
+    GaugingResult g = analyse();
+    ASSERT_TRUE(g.discharge.q);
+    EXPECT_TRUE(std::isinf(*g.discharge.high));
     salt.cfUncertaintyPercent = 150; // the lower end stops at zero
-    EXPECT_EQ(analyse().qLow, 0.0);
+    EXPECT_EQ(analyse().discharge.low, 0.0);
     salt.cfUncertaintyPercent = 5;
-    a = analyse();
-    EXPECT_TRUE(DischargeLine(a).endsWith(u8(" à ?)"))) << DischargeLine(a).toStdString();
+    g = analyse();
+    EXPECT_TRUE(DischargeLine(g).endsWith(u8(" à ?)"))) << DischargeLine(g).toStdString();
 
-    a.q = 12.3456;
-    a.qLow = 11.02;
-    a.qHigh = 13.7;
-    EXPECT_EQ(DischargeLine(a), u8("Q = 12,3 L/s   (11,0 à 13,7)"));
-    a.q = 0.4567;
-    a.qLow = 0.41;
-    a.qHigh = 0.5;
-    EXPECT_EQ(DischargeLine(a), u8("Q = 0,457 L/s   (0,410 à 0,500)"));
-    a.areaFactor = 1.02; // in the area Q is drawn from: said
-    EXPECT_EQ(DischargeLine(a), u8("Q = 0,457 L/s   (0,410 à 0,500)   aire x1,02"));
+    g.areaFactor = 1;
+    g.discharge.q = 12.3456;
+    g.discharge.low = 11.02;
+    g.discharge.high = 13.7;
+    EXPECT_EQ(DischargeLine(g), u8("Q = 12,3 L/s   (11,0 à 13,7)"));
+    g.discharge.q = 0.4567;
+    g.discharge.low = 0.41;
+    g.discharge.high = 0.5;
+    EXPECT_EQ(DischargeLine(g), u8("Q = 0,457 L/s   (0,410 à 0,500)"));
+    g.areaFactor = 1.02; // in the area Q is drawn from: said
+    EXPECT_EQ(DischargeLine(g), u8("Q = 0,457 L/s   (0,410 à 0,500)   aire x1,02"));
 }
 
 TEST(DischargeUnits, ConductivityUnitsOnly) {
@@ -334,9 +343,9 @@ TEST_F(Gauging, ARawCurveReferredTo25DegreesGivesTheDischargeOfItsTwin) {
     const auto at25 = gaussian(100, 200, 400, 60);
     run(
         120, [&](int) { return 100.0; }, 1500, at25);
-    const DischargeAnalysis twin = analyse();
-    ASSERT_TRUE(twin.q);
-    EXPECT_FALSE(twin.temperatureMean); // no temperature, nothing said of it
+    const GaugingResult twin = analyse();
+    ASSERT_TRUE(twin.discharge.q);
+    EXPECT_FALSE(twin.temperature); // no temperature, nothing said of it
     EXPECT_FALSE(twin.compensated);
 
     const auto water = [](int s) {
@@ -346,34 +355,31 @@ TEST_F(Gauging, ARawCurveReferredTo25DegreesGivesTheDischargeOfItsTwin) {
     const auto raw = [&](double v, int s) { return v * (1 + c / 100 * (water(s) - 25)); };
     for (const bool referred : {true, false}) {
         SCOPED_TRACE(referred ? "referred" : "taken as it is");
-        store = SampleStore{};
-        tracer = TracerAnalysis{0, 0, 1.0};
-        passage.Clear();
-        seconds = 0;
+        restart();
         temperature = water;
         salt.rawConductivity = referred;
         salt.temperatureCoefficient = c;
         run(
             120, [&](int i) { return raw(100, i * step); }, 1500,
             [&](double t) { return raw(at25(t), 119 + static_cast<int>(t)); });
-        const DischargeAnalysis a = analyse();
-        ASSERT_TRUE(a.q);
-        EXPECT_EQ(a.compensated, referred);
-        ASSERT_TRUE(a.temperatureMean);
+        const GaugingResult g = analyse();
+        ASSERT_TRUE(g.discharge.q);
+        EXPECT_EQ(g.compensated, referred);
+        ASSERT_TRUE(g.temperature);
         // Over the passage, to its end.
-        const int end = static_cast<int>(std::lround((a.passageEnd - day) / OneSecond)) - Start;
-        EXPECT_NEAR(*a.temperatureLow, water(120), 0.01);
-        EXPECT_NEAR(*a.temperatureHigh, water(end), 0.01);
-        EXPECT_GT(*a.temperatureMean, *a.temperatureLow);
-        EXPECT_LT(*a.temperatureMean, *a.temperatureHigh);
+        const int end = static_cast<int>(std::lround(g.series.t[static_cast<std::size_t>(g.End())])) + 0;
+        EXPECT_NEAR(g.temperature->low, water(120), 0.01);
+        EXPECT_NEAR(g.temperature->high, water(end), 0.01);
+        EXPECT_GT(g.temperature->mean, g.temperature->low);
+        EXPECT_LT(g.temperature->mean, g.temperature->high);
         if (referred) {
-            EXPECT_NEAR(*a.q, *twin.q, 1e-6 * *twin.q);
-            EXPECT_NEAR(a.baselineMean, 100, 1e-9);
-            EXPECT_NEAR(*a.qLow, *twin.qLow, 1e-6 * *twin.qLow);
+            EXPECT_NEAR(*g.discharge.q, *twin.discharge.q, 1e-6 * *twin.discharge.q);
+            EXPECT_NEAR(g.background.before.value, 100, 1e-9);
+            EXPECT_NEAR(*g.discharge.low, *twin.discharge.low, 1e-6 * *twin.discharge.low);
         } else {
             // Taken as it is, the colder curve is lower and the warming water lifts it off
             // its baseline: Q is far off.
-            EXPECT_GT(std::abs(*a.q / *twin.q - 1), 0.05);
+            EXPECT_GT(std::abs(*g.discharge.q / *twin.discharge.q - 1), 0.05);
         }
     }
 }

@@ -1,12 +1,15 @@
-#include "output/test_file_reader.h"
+#include "io/test_file_reader.h"
 
-#include "output/logger_csv.h"
-#include "processing/discharge.h"
+#include "gauging/units.h"
+#include "io/logger_csv.h"
+#include "processing/tracer_analysis.h"
 #include "util/cp1252.h"
 #include "util/numparse.h"
 
 #include <QDateTime>
 #include <QTime>
+
+#include <cmath>
 
 namespace quovalis {
 namespace {
@@ -106,7 +109,7 @@ void readMeasurementFile(const Lines& l, LoadedTest& t) {
         }
         if (!f[3].isEmpty() && t.markIndex < 0 && !t.readings.empty())
             t.markIndex = static_cast<int>(t.readings.size()) - 1;
-        t.readings.push_back({f[2], 0, *v1, ParseDecimal(f[5]).value_or(0)});
+        t.readings.push_back({f[2], 0, 0, *v1, ParseDecimal(f[5]).value_or(NoValue)});
     });
 }
 
@@ -146,6 +149,7 @@ QString field(const QStringList& f, int i) {
 void readDownload(const Lines& l, const DownloadColumns& c, const QString& quantity,
                   LoadedTest& t) {
     t.kind = LoadedTest::Kind::Download;
+    t.clock = ClockKind::Dated;
     QString mode = quantity;
     QString firstUnit, lineUnit;
     forEachDataLine(l, t, [&](int number, const QString& line) {
@@ -198,8 +202,8 @@ void readDownload(const Lines& l, const DownloadColumns& c, const QString& quant
                                                (unit == firstUnit ? QString()
                                                                   : QStringLiteral(", convertie en ") + firstUnit));
         lineUnit = unit;
-        t.readings.push_back({when.time().toString(QStringLiteral("HH:mm:ss")), ToDateTime(when),
-                              value, ParseDecimal(field(f, c.value2)).value_or(0)});
+        t.readings.push_back({when.time().toString(QStringLiteral("HH:mm:ss")), ToDateTime(when), 0,
+                              value, ParseDecimal(field(f, c.value2)).value_or(NoValue)});
     });
 }
 
@@ -272,6 +276,45 @@ LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity, const 
         t.error = notATestFile(l.lines[0]);
     if (t.error.isEmpty() && t.readings.empty()) t.error = QStringLiteral("aucune mesure lisible");
     return t;
+}
+
+QStringList ProblemSummary(const QStringList& problems, int shown) {
+    QStringList out = problems.mid(0, shown);
+    if (problems.size() > shown)
+        out << QStringLiteral("... et ") + QString::number(problems.size() - shown) +
+                   QStringLiteral(" autres lignes ignor\u00E9es");
+    return out;
+}
+
+Series SeriesOf(const LoadedTest& t) {
+    Series s;
+    s.clock = t.clock;
+    s.prefix = t.prefix;
+    s.unit = t.unit1;
+    const bool temperature = IsTemperatureUnit(t.unit2);
+    const auto& r = t.readings;
+    const int firstClock = r.empty() ? 0 : QTime::fromString(r.front().clock, QStringLiteral("HH:mm:ss")).msecsSinceStartOfDay() / 1000;
+    double seconds = 0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        DateTime when = r[i].when;
+        switch (t.clock) {
+        case ClockKind::Dated:
+            // Milliseconds kept, a clock going back kept as it is: the stretches split there.
+            seconds = std::round((r[i].when - r.front().when) * kSecondsPerDay * 1000) / 1000;
+            break;
+        case ClockKind::TimesOnly:
+            // As the live area stepped it; the time of day stands in for a date, counted on.
+            if (i > 0) seconds += StepSeconds(r[i - 1].clock, r[i].clock);
+            when = 1 + (firstClock + seconds) / kSecondsPerDay;
+            break;
+        case ClockKind::Elapsed:
+            seconds = r[i].seconds;
+            break;
+        }
+        s.Append(seconds, r[i].value1, temperature ? r[i].value2 : NoValue, when);
+    }
+    if (!temperature) s.temperature.clear();
+    return s;
 }
 
 } // namespace quovalis

@@ -1,5 +1,5 @@
-#include "output/test_file_reader.h"
-#include "processing/discharge.h"
+#include "io/test_file_reader.h"
+#include "gauging/units.h"
 #include "util/datetime.h"
 
 #include <QDateTime>
@@ -52,11 +52,11 @@ TEST(LoggerCsv, EveryLayoutReadsToTheSameReadings) {
         {"columns named by the options",
          "a,b (uS/cm),c\n22.07.2016 19:04:19,2.3,7\n22.07.2016 19:04:20,2.4,7\n22.07.2016 "
          "19:04:21,2.5,7\n",
-         {u8("a"), u8("2"), LoggerOptions::DateOrder::Found}},
+         {u8("a"), {}, u8("2"), LoggerOptions::DateOrder::Found, {}}},
         {"an order only the option tells",
          "Date Time,Cond uS/cm\n07/06/16 19:04:19,2.3\n07/06/16 19:04:20,2.4\n07/06/16 "
          "19:04:21,2.5\n",
-         {{}, {}, LoggerOptions::DateOrder::MonthFirst}},
+         {{}, {}, {}, LoggerOptions::DateOrder::MonthFirst, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,7 +97,7 @@ TEST(LoggerCsv, WhatCannotBeReadIsSaid) {
         EXPECT_EQ(ReadTestFile(c.bytes).error, u8(c.error));
     const LoadedTest t =
         ReadTestFile("a,b\n22.07.2016 19:04:19,1\n22.07.2016 19:04:20,2\n22.07.2016 19:04:21,3\n",
-                     {}, {u8("a"), u8("z"), LoggerOptions::DateOrder::Found});
+                     {}, {u8("a"), {}, u8("z"), LoggerOptions::DateOrder::Found, {}});
     EXPECT_EQ(t.error, u8("colonne « z » introuvable"));
 }
 

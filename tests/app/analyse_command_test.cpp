@@ -1,8 +1,9 @@
 #include "app/analyse_command.h"
 #include "decimal_sign.h"
 #include "fixture_path.h"
-#include "output/test_file_reader.h"
-#include "processing/reanalysis.h"
+#include "gauging/gauging.h"
+#include "gauging/texts.h"
+#include "io/test_file_reader.h"
 #include "util/cp1252.h"
 #include "util/file_names.h"
 
@@ -93,7 +94,7 @@ class AnalyseCommand : public ::testing::Test {
 // picks each is found, with its baseline before the rise and its end before the probe leaves
 // the water, within 3 % of the hand analysis; with the hand's picks, the same figures.
 TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
-    const QString path = TestDataPath("processing/data/wtw-multi3620-salt-slugs.csv");
+    const QString path = TestDataPath("gauging/data/wtw-multi3620-salt-slugs.csv");
     const LoadedTest test = ReadTestFile(ReadBytes(path));
     const HandPicks hand[] = {
         {"10.05.2093 17:00:46", "10.05.2093 17:02:25", "10.05.2093 17:06:38"},
@@ -112,10 +113,11 @@ TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
         EXPECT_EQ(f[u8("passage")], QStringList{u8("%1 sur 3 trouvé(s)").arg(k + 1)});
         EXPECT_EQ(f[u8("fin par")], QStringList{u8("retour à la base")});
         EXPECT_LT(f[u8("fin")].value(0), u8(out_of_water[k]));
-        // The baseline: flat readings only, none of the rise.
-        EXPECT_NEAR(f[u8("base moyenne [µS/cm]")].value(0).toDouble(), e.baseline, 1e-4);
+        // The baseline: flat readings only, none of the rise (the meter reads to 0.1 µS/cm).
+        EXPECT_NEAR(f[u8("base moyenne [µS/cm]")].value(0).toDouble(), e.baseline, 0.01);
         EXPECT_LT(f[u8("base écart-type [µS/cm]")].value(0).toDouble(), 0.05);
-        EXPECT_NEAR(f[u8("hauteur du pic [µS/cm]")].value(0).toDouble(), e.peak - e.baseline, 1e-4);
+        EXPECT_NEAR(f[u8("hauteur du pic [µS/cm]")].value(0).toDouble(), e.peak - e.baseline, 0.01);
+        EXPECT_EQ(f[u8("fond sous la vague")], QStringList{u8("plat, à la base avant")});
         const double q = 100 * 1000 / (0.48 * e.area);
         EXPECT_NEAR(f[u8("Q [L/s]")].value(0).toDouble(), q, 0.03 * q);
         EXPECT_EQ(f[u8("alerte")], QStringList{u8("aucune")});
@@ -157,7 +159,7 @@ TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
 
 #ifndef _WIN32 // FIFOs, devices, links and names that are not UTF-8
 TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
-    const QString clean = TestDataPath("output/data/wtw_download_slug.csv");
+    const QString clean = TestDataPath("io/data/wtw_download_slug.csv");
     QTemporaryDir dir;
     QString out, err;
     // The baseline window and the mark as given; the sheet also written.
@@ -264,7 +266,7 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
 // long) says so and the others are still analysed.
 TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     QTemporaryDir dir;
-    for (const char* name : {"processing/data/wtw-multi3620-salt-slugs.csv", "output/data/wtw_download_slug.csv"})
+    for (const char* name : {"gauging/data/wtw-multi3620-salt-slugs.csv", "io/data/wtw_download_slug.csv"})
         ASSERT_TRUE(QFile::copy(TestDataPath(name), dir.filePath(QFileInfo(u8(name)).fileName())));
     QFile old(dir.filePath(u8("ancien_bilan.txt")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -300,14 +302,14 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     EXPECT_EQ(QString::fromLatin1(ReadBytes(QDir(sheets).filePath(u8("jaugeages.csv"))))
                   .count(u8("\r\n")),
               5);
-    const QString blip = TestDataPath("output/data/wtw_download_sharp.csv");
+    const QString blip = TestDataPath("io/data/wtw_download_sharp.csv");
     EXPECT_EQ(runCommand({blip}, out, err), 1);
     EXPECT_TRUE(err.contains(u8(" : aucun passage de sel trouvé dans la courbe : choisir le traçage")))
         << err.toStdString();
 
     // Two folders holding a file of the same name: the second sheet would replace the first.
     QTemporaryDir other;
-    ASSERT_TRUE(QFile::copy(TestDataPath("output/data/wtw_download_slug.csv"), other.filePath(u8("wtw_download_slug.csv"))));
+    ASSERT_TRUE(QFile::copy(TestDataPath("io/data/wtw_download_slug.csv"), other.filePath(u8("wtw_download_slug.csv"))));
     out.clear();
     err.clear();
     EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), other.filePath(u8("wtw_download_slug.csv")),
@@ -319,7 +321,7 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
 
     // A sheet never replaces a file that is not a sheet; it does replace an older sheet.
     const QString measurement = other.filePath(u8("autre.csv"));
-    ASSERT_TRUE(QFile::copy(TestDataPath("output/data/wtw_download_sharp.csv"), measurement));
+    ASSERT_TRUE(QFile::copy(TestDataPath("io/data/wtw_download_sharp.csv"), measurement));
     const QByteArray before = ReadBytes(measurement);
     out.clear();
     err.clear();
@@ -346,47 +348,56 @@ TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
     LoadedTest t;
     for (int i = 0; i < 20; ++i) {
         const int clock = (86400 - 10 + i) % 86400;
-        t.readings.push_back(
-            {QTime(0, 0).addSecs(clock).toString(u8("HH:mm:ss")), 0, i < 8 ? 100.0 : 150.0, 0});
+        t.readings.push_back({QTime(0, 0).addSecs(clock).toString(u8("HH:mm:ss")), 0, 0, i < 8 ? 100.0 : 150.0});
     }
     t.markIndex = 7;
-    Reanalysis r = BuildPassage(t, {}, 1.0);
-    ASSERT_TRUE(r.error.isEmpty());
-    EXPECT_EQ(r.markIndex, 7);
-    EXPECT_EQ(r.data.baselineMean, 100);
-    EXPECT_EQ(r.data.area, 12 * 50);
-    EXPECT_EQ(r.data.tracedSeconds, 12);
+    t.prefix = u8("µ");
+    t.unit1 = u8("S/cm");
+    const SaltSettings salt{1000.0, 0.5, 5};
+    const Recording across(SeriesOf(t), salt);
+    Selection s = across.Select({}, t.markIndex);
+    ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+    EXPECT_EQ(s.mark, 7);
+    EXPECT_EQ(s.markBy, Chosen::FromFile);
+    GaugingResult g = across.Judge(s, 1.0);
+    EXPECT_EQ(g.background.before.value, 100);
+    EXPECT_EQ(g.area.value, 12 * 50);
+    EXPECT_EQ(g.area.seconds, 12);
 
     Picks picks;
     picks.baseline = std::pair<TimePick, TimePick>{86400 - 10, 86400 - 6};
     picks.mark = ClockSeconds(u8("00:00:02"));
-    r = BuildPassage(t, picks, 1.0);
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    EXPECT_EQ(r.baselineFirst, 0);
-    EXPECT_EQ(r.baselineLast, 4);
-    EXPECT_EQ(r.markIndex, 12);
-    EXPECT_EQ(r.data.area, 7 * 50);
-    EXPECT_FALSE(r.found);
-    EXPECT_EQ(ClockWindow(u8("23:59:50-00:00:05")), (std::pair{86390, 5}));
+    s = across.Select(picks, t.markIndex);
+    ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+    EXPECT_EQ(s.baselineFirst, 0);
+    EXPECT_EQ(s.mark, 12);
+    EXPECT_EQ(s.markBy, Chosen::Picked);
+    g = across.Judge(s, 1.0);
+    EXPECT_EQ(s.baselineLast, 4);
+    EXPECT_EQ(g.background.before.Count(), 5);
+    EXPECT_EQ(g.background.before.value, 100);
+    EXPECT_EQ(g.area.value, 7 * 50);
+    EXPECT_EQ(ParseTimeWindow(u8("23:59:50-00:00:05")),
+              (std::pair{TimePick(86390), TimePick(5)}));
 
-    // A download's session ending at the mark leaves no passage (found by the fuzzer).
+    // A download's stretch ending at the mark leaves no passage (found by the fuzzer).
     LoadedTest d;
     d.kind = LoadedTest::Kind::Download;
+    d.clock = ClockKind::Dated;
     const DateTime day = ToDateTime(QDateTime(QDate(2093, 5, 10), QTime(12, 0, 0)));
     for (int i = 0; i < 25; ++i) {
-        const int s = i < 20 ? i : i + 120;
-        d.readings.push_back(
-            {QTime(12, 0).addSecs(s).toString(u8("HH:mm:ss")), day + s * OneSecond, 100.0 + i, 0});
+        const int sec = i < 20 ? i : i + 120;
+        d.readings.push_back({QTime(12, 0).addSecs(sec).toString(u8("HH:mm:ss")), day + sec * OneSecond, 0, 100.0 + i});
     }
+    const Recording holed(SeriesOf(d), salt);
     Picks mark;
     mark.mark = ClockSeconds(u8("12:00:19"));
-    r = BuildPassage(d, mark, 1.0);
-    EXPECT_EQ(r.error, u8("aucune mesure après le traçage dans la même séance"));
+    EXPECT_EQ(holed.Select(mark).error, u8("aucune mesure après le traçage dans la même séance"));
     mark.mark = ClockSeconds(u8("12:00:15"));
-    r = BuildPassage(d, mark, 1.0);
-    ASSERT_TRUE(r.error.isEmpty());
-    EXPECT_EQ(r.endIndex, 19); // the passage stops at the gap
-    EXPECT_FALSE(ClockWindow(u8("23:59:50")));
+    s = holed.Select(mark);
+    ASSERT_TRUE(s.error.isEmpty());
+    EXPECT_EQ(holed.Judge(s, 1.0).End(), 19); // the passage stops at the hole
+    EXPECT_FALSE(ParseTimeWindow(u8("23:59:50")));
 }
 
 // Curves of known area, made here: a Gaussian slug and an advection-dispersion one with its
@@ -406,6 +417,7 @@ struct Synthetic {
 LoadedTest syntheticDownload(const Synthetic& c) {
     LoadedTest t;
     t.kind = LoadedTest::Kind::Download;
+    t.clock = ClockKind::Dated;
     t.prefix = u8("µ");
     t.unit1 = u8("S/cm");
     const DateTime day = ToDateTime(QDateTime(QDate(2026, 7, 1), QTime(9, 0, 0)));
@@ -421,7 +433,7 @@ LoadedTest syntheticDownload(const Synthetic& c) {
         double v = 50.0 + c.above(i) + c.noise * gauss;
         if (c.outAt > 0 && i >= c.outAt) v = 0.1;
         if (c.resolution > 0) v = std::round(v / c.resolution) * c.resolution;
-        t.readings.push_back({QTime(9, 0).addSecs(i).toString(u8("HH:mm:ss")), day + i * OneSecond, v, 0});
+        t.readings.push_back({QTime(9, 0).addSecs(i).toString(u8("HH:mm:ss")), day + i * OneSecond, 0, v});
     }
     return t;
 }
@@ -452,26 +464,25 @@ TEST(Reanalysis, SyntheticSlugsFoundWithinOnePercent) {
     for (const Synthetic& c : cases) {
         SCOPED_TRACE(c.what);
         const LoadedTest t = syntheticDownload(c);
-        const Reanalysis r = BuildPassage(t, {}, 1.0);
-        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-        EXPECT_EQ(r.slugCount, 1);
-        const DischargeAnalysis a = AnalysePassage(r.data, salt, 1.0);
-        ASSERT_TRUE(a.q) << a.noDischarge.toStdString();
-        EXPECT_NEAR(r.data.baselineMean, 50.0, std::max(1e-6, 3 * c.noise + c.resolution));
-        EXPECT_EQ(r.data.probeOut, c.cutShort);
-        QStringList flags;
-        for (const QualityFlag& f : a.flags) flags << f.text;
+        const Recording r(SeriesOf(t), salt);
+        const Selection s = r.Select({});
+        ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+        EXPECT_EQ(s.slugCount, 1);
+        const GaugingResult g = r.Judge(s, 1.0);
+        ASSERT_TRUE(g.discharge.q) << NoDischargeText(g.discharge.why).toStdString();
+        EXPECT_NEAR(g.background.before.value, 50.0, std::max(1e-6, 3 * c.noise + c.resolution));
+        EXPECT_EQ(g.background.end.by == EndBy::ProbeOut, c.cutShort);
+        const QStringList flags = FlagLines(g).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (c.cutShort) {
             // The passage ends before the fall: the readings out of the water count for nothing.
             EXPECT_EQ(flags, (QStringList{u8("pas de retour à la base : encore 16 % du pic"),
                                           u8("sonde hors de l'eau ? la courbe tombe sous la base à 09:21:39")}));
-            EXPECT_EQ(r.endIndex, 1299);
-            EXPECT_EQ(a.passageEnd, t.readings[1299].when);
+            EXPECT_EQ(g.End(), 1299);
             continue;
         }
         EXPECT_TRUE(flags.isEmpty()) << flags.join(u8("; ")).toStdString();
         const double truth = 1000 * 1000 / (0.5 * trueArea(c.above, c.seconds));
-        EXPECT_NEAR(*a.q, truth, 0.01 * truth);
+        EXPECT_NEAR(*g.discharge.q, truth, 0.01 * truth);
     }
 }
 
@@ -480,7 +491,7 @@ TEST(Reanalysis, SyntheticSlugsFoundWithinOnePercent) {
 // slug (a step from 5.7 to 34 µS/cm that stays), then the slug, then the logger is moved
 // (a fall to 12.5). The test reads the fixture itself and analyses the slug by hand.
 TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
-    const QString path = TestDataPath("processing/data/hobo-salt-slug-miellajokka.csv");
+    const QString path = TestDataPath("gauging/data/hobo-salt-slug-miellajokka.csv");
     std::vector<std::pair<QTime, double>> r;
     for (const QString& line : QString::fromUtf8(ReadBytes(path)).split(u8("\r\n")).mid(1)) {
         const QStringList f = line.split(QLatin1Char(','));
@@ -571,7 +582,7 @@ TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
 // meant in kilograms, or a CF from another unit, is said, not refused.
 TEST_F(AnalyseCommand, APlanGivesEachGaugingItsOwnInputs) {
     QTemporaryDir dir;
-    for (const char* name : {"output/data/wtw_download_slug.csv", "processing/data/hobo-salt-slug-miellajokka.csv"})
+    for (const char* name : {"io/data/wtw_download_slug.csv", "gauging/data/hobo-salt-slug-miellajokka.csv"})
         ASSERT_TRUE(QFile::copy(TestDataPath(name), dir.filePath(QFileInfo(u8(name)).fileName())));
     const QString plan = dir.filePath(u8("saison.csv"));
     {

@@ -1,7 +1,7 @@
 #include "decimal_sign.h"
 #include "fixture_path.h"
 #include "output/measurement_file.h"
-#include "output/test_file_reader.h"
+#include "io/test_file_reader.h"
 #include "util/cp1252.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST(TestFileReader, FilesThatAreNoTestSayWhy) {
 }
 
 TEST(TestFileReader, MeterDownloadWithItsDatesAndQuantities) {
-    const QByteArray bytes = ReadBytes(TestDataPath("output/data/wtw_download_slug.csv"));
+    const QByteArray bytes = ReadBytes(TestDataPath("io/data/wtw_download_slug.csv"));
     ASSERT_TRUE(IsDownload(bytes));
     const auto q = DownloadQuantities(bytes);
     ASSERT_EQ(q.size(), 1u);
@@ -131,7 +131,7 @@ TEST(TestFileReader, MeterDownloadWithItsDatesAndQuantities) {
 // or without its byte order mark): read as they are.
 TEST(TestFileReader, EitherEncoding) {
     const QByteArray cp = measurementFile(FileDecimalSign::Comma);
-    const QByteArray download = ReadBytes(TestDataPath("output/data/wtw_download_slug.csv"));
+    const QByteArray download = ReadBytes(TestDataPath("io/data/wtw_download_slug.csv"));
     const QByteArray bom = "\xEF\xBB\xBF";
     const struct {
         const char* what;
@@ -159,7 +159,7 @@ TEST(TestFileReader, EitherEncoding) {
 // A meter that changes its range mid-passage: each line read in its own unit, and the changes
 // said.
 TEST(TestFileReader, ARangeChangeMidPassageIsReadInEachLinesUnit) {
-    const QByteArray bytes = ReadBytes(TestDataPath("output/data/wtw_download_slug.csv"));
+    const QByteArray bytes = ReadBytes(TestDataPath("io/data/wtw_download_slug.csv"));
     QList<QByteArray> rows = bytes.split('\n');
     int changed = 0;
     for (int i = 1; i < rows.size(); ++i) {

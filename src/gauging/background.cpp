@@ -1,0 +1,37 @@
+#include "gauging/background.h"
+
+#include <algorithm>
+
+namespace quovalis {
+
+double Background::SlopedAt(double t) const {
+    if (!end.after || !(end.after->time > before.time)) return before.value;
+    return before.value +
+           (end.after->value - before.value) * (t - before.time) / (end.after->time - before.time);
+}
+
+double Background::At(double t) const {
+    return sloped ? SlopedAt(t) : before.value;
+}
+
+double Background::Moved() const {
+    return end.after ? end.after->value - before.value : 0;
+}
+
+Background FitBackground(const Curve& c, const Selection& s) {
+    Background b;
+    b.before = LevelOf(c, s.baselineFirst, s.baselineLast);
+    const Segment g = SegmentOf(c.segments, s.mark);
+    const int last = s.end ? *s.end : g.last;
+    b.rise = RiseOf(c, s.mark, last, b.before.value, b.before.noise);
+    if (s.end) {
+        b.end = PassageEnd{*s.end, EndBy::Picked, std::nullopt};
+        return b;
+    }
+    b.end = FindPassageEnd(c, s.mark, b.before, b.rise);
+    b.end.end = std::max(b.end.end, s.mark + 1);
+    b.sloped = b.end.by == EndBy::Settled && b.end.after.has_value();
+    return b;
+}
+
+} // namespace quovalis

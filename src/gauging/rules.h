@@ -1,0 +1,78 @@
+#pragma once
+
+// Every threshold of a gauging's analysis, in one record. Each is in seconds, in steps of the
+// recording's own clock (its median step), or a share of the curve's own scale: its noise, the
+// meter's resolution, the peak's height, the rise's duration. docs/DISCHARGE.md says where each
+// comes from.
+namespace quovalis {
+
+struct GaugingRules {
+    // A step this many median steps long, or a clock going back, is a hole: the readings on
+    // either side are two stretches.
+    double holeSteps = 10;
+
+    // The quiet band of a background: this many noise deviations, at least this many steps of
+    // the meter.
+    double bandNoise = 4;
+    double bandResolution = 2;
+
+    // A slug stands this high above its background: noise deviations, steps of the meter.
+    double heightNoise = 20;
+    double heightResolution = 10;
+
+    // The background before a rise: up to this many readings to the mark, at least this many,
+    // and over no more than this many times the rise's duration (a drifting background is read
+    // where it stood when the salt came).
+    int baselineMaxSteps = 100;
+    int baselineMinSteps = 10;
+    double baselineRise = 6;
+    // Its slope is this small a share of the rise's own (a creep is followed, not risen from).
+    double creepShare = 0.02;
+    // It is known at least as long as the rise that follows, and moves by less than this share
+    // of the height over that time (a day's cycle is no background).
+    double backgroundRise = 1;
+    double backgroundShare = 0.1;
+
+    // A passage lasts this long and holds this many readings; its peak this many above half its
+    // height (a peak covered by five readings is the coarsest a curve can be read from).
+    double minPassageSeconds = 20;
+    int minPassageSteps = 10;
+    int minPeakReadings = 5;
+    // Its top holds within this share of the height for no longer than its rise took (a bucket
+    // calibration's steps, a probe dipped in salt water, hold theirs).
+    double plateauShare = 0.03;
+    double plateauRise = 1;
+    int plateauSteps = 5;
+    // A rise settling this far from the level before is a step (a probe put into the water),
+    // no slug.
+    double stepShare = 0.3;
+    // From its peak, the curve takes at least this share of the time it rose from half its
+    // height to come back down to it.
+    double fallRise = 0.7;
+
+    // The tail: judged over this many steps, at least this many rise times.
+    int tailWindowSteps = 10;
+    double tailWindowRise = 2;
+    // Flat once it no longer comes down by this share of the height over that window.
+    double flatShare = 0.002;
+    // Back at the level before: the mean of this many readings within this share of the height.
+    int returnSteps = 30;
+    double returnShare = 0.001;
+    // Not flat this many rise times after the peak: a passage without an end.
+    double maxTailRise = 40;
+
+    // Flags.
+    double baseMovedShare = 0.03; // the two levels apart by this share of the height
+    double driftShare = 0.05;     // a baseline's drift over the passage, of the area
+    double peakOverNoise = 10;    // a weak peak, in noise deviations
+    double notBackShare = 0.05;   // still this share of the height above: not back
+    int notBackReadings = 10;     // the last readings whose mean says so
+    double spikeNoise = 5;        // a spike stands this many deviations...
+    double spikeShare = 0.10;     // ...and this share of the height from both neighbours
+    int fewReadings = 30;         // readings from the mark to the return
+    int shortBaseline = 10;
+    double massLow = 10, massHigh = 500000; // g
+    double cfLow = 0.2, cfHigh = 2;         // mg/L per µS/cm
+};
+
+} // namespace quovalis

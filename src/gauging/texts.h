@@ -1,0 +1,29 @@
+#pragma once
+
+// The gauging's words: every French text the analysis shows or writes, in one place.
+#include "gauging/gauging.h"
+
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace quovalis {
+
+QString FlagText(const Flag& f, const GaugingResult& g);
+QString NoDischargeText(NoDischarge why);
+
+// The main window's lines: "Q = ..." with its range, then one line per flag.
+QString DischargeLine(const GaugingResult& g);
+QString FlagLines(const GaugingResult& g);
+// Before the mark.
+QString DischargeWaitingLine();
+// What "Stop + save" asks while the curve is still above its background; empty once it is back
+// (or while the peak is too weak to say).
+QString NotBackQuestion(const GaugingResult& g);
+
+// How the passage ended, for the sheet ("fin par").
+QString EndByText(EndBy by);
+// What the sheet says of how the passage was chosen: name and value lines.
+QList<std::pair<QString, QString>> ChoiceLines(const GaugingResult& g);
+
+} // namespace quovalis
