@@ -5,9 +5,9 @@
 namespace quovalis {
 
 double Background::SlopedAt(double t) const {
-    if (!end.after || !(end.after->time > before.time)) return before.value;
+    if (!end.after || !(end.after->time > riseTime) || t <= riseTime) return before.value;
     return before.value +
-           (end.after->value - before.value) * (t - before.time) / (end.after->time - before.time);
+           (end.after->value - before.value) * (t - riseTime) / (end.after->time - riseTime);
 }
 
 double Background::At(double t) const {
@@ -24,6 +24,7 @@ Background FitBackground(const Curve& c, const Selection& s) {
     const Segment g = SegmentOf(c.segments, s.mark);
     const int last = s.end ? *s.end : g.last;
     b.rise = RiseOf(c, s.mark, last, b.before.value, b.before.noise);
+    b.riseTime = c.T(b.rise.onset);
     if (s.end) {
         b.end = PassageEnd{*s.end, EndBy::Picked, std::nullopt};
         return b;

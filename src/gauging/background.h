@@ -11,6 +11,8 @@ struct Background {
     Rise rise;
     PassageEnd end;      // where the passage ends, and why
     bool sloped = false; // the line from the level before to the level after
+    double riseTime = 0; // where the line leaves the level before: the rise's onset (a mark set
+                         // early is no reason to tilt the background before the salt came)
 
     // The background at `t`: the level before, or the line to the level after.
     double At(double t) const;

@@ -188,7 +188,6 @@ LevelBefore LevelOf(const Curve& c, int first, int last) {
         ss += (c.V(i) - b.mean) * (c.V(i) - b.mean);
     b.sd = last > first ? std::sqrt(static_cast<double>(ss / (last - first))) : 0;
     b.trend = c.raw.Fit(first, last);
-    b.time = c.T(last);
     return b;
 }
 

@@ -406,11 +406,16 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
             return t;
         }
     }
+    // A temperature column: its blank cells are readings without one, not unreadable ones.
+    const auto numbersWhereFilled = [&](int c) {
+        const double filled = share(c, [](const QString& x) { return !x.isEmpty(); });
+        return filled >= 0.5 && share(c, isNumber) >= Most * filled;
+    };
     int temperatureColumn = -1;
     for (int c = 0; c < count && temperatureColumn < 0; ++c)
         if (c != valueColumn && !timeColumnOf(c) &&
             header(c).contains(QStringLiteral("temp"), Qt::CaseInsensitive) &&
-            share(c, isNumber) >= Most)
+            numbersWhereFilled(c))
             temperatureColumn = c;
 
     const Column& value = columns[static_cast<std::size_t>(valueColumn)];

@@ -5,6 +5,7 @@
 #include "util/numparse.h"
 #include "util/textfields.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quovalis {
@@ -28,6 +29,14 @@ QStringList ResultSheetLines(const GaugingResult& g, const SheetInputs& in) {
     const SaltSettings& salt = g.salt;
     const QString unit = g.series.prefix + g.series.unit;
     const QString u = QLatin1Char('[') + unit + QLatin1Char(']');
+    // Levels to a ten-thousandth of the peak's height at least: a test in mS/cm of a stream at
+    // a few µS/cm keeps its figures.
+    const double scale = std::fabs(g.peak.height) > 0 ? std::fabs(g.peak.height)
+                                                      : std::fabs(g.background.before.value);
+    const int levelDecimals =
+        scale > 0 && std::isfinite(scale)
+            ? std::clamp(3 - static_cast<int>(std::floor(std::log10(scale))), 4, 9)
+            : 4;
     const QString factor = TrimBoth(in.factorText);
     const Background& b = g.background;
     const bool judged = g.Ok();
@@ -60,24 +69,25 @@ QStringList ResultSheetLines(const GaugingResult& g, const SheetInputs& in) {
     if (in.choices && judged)
         for (const auto& [name, value] : ChoiceLines(g))
             add(name, value);
-    add(QStringLiteral("base moyenne ") + u, num(b.before.mean, 4));
+    add(QStringLiteral("base moyenne ") + u, num(b.before.mean, levelDecimals));
     add(QStringLiteral("base mesures"), QString::number(std::max(0, b.before.Count())));
-    add(QStringLiteral("base \u00E9cart-type ") + u, num(b.before.sd, 4));
+    add(QStringLiteral("base \u00E9cart-type ") + u, num(b.before.sd, levelDecimals));
     add(QStringLiteral("base d\u00E9rive [") + unit + QStringLiteral("/h]"),
         num(b.before.trend.slope * 3600, 4));
     // The two levels the background under the wave is drawn from.
-    add(QStringLiteral("base avant ") + u, judged ? num(b.before.value, 4) : QStringLiteral("---"));
+    add(QStringLiteral("base avant ") + u,
+        judged ? num(b.before.value, levelDecimals) : QStringLiteral("---"));
     add(QStringLiteral("base avant de"),
         judged ? span(b.before.first, b.before.last) : QStringLiteral("---"));
     add(QStringLiteral("base apr\u00E8s ") + u,
-        b.end.after ? num(b.end.after->value, 4) : QStringLiteral("---"));
+        b.end.after ? num(b.end.after->value, levelDecimals) : QStringLiteral("---"));
     add(QStringLiteral("base apr\u00E8s de"),
         b.end.after ? span(b.end.after->first, b.end.after->last) : QStringLiteral("---"));
     add(QStringLiteral("fond sous la vague"),
         b.sloped ? QStringLiteral("droite de la base avant \u00E0 la base apr\u00E8s")
                  : QStringLiteral("plat, \u00E0 la base avant"));
     add(QStringLiteral("hauteur du pic ") + u,
-        judged && g.peak.index >= 0 ? num(g.peak.height, 4) : QStringLiteral("---"));
+        judged && g.peak.index >= 0 ? num(g.peak.height, levelDecimals) : QStringLiteral("---"));
     double afterMark = g.peak.afterMark;
     if (judged && g.peak.index >= 0 && !elapsed && g.markWhen > 0 &&
         g.series.when[static_cast<std::size_t>(g.peak.index)] > 0)

@@ -1,10 +1,12 @@
-#include "io/test_file_reader.h"
 #include "gauging/units.h"
+#include "io/test_file_reader.h"
 #include "util/datetime.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quovalis;
 
@@ -78,6 +80,79 @@ TEST(LoggerCsv, EveryLayoutReadsToTheSameReadings) {
                         1e-9);
         }
     }
+}
+
+// The same three readings (26 August 2021, 08:30:00 to 08:30:02; 1.10, 1.11 and 1.12 µS/cm;
+// 13.84 °C, a blank, 13.86 °C) in the layouts of CTD loggers and of a course's notebook: names
+// and units over several header lines above short names, an empty column, decimal commas and a
+// separator ending every line; the date and the time in two columns, named by the options;
+// elapsed seconds without a clock, or with the clock given.
+TEST(LoggerCsv, HeadersOverSeveralLinesAndElapsedTimesReadToTheSameReadings) {
+    const QByteArray keller =
+        "\xEF\xBB\xBFSerial Number;205145\r\nDevice Identity;205145-10mH2O\r\n"
+        "Record Start Time;26/08/2021 08:30:00\r\n\r\n"
+        ";;;;CH1;CH4;CH11\r\n;;;;Pressure1;Temperature TOB1;Conductivity Raw\r\n"
+        ";;;;mbar;\xC2\xB0"
+        "C;mS/cm\r\nNo;;Date;Time;P1;TOB1;ConRaw\r\n"
+        "1;;26/08/2021;08:30:00;772,476;13,84;0,00110;\r\n"
+        "2;;26/08/2021;08:30:01;772,446;;0,00111;\r\n"
+        "3;;26/08/2021;08:30:02;772,476;13,86;0,00112;\r\n";
+    const QByteArray elapsed =
+        "Time (s),ECT (uS/cm),Temperature (C)\r\n0,1.10,13.84\r\n1,1.11,\r\n2,1.12,13.86\r\n";
+    const QByteArray minutes =
+        "temps (min);EC [\xB5S/cm];temp\xE9rature\n0;1,10;13,84\n0,0166666666667;1,11;\n"
+        "0,0333333333333;1,12;13,86\n";
+    LoggerOptions twoColumns;
+    twoColumns.dateColumn = u8("Date");
+    twoColumns.timeColumn = u8("Time");
+    twoColumns.valueColumn = u8("ConRaw");
+    LoggerOptions timeOnly;
+    timeOnly.timeColumn = u8("Time");
+    timeOnly.valueColumn = u8("ConRaw");
+    LoggerOptions started;
+    started.start = QDateTime(QDate(2021, 8, 26), QTime(8, 30));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        LoggerOptions options;
+        ClockKind clock;
+    } cases[] = {
+        {"names and units over four header lines", keller, {}, ClockKind::Dated},
+        {"the date and time columns named", keller, twoColumns, ClockKind::Dated},
+        {"the time column named, the date found beside it", keller, timeOnly, ClockKind::Dated},
+        {"elapsed seconds", elapsed, {}, ClockKind::Elapsed},
+        {"elapsed seconds from a start given", elapsed, started, ClockKind::Dated},
+        {"elapsed minutes", minutes, {}, ClockKind::Elapsed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadedTest t = ReadTestFile(c.bytes, {}, c.options);
+        ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+        EXPECT_TRUE(t.problems.isEmpty()) << t.problems.join(u8("; ")).toStdString();
+        ASSERT_EQ(t.readings.size(), 3u);
+        EXPECT_EQ(t.clock, c.clock);
+        const auto toMicro = ToMicroSiemensPerCm(t.prefix, t.unit1);
+        ASSERT_TRUE(toMicro) << (t.prefix + t.unit1).toStdString();
+        EXPECT_EQ(t.unit2, u8("°C"));
+        const Series s = SeriesOf(t);
+        for (int i = 0; i < 3; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            EXPECT_NEAR(t.readings[k].value1 * *toMicro, 1.10 + 0.01 * i, 1e-9);
+            EXPECT_NEAR(s.t[k], i, 1e-6);
+            if (c.clock == ClockKind::Dated) {
+                EXPECT_EQ(FromDateTime(t.readings[k].when),
+                          QDateTime(QDate(2021, 8, 26), QTime(8, 30, i)));
+            }
+        }
+        // A blank temperature is no temperature, not 0 °C.
+        EXPECT_DOUBLE_EQ(s.temperature[0], 13.84);
+        EXPECT_TRUE(std::isnan(s.temperature[1]));
+    }
+    EXPECT_EQ(ReadTestFile(keller).name1, u8("Conductivity Raw"));
+    EXPECT_TRUE(ReadTestFile(elapsed).columnsNote.startsWith(
+        u8("colonnes lues : « Time (s) » (secondes depuis le début, sans heure (--start pour la "
+           "donner))")))
+        << ReadTestFile(elapsed).columnsNote.toStdString();
 }
 
 TEST(LoggerCsv, WhatCannotBeReadIsSaid) {

@@ -1,0 +1,262 @@
+// Real recordings of salt slugs (tests/gauging/data/SOURCES.md), each read here by the test's
+// own hand: the baseline on the readings a hydrologist would take, the passage to where the
+// curve is back or has settled, rectangles of (value - background) x step. The program finds
+// every documented gauging without a pick and must come within 3 % of that analysis.
+#include "app/analyse_command.h"
+#include "fixture_path.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+using namespace quovalis;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+struct Reading {
+    QDateTime when;
+    double value = 0; // µS/cm
+};
+using Readings = std::vector<Reading>;
+
+// A HOBO export: a title line, a quoted header, then "n,MM/DD/YY hh:mm:ss AM,value,temp".
+Readings hoboReadings(const char* file) {
+    Readings r;
+    const QStringList lines =
+        QString::fromUtf8(ReadBytes(TestDataPath(file))).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.trimmed().split(QLatin1Char(','));
+        if (f.size() < 3 || f[2].isEmpty()) continue;
+        const QDateTime when = QDateTime::fromString(
+            u8("20") + f[1].mid(6, 2) + f[1].left(6) + f[1].mid(8), u8("yyyyMM/dd/ hh:mm:ss AP"));
+        if (when.isValid()) r.push_back({when, f[2].toDouble()});
+    }
+    return r;
+}
+
+// A Keller export: nine header lines, then "n;;dd/MM/yyyy;hh:mm:ss;P;T;mS/cm;" in decimal commas.
+Readings kellerReadings() {
+    Readings r;
+    const QStringList lines =
+        QString::fromUtf8(ReadBytes(TestDataPath("gauging/data/keller-ctd-six-passages.csv")))
+            .split(u8("\r\n"));
+    for (const QString& line : lines.mid(9)) {
+        const QStringList f = line.split(QLatin1Char(';'));
+        if (f.size() < 7) continue;
+        r.push_back({QDateTime::fromString(f[2] + u8(" ") + f[3], u8("dd/MM/yyyy hh:mm:ss")),
+                     QString(f[6]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 1000});
+    }
+    return r;
+}
+
+std::size_t at(const Readings& r, const QDateTime& when) {
+    for (std::size_t i = 0; i < r.size(); ++i)
+        if (r[i].when >= when) return i;
+    ADD_FAILURE() << "no reading at " << when.toString().toStdString();
+    return 0;
+}
+
+// The hand's analysis: the mean of the baseline window, the background under the wave flat at
+// it or the straight line from it (at the mark) to the level after (at the end), rectangles
+// from the mark to the end.
+struct ByHand {
+    double baseline = 0, after = 0, area = 0;
+};
+ByHand byHand(const Readings& r, const QDateTime& from, const QDateTime& mark, const QDateTime& end,
+              std::optional<std::pair<QDateTime, QDateTime>> afterWindow = std::nullopt) {
+    ByHand h;
+    const std::size_t a = at(r, from), m = at(r, mark), e = at(r, end);
+    for (std::size_t i = a; i <= m; ++i)
+        h.baseline += r[i].value / static_cast<double>(m - a + 1);
+    h.after = h.baseline;
+    if (afterWindow) {
+        const std::size_t x = at(r, afterWindow->first), y = at(r, afterWindow->second);
+        h.after = 0;
+        for (std::size_t i = x; i <= y; ++i)
+            h.after += r[i].value / static_cast<double>(y - x + 1);
+    }
+    const double span = r[m].when.secsTo(r[e].when);
+    for (std::size_t i = m + 1; i <= e; ++i) {
+        const double background =
+            h.baseline + (h.after - h.baseline) * r[m].when.secsTo(r[i].when) / span;
+        h.area += (r[i].value - background) * r[i - 1].when.secsTo(r[i].when);
+    }
+    return h;
+}
+
+double discharge(double grams, double cf, double area) {
+    return grams * 1000 / (cf * area);
+}
+
+std::vector<std::map<QString, QStringList>> sheetsOf(const QString& out) {
+    std::vector<std::map<QString, QStringList>> sheets;
+    for (const QString& text : out.split(u8("\n\n"), Qt::SkipEmptyParts)) {
+        std::map<QString, QStringList> f;
+        for (const QString& l : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const int tab = static_cast<int>(l.indexOf(QLatin1Char('\t')));
+            f[l.left(tab)] << l.mid(tab + 1);
+        }
+        sheets.push_back(f);
+    }
+    return sheets;
+}
+
+class KnownAnswers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("QUOVALIS_HOME", home.path().toUtf8());
+    }
+    void TearDown() override { qunsetenv("QUOVALIS_HOME"); }
+    // Every slug of the file, without a pick; the sheets as printed.
+    std::vector<std::map<QString, QStringList>> analysed(const char* file, QStringList args) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        args.prepend(TestDataPath(file));
+        args << u8("--factor") << u8("1");
+        EXPECT_EQ(RunAnalyseCommand(args, o, e), 0) << err.toStdString();
+        errors = err;
+        return sheetsOf(out);
+    }
+    static double number(const QStringList& field) { return field.value(0).toDouble(); }
+    QTemporaryDir home;
+    QString errors;
+};
+
+QDateTime on(const char* text) {
+    return QDateTime::fromString(u8(text), u8("dd.MM.yyyy hh:mm:ss"));
+}
+
+// A logger every 60 s for five days, put into the water an hour before the salt and still
+// settling: the slug found, not the logger going in; Q as the hand's with the authors' own
+// baseline (07:00 to 07:30) to where the tail is back at it.
+TEST_F(KnownAnswers, AMinuteLoggerSettlingAfterItWentIn) {
+    const Readings r = hoboReadings("gauging/data/hobo-slug-drifting-down-blaine.csv");
+    ASSERT_GT(r.size(), 7000u);
+    ByHand h =
+        byHand(r, on("23.08.2018 07:00:00"), on("23.08.2018 07:30:00"), on("23.08.2018 08:13:00"));
+    const double q = discharge(1209, 0.4762, h.area);
+    EXPECT_NEAR(q, 33.9, 0.02 * 33.9); // the authors' figure
+
+    const auto sheets = analysed("gauging/data/hobo-slug-drifting-down-blaine.csv",
+                                 {u8("--mass"), u8("1209"), u8("--cf"), u8("0.4762")});
+    ASSERT_EQ(sheets.size(), 1u); // five days of a stream's cycles hold one slug
+    const auto& s = sheets[0];
+    EXPECT_NEAR(number(s.at(u8("Q [L/s]"))), q, 0.03 * q);
+    EXPECT_GE(s.at(u8("traçage")).value(0), u8("23.08.2018 07:25:00"));
+    EXPECT_LE(s.at(u8("traçage")).value(0), u8("23.08.2018 07:31:00"));
+    EXPECT_NEAR(number(s.at(u8("base avant [µS/cm]"))), h.baseline, 0.2);
+    // The range holds the step's part: the peak stands on five readings.
+    EXPECT_GT(number(s.at(u8("incertitude du pas de temps [%]"))), 0.1);
+}
+
+// The same logger at another stream: the day's warming lifts the background while the tail
+// passes, so that it settles 1.8 µS/cm above the level before. A careful analysis lies between
+// the flat background and the line to the level after; the program takes the line, within that
+// spread, and says the background moved.
+TEST_F(KnownAnswers, ADayCycleMovesTheBackgroundUnderTheWave) {
+    const Readings r = hoboReadings("gauging/data/hobo-slug-diel-drift-beaver.csv");
+    const QDateTime from = on("31.08.2018 07:15:00"), mark = on("31.08.2018 08:05:00"),
+                    end = on("31.08.2018 09:45:00");
+    const ByHand flat = byHand(r, from, mark, end);
+    const ByHand sloped =
+        byHand(r, from, mark, end, std::pair{on("31.08.2018 09:40:00"), on("31.08.2018 09:50:00")});
+    ASSERT_GT(sloped.after - flat.baseline, 1.5);
+    const double qFlat = discharge(2084, 0.4762, flat.area),
+                 qSloped = discharge(2084, 0.4762, sloped.area);
+    ASSERT_GT(qSloped / qFlat, 1.1); // the choice is worth tenths
+
+    const auto sheets = analysed("gauging/data/hobo-slug-diel-drift-beaver.csv",
+                                 {u8("--mass"), u8("2084"), u8("--cf"), u8("0.4762")});
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto& s = sheets[0];
+    const double q = number(s.at(u8("Q [L/s]")));
+    EXPECT_GT(q, 0.97 * qFlat);
+    EXPECT_LT(q, 1.03 * qSloped);
+    EXPECT_NEAR(q, qSloped, 0.03 * qSloped);
+    EXPECT_EQ(s.at(u8("fond sous la vague")),
+              QStringList{u8("droite de la base avant à la base après")});
+    EXPECT_NEAR(number(s.at(u8("base après [µS/cm]"))), sloped.after, 0.3);
+    EXPECT_TRUE(
+        s.at(u8("alerte")).join(u8("|")).contains(u8("la base a bougé pendant le passage : +")))
+        << s.at(u8("alerte")).join(u8("|")).toStdString();
+    // The choice is in the range: wider than CF's and the mass's alone.
+    EXPECT_GT(number(s.at(u8("incertitude du choix du fond [%]"))), 3);
+    EXPECT_LT(number(s.at(u8("Q min [L/s]"))), q * (1 - std::hypot(0.05, 0.01)) - 0.02 * q);
+}
+
+// A CTD logger every second for a day, its names and units over four header lines, its date
+// and time in two columns: six passages of salt, two of them documented; a bucket calibration's
+// flat steps, and the probe in the air, are none.
+TEST_F(KnownAnswers, ADayOfSixPassagesAndABucketCalibration) {
+    const Readings r = kellerReadings();
+    ASSERT_GT(r.size(), 30000u);
+    const ByHand first =
+        byHand(r, on("26.08.2021 09:05:40"), on("26.08.2021 09:07:15"), on("26.08.2021 09:13:50"));
+    const ByHand small =
+        byHand(r, on("26.08.2021 13:25:30"), on("26.08.2021 13:27:05"), on("26.08.2021 13:34:45"));
+    const double q1 = discharge(2000, 1.0143, first.area), q2 = discharge(50, 1.0143, small.area);
+    EXPECT_NEAR(q1, 5300, 0.03 * 5300); // the campaign's figures
+    EXPECT_NEAR(q2, 69, 0.03 * 69);
+
+    const auto sheets =
+        analysed("gauging/data/keller-ctd-six-passages.csv", {u8("--cf"), u8("1.0143")});
+    ASSERT_EQ(sheets.size(), 6u) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(
+        u8("colonnes lues : « Date » et « Time » (dates jour/mois), « CH11, Conductivity Raw, "
+           "mS/cm, ConRaw » (conductivité)")))
+        << errors.toStdString();
+    const char* marks[] = {"09:07", "10:45", "13:27", "13:38", "14:5", "16:06"};
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+        SCOPED_TRACE(marks[k]);
+        EXPECT_TRUE(sheets[k].at(u8("traçage")).value(0).contains(u8(" ") + u8(marks[k])))
+            << sheets[k].at(u8("traçage")).value(0).toStdString();
+        // None in the bucket's steps, 09:28 to 09:45.
+        const QString mark = sheets[k].at(u8("traçage")).value(0).mid(11, 5);
+        EXPECT_FALSE(mark >= u8("09:28") && mark <= u8("09:45")) << mark.toStdString();
+    }
+    // The documented two, with their masses.
+    const auto one =
+        analysed("gauging/data/keller-ctd-six-passages.csv",
+                 {u8("--mass"), u8("2000"), u8("--cf"), u8("1.0143"), u8("--slug"), u8("1")});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_NEAR(number(one[0].at(u8("Q [L/s]"))), q1, 0.03 * q1);
+    const auto three =
+        analysed("gauging/data/keller-ctd-six-passages.csv",
+                 {u8("--mass"), u8("50"), u8("--cf"), u8("1.0143"), u8("--slug"), u8("3")});
+    ASSERT_EQ(three.size(), 1u);
+    EXPECT_NEAR(number(three[0].at(u8("Q [L/s]"))), q2, 0.03 * q2);
+    // The last passage ends where the probe was lifted out.
+    EXPECT_EQ(sheets[5].at(u8("fin par")), QStringList{u8("sonde hors de l'eau")});
+}
+
+// Two probes of one slug in a river, times in elapsed seconds without a clock: each file's
+// slug found, its times from the start; the clock given, its times of day.
+TEST_F(KnownAnswers, ElapsedSecondsWithoutAClock) {
+    for (const char* file : {"gauging/data/two-probes/measured_EC_data_B.csv",
+                             "gauging/data/two-probes/measured_EC_data_C.csv"}) {
+        SCOPED_TRACE(file);
+        auto sheets = analysed(file, {});
+        ASSERT_EQ(sheets.size(), 1u);
+        // The background creeps up before the rise (near 4 min 20 s from the start): followed.
+        const QString mark = sheets[0].at(u8("traçage")).value(0);
+        EXPECT_GE(mark, u8("00:03:40"));
+        EXPECT_LE(mark, u8("00:04:20"));
+        EXPECT_EQ(sheets[0].at(u8("début")), QStringList{u8("00:00:00")});
+        sheets = analysed(file, {u8("--start"), u8("17.06.2012 11:15:00")});
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_TRUE(sheets[0].at(u8("traçage")).value(0).startsWith(u8("17.06.2012 11:1")));
+    }
+}
+
+} // namespace
