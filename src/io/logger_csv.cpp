@@ -295,7 +295,9 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
     if (!options.timeColumn.isEmpty()) {
         const int c = namedColumn(options.timeColumn, columns);
         if (c < 0) return missing(options.timeColumn);
-        if (share(c, isStamp) >= Most)
+        if (dateColumn >= 0)
+            timeColumn = c; // both named: taken as they are, the lines that do not read said
+        else if (share(c, isStamp) >= Most)
             stampColumn = c;
         else if (share(c, isTime) >= Most)
             timeColumn = c;

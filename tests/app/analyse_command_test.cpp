@@ -578,6 +578,35 @@ TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
     EXPECT_EQ(f[u8("alerte")], QStringList{u8("aucune")});
 }
 
+// A file of thousands of lines a reader cannot read says so in a few; the date and the time in
+// columns of their own are named as one on the command line.
+TEST_F(AnalyseCommand, ThousandsOfBadLinesAreSaidInAFew) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u8("ctd.csv"));
+    QByteArray bytes = "No;Date;Time;ConRaw\n";
+    for (int i = 0; i < 3; ++i)
+        bytes += QByteArray::number(i + 1) + ";26/08/2021;08:30:0" + QByteArray::number(i) + ";1,1\n";
+    for (int i = 0; i < 30000; ++i)
+        bytes += QByteArray::number(i + 4) + ";26/08/2021;xx:30:00;1,1\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QString out, err;
+    EXPECT_EQ(runCommand({path, u8("--columns"), u8("Date+Time,ConRaw")}, out, err), 1);
+    const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_LE(lines.size(), 6) << err.left(2000).toStdString();
+    EXPECT_TRUE(err.contains(path + u8(" : ligne 5 : date <xx:30:00> illisible"))) << err.left(2000).toStdString();
+    EXPECT_TRUE(err.contains(u8("... et 29997 autres lignes ignorées"))) << err.left(2000).toStdString();
+    EXPECT_TRUE(err.contains(u8("colonnes lues : « Date » et « Time »"))) << err.left(2000).toStdString();
+    // A DATE+TIME that names nothing, or a third part.
+    EXPECT_EQ(runCommand({path, u8("--columns"), u8("Date+,ConRaw")}, out, err), 2);
+    EXPECT_EQ(runCommand({path, u8("--columns"), u8("A+B+C,ConRaw")}, out, err), 2);
+    EXPECT_EQ(runCommand({path, u8("--start"), u8("demain")}, out, err), 2);
+    EXPECT_TRUE(err.contains(u8("début <demain> : jj.mm.aaaa HH:MM:SS attendu"))) << err.toStdString();
+}
+
 // A season in one call: each gauging of the plan with its own mass, CF and station; a mass
 // meant in kilograms, or a CF from another unit, is said, not refused.
 TEST_F(AnalyseCommand, APlanGivesEachGaugingItsOwnInputs) {
