@@ -43,12 +43,14 @@ static void processReading(benchmark::State& state, bool discharge,
     store.TracingStartIndex = 1;
     if (discharge) {
         rt->salt.massGrams = 1000;
-        for (int i = 1; i <= n; ++i) rt->passage.Add(store, i, store.Record(i).Value1, 0, QString(), 0);
+        for (int i = 1; i <= n; ++i)
+            rt->passage.Add(store, i, store.Record(i).Value1, 0, QString(), 0);
     }
     rt->MeasurementLines = QStringList{QStringLiteral("header")};
     QImage image(1708, 430, QImage::Format_RGB32);
     ReadingContext ctx;
-    const QString value = DemoPrintout(QStringLiteral("     700")).section(QLatin1Char('|'), 7, 7).trimmed();
+    const QString value =
+        DemoPrintout(QStringLiteral("     700")).section(QLatin1Char('|'), 7, 7).trimmed();
     const QString otherValue =
         DemoPrintout(QStringLiteral("     710")).section(QLatin1Char('|'), 7, 7).trimmed();
     // The graph in its window, shown (offscreen) and painted as the loop's next turn paints it.
@@ -90,9 +92,17 @@ static void processReading(benchmark::State& state, bool discharge,
         }
     }
 }
-static void BM_ProcessReading(benchmark::State& state) { processReading(state, false); }
-static void BM_ProcessReadingWithDischarge(benchmark::State& state) { processReading(state, true); }
-BENCHMARK(BM_ProcessReadingWithDischarge)->Arg(100)->Arg(1000)->Arg(31799)->Unit(benchmark::kMillisecond);
+static void BM_ProcessReading(benchmark::State& state) {
+    processReading(state, false);
+}
+static void BM_ProcessReadingWithDischarge(benchmark::State& state) {
+    processReading(state, true);
+}
+BENCHMARK(BM_ProcessReadingWithDischarge)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(31799)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessReading)->Arg(100)->Arg(1000)->Arg(31799)->Unit(benchmark::kMillisecond);
 static void BM_ReadingOnShownWindowDrawnWhole(benchmark::State& state) {
     processReading(state, false, Drawing::WholeShown);

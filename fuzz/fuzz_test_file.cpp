@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Selection sel = recording.Select({}, t.markIndex);
     if (sel.error.isEmpty()) {
         const GaugingResult g = recording.Judge(sel, 1.02);
-        if (g.Mark() < 0 || g.End() <= g.Mark() || g.End() >= recording.Readings().Size()) std::abort();
+        if (g.Mark() < 0 || g.End() <= g.Mark() || g.End() >= recording.Readings().Size())
+            std::abort();
         if (g.discharge.q && !(*g.discharge.q > 0)) std::abort();
     }
     return 0;

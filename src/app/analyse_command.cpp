@@ -89,7 +89,8 @@ struct Command {
 // A plan: a small table with a header naming its columns (French or English), one row per
 // file. The file is found beside the plan; each other cell, when filled, stands for the
 // option of the same name. The rows as commands, or nothing with the reason said.
-std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& base, QTextStream& err) {
+std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& base,
+                                                                 QTextStream& err) {
     const auto fail = [&](const QString& why) {
         err << "Quovalis --analyse : plan " << ShownName(base.plan) << " : " << why << "\n";
         return std::nullopt;
@@ -97,7 +98,8 @@ std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& 
     const FileBytes read = ReadRegularFile(base.plan, 4 * 1024 * 1024);
     if (read.error) return fail(*read.error);
     QStringList lines = cp1252::decodeText(read.bytes).split(QLatin1Char('\n'));
-    for (QString& l : lines) l = l.trimmed();
+    for (QString& l : lines)
+        l = l.trimmed();
     lines.removeAll(QString());
     if (lines.size() < 2) return fail(QStringLiteral("pas de ligne apr\u00E8s l'en-t\u00EAte"));
     QChar sep = QLatin1Char(',');
@@ -107,20 +109,24 @@ std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& 
     const auto column = [&](std::initializer_list<const char*> names) {
         for (int i = 0; i < head.size(); ++i)
             for (const char* n : names)
-                if (head[i].trimmed().compare(QString::fromUtf8(n), Qt::CaseInsensitive) == 0) return i;
+                if (head[i].trimmed().compare(QString::fromUtf8(n), Qt::CaseInsensitive) == 0)
+                    return i;
         return -1;
     };
     const int file = column({"fichier", "file"});
     if (file < 0) return fail(QStringLiteral("pas de colonne \u00AB fichier \u00BB"));
     const int mass = column({"masse", "mass", "masse_g", "mass_g"}), cf = column({"cf"}),
-              unc = column({"incertitude", "uncertainty", "incertitude_cf"}), baseline = column({"base", "baseline"}),
+              unc = column({"incertitude", "uncertainty", "incertitude_cf"}),
+              baseline = column({"base", "baseline"}),
               mark = column({"tra\u00E7age", "tracage", "mark"}), end = column({"fin", "end"}),
               station = column({"station", "site"});
     const QString folder = QFileInfo(base.plan).absolutePath();
     std::vector<std::pair<QString, Command>> rows;
     for (int r = 1; r < lines.size(); ++r) {
         const QStringList f = lines[r].split(sep);
-        const auto cell = [&](int c) { return c >= 0 && c < f.size() ? f[c].trimmed() : QString(); };
+        const auto cell = [&](int c) {
+            return c >= 0 && c < f.size() ? f[c].trimmed() : QString();
+        };
         const QString where = QStringLiteral("ligne %1 : ").arg(r + 1);
         Command c = base;
         c.plan.clear();
@@ -136,19 +142,25 @@ std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& 
         };
         double m = 0;
         if (!cell(mass).isEmpty()) {
-            if (!number(mass, m, false) || !(m > 0)) return fail(where + QStringLiteral("masse <") + cell(mass) + QStringLiteral("> illisible"));
+            if (!number(mass, m, false) || !(m > 0))
+                return fail(where + QStringLiteral("masse <") + cell(mass) +
+                            QStringLiteral("> illisible"));
             c.salt.massGrams = m;
         }
         if (!number(cf, c.salt.cf, false) || !(c.salt.cf > 0))
             return fail(where + QStringLiteral("CF <") + cell(cf) + QStringLiteral("> illisible"));
         if (!number(unc, c.salt.cfUncertaintyPercent, true))
-            return fail(where + QStringLiteral("incertitude <") + cell(unc) + QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
+            return fail(where + QStringLiteral("incertitude <") + cell(unc) +
+                        QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
         if (!cell(baseline).isEmpty() && !(c.picks.baseline = ParseTimeWindow(cell(baseline))))
-            return fail(where + QStringLiteral("base <") + cell(baseline) + QStringLiteral("> illisible"));
+            return fail(where + QStringLiteral("base <") + cell(baseline) +
+                        QStringLiteral("> illisible"));
         if (!cell(mark).isEmpty() && !(c.picks.mark = ParseTimePick(cell(mark))))
-            return fail(where + QStringLiteral("tra\u00E7age <") + cell(mark) + QStringLiteral("> illisible"));
+            return fail(where + QStringLiteral("tra\u00E7age <") + cell(mark) +
+                        QStringLiteral("> illisible"));
         if (!cell(end).isEmpty() && !(c.picks.end = ParseTimePick(cell(end))))
-            return fail(where + QStringLiteral("fin <") + cell(end) + QStringLiteral("> illisible"));
+            return fail(where + QStringLiteral("fin <") + cell(end) +
+                        QStringLiteral("> illisible"));
         if (!cell(station).isEmpty()) c.salt.station = cell(station);
         rows.push_back({QFileInfo(name).isAbsolute() ? name : folder + QLatin1Char('/') + name, c});
     }
@@ -219,7 +231,8 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         } else if (a == QStringLiteral("--cf-uncertainty")) {
             // Bounded as in the window and in the salt settings file.
             if (!number(c.salt.cfUncertaintyPercent, false) || c.salt.cfUncertaintyPercent > 100)
-                return fail(QStringLiteral("incertitude <") + v + QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
+                return fail(QStringLiteral("incertitude <") + v +
+                            QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
         } else if (a == QStringLiteral("--factor")) {
             const auto f = ParseDecimal(v);
             if (!f) return fail(QStringLiteral("facteur <") + v + QStringLiteral("> illisible"));
@@ -228,8 +241,9 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         } else if (a == QStringLiteral("--baseline")) {
             c.picks.baseline = ParseTimeWindow(v);
             if (!c.picks.baseline)
-                return fail(QStringLiteral("base <") + v +
-                            QStringLiteral("> : HH:MM:SS-HH:MM:SS attendu (ou jj.mm.aaaa HH:MM:SS)"));
+                return fail(
+                    QStringLiteral("base <") + v +
+                    QStringLiteral("> : HH:MM:SS-HH:MM:SS attendu (ou jj.mm.aaaa HH:MM:SS)"));
         } else if (a == QStringLiteral("--mark")) {
             c.picks.mark = ParseTimePick(v);
             if (!c.picks.mark)
@@ -243,26 +257,35 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         } else if (a == QStringLiteral("--slug")) {
             bool ok = false;
             c.slug = v.toInt(&ok);
-            if (!ok || c.slug < 1) return fail(QStringLiteral("passage <") + v + QStringLiteral("> : un num\u00E9ro \u00E0 partir de 1 attendu"));
+            if (!ok || c.slug < 1)
+                return fail(QStringLiteral("passage <") + v +
+                            QStringLiteral("> : un num\u00E9ro \u00E0 partir de 1 attendu"));
         } else if (a == QStringLiteral("--columns")) {
             const QStringList two = v.split(QLatin1Char(','));
             if (two.size() != 2 || two[0].trimmed().isEmpty() || two[1].trimmed().isEmpty())
-                return fail(QStringLiteral("colonnes <") + v + QStringLiteral("> : HEURE,VALEUR attendu"));
+                return fail(QStringLiteral("colonnes <") + v +
+                            QStringLiteral("> : HEURE,VALEUR attendu"));
             // A date in a column of its own: DATE+TIME.
             const QStringList when = two[0].split(QLatin1Char('+'));
-            if (when.size() > 2 || when.back().trimmed().isEmpty() || when.front().trimmed().isEmpty())
-                return fail(QStringLiteral("colonnes <") + v + QStringLiteral("> : HEURE,VALEUR ou DATE+HEURE,VALEUR attendu"));
+            if (when.size() > 2 || when.back().trimmed().isEmpty() ||
+                when.front().trimmed().isEmpty())
+                return fail(QStringLiteral("colonnes <") + v +
+                            QStringLiteral("> : HEURE,VALEUR ou DATE+HEURE,VALEUR attendu"));
             if (when.size() == 2) c.logger.dateColumn = when.front().trimmed();
             c.logger.timeColumn = when.back().trimmed();
             c.logger.valueColumn = two[1].trimmed();
         } else if (a == QStringLiteral("--start")) {
-            const QDateTime start = QDateTime::fromString(v.trimmed(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+            const QDateTime start =
+                QDateTime::fromString(v.trimmed(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
             if (!start.isValid())
-                return fail(QStringLiteral("d\u00E9but <") + v + QStringLiteral("> : jj.mm.aaaa HH:MM:SS attendu"));
+                return fail(QStringLiteral("d\u00E9but <") + v +
+                            QStringLiteral("> : jj.mm.aaaa HH:MM:SS attendu"));
             c.logger.start = start;
         } else if (a == QStringLiteral("--mass-uncertainty")) {
-            if (!number(c.salt.massUncertaintyPercent, false) || c.salt.massUncertaintyPercent > 100)
-                return fail(QStringLiteral("incertitude <") + v + QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
+            if (!number(c.salt.massUncertaintyPercent, false) ||
+                c.salt.massUncertaintyPercent > 100)
+                return fail(QStringLiteral("incertitude <") + v +
+                            QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
         } else if (a == QStringLiteral("--date-order")) {
             const QString o = v.toLower();
             if (o == QStringLiteral("jma") || o == QStringLiteral("dmy"))
@@ -270,7 +293,8 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             else if (o == QStringLiteral("mja") || o == QStringLiteral("mdy"))
                 c.logger.dateOrder = LoggerOptions::DateOrder::MonthFirst;
             else
-                return fail(QStringLiteral("ordre des dates <") + v + QStringLiteral("> : jma ou mja attendu"));
+                return fail(QStringLiteral("ordre des dates <") + v +
+                            QStringLiteral("> : jma ou mja attendu"));
         } else if (a == QStringLiteral("--plan")) {
             c.plan = v;
             c.season = true;
@@ -320,7 +344,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         err << name << " : " << why << "\n";
         return false;
     };
-    const auto choose = [&](const std::vector<DownloadQuantity>& quantities) -> std::optional<QuantityChoice> {
+    const auto choose =
+        [&](const std::vector<DownloadQuantity>& quantities) -> std::optional<QuantityChoice> {
         if (!c.quantity.isEmpty()) {
             for (const DownloadQuantity& q : quantities)
                 if (q.mode == c.quantity) return QuantityChoice{c.quantity, {}};
@@ -330,8 +355,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
             QStringList names;
             for (const DownloadQuantity& q : quantities)
                 names << q.Label();
-            err << path << " : plusieurs grandeurs (" << names.join(QStringLiteral(", ")) << ") : "
-                << quantities[0].mode << " lue, --quantity pour une autre\n";
+            err << path << " : plusieurs grandeurs (" << names.join(QStringLiteral(", "))
+                << ") : " << quantities[0].mode << " lue, --quantity pour une autre\n";
         }
         return QuantityChoice{quantities.empty() ? QString() : quantities[0].mode, {}};
     };
@@ -349,7 +374,9 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         if (s.markBy == Chosen::Found)
             err << name << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "
                 << ReadingTimeText(recording.Readings(), s.mark)
-                << (s.slugCount > 1 ? QStringLiteral(" (passage %1 sur %2)").arg(s.slug).arg(s.slugCount) : QString())
+                << (s.slugCount > 1
+                        ? QStringLiteral(" (passage %1 sur %2)").arg(s.slug).arg(s.slugCount)
+                        : QString())
                 << "\n";
         const GaugingResult g = recording.Judge(s, c.factor);
         for (const Flag& flag : g.flags)
@@ -360,7 +387,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         if (!first) out << "\n";
         first = false;
         out << "fichier\t" << name << "\n";
-        for (const QString& l : lines) out << l << "\n";
+        for (const QString& l : lines)
+            out << l << "\n";
         // A line per gauging, once its sheet stands (when one is written); the numbers in the
         // measurement files' decimal sign, as the live table, for the spreadsheet.
         const auto addTableLine = [&] {
@@ -373,7 +401,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
             addTableLine();
             continue;
         }
-        const QString target = QFileInfo(c.sheet).isDir() ? SheetPathFor(path, c.sheet, s) : c.sheet;
+        const QString target =
+            QFileInfo(c.sheet).isDir() ? SheetPathFor(path, c.sheet, s) : c.sheet;
         if (const auto refused = SheetRefused(target, path, written)) {
             // Another file's sheet of the same name: this one fails, the others go on.
             if (!refused->writtenThisCall) return fail(refused->why);
@@ -401,7 +430,8 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
     bool first = true;
     QStringList written; // the sheets of this call
     std::vector<std::pair<QString, Command>> runs;
-    for (const QString& path : c->files) runs.push_back({path, *c});
+    for (const QString& path : c->files)
+        runs.push_back({path, *c});
     if (!c->plan.isEmpty()) {
         const auto plan = readPlan(*c, err);
         if (!plan) return 2;

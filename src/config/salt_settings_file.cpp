@@ -41,7 +41,9 @@ QString fileNumber(double v) {
 
 } // namespace
 
-std::optional<double> ParseSaltNumber(const QString& text) { return ParseDecimal(text); }
+std::optional<double> ParseSaltNumber(const QString& text) {
+    return ParseDecimal(text);
+}
 
 QString SaltNumberText(double value) {
     return QString::number(value, 'g', 10).replace(QLatin1Char('.'), PcDecimalSign());
@@ -100,7 +102,8 @@ SaltSettingsRead ReadSaltSettings(const QString& path) {
                 r.settings.temperatureCoefficient = *v;
         } else if (key == MassUncertaintyKey) {
             if (!v || *v < 0 || *v > 100)
-                r.problems << where + QStringLiteral("incertitude illisible ou hors de 0 \u00E0 100");
+                r.problems << where +
+                                  QStringLiteral("incertitude illisible ou hors de 0 \u00E0 100");
             else
                 r.settings.massUncertaintyPercent = *v;
         } else if (key == MassKey) {

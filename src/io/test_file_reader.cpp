@@ -191,16 +191,19 @@ void readDownload(const Lines& l, const DownloadColumns& c, const QString& quant
             const auto to = ToMicroSiemensPerCm(prefix, bare);
             const auto from = ToMicroSiemensPerCm(t.prefix, t.unit1);
             if (!to || !from) {
-                t.problems << lineNote(number, QStringLiteral("unit\u00E9 <") + shown(unit) + QStringLiteral("> au lieu de <") +
-                                                   shown(firstUnit) + QStringLiteral(">, mesure \u00E9cart\u00E9e"));
+                t.problems << lineNote(number, QStringLiteral("unit\u00E9 <") + shown(unit) +
+                                                   QStringLiteral("> au lieu de <") +
+                                                   shown(firstUnit) +
+                                                   QStringLiteral(">, mesure \u00E9cart\u00E9e"));
                 return;
             }
             value *= *to / *from;
         }
         if (unit != lineUnit)
-            t.problems << lineNote(number, QStringLiteral("unit\u00E9 ") + shown(unit) +
-                                               (unit == firstUnit ? QString()
-                                                                  : QStringLiteral(", convertie en ") + firstUnit));
+            t.problems << lineNote(
+                number, QStringLiteral("unit\u00E9 ") + shown(unit) +
+                            (unit == firstUnit ? QString()
+                                               : QStringLiteral(", convertie en ") + firstUnit));
         lineUnit = unit;
         t.readings.push_back({when.time().toString(QStringLiteral("HH:mm:ss")), ToDateTime(when), 0,
                               value, ParseDecimal(field(f, c.value2)).value_or(NoValue)});
@@ -255,7 +258,8 @@ std::vector<DownloadQuantity> DownloadQuantities(const QByteArray& bytes) {
     return q;
 }
 
-LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity, const LoggerOptions& logger) {
+LoadedTest ReadTestFile(const QByteArray& bytes, const QString& quantity,
+                        const LoggerOptions& logger) {
     LoadedTest t;
     if (const auto why = unreadable(bytes)) {
         t.error = *why;
@@ -293,7 +297,11 @@ Series SeriesOf(const LoadedTest& t) {
     s.unit = t.unit1;
     const bool temperature = IsTemperatureUnit(t.unit2);
     const auto& r = t.readings;
-    const int firstClock = r.empty() ? 0 : QTime::fromString(r.front().clock, QStringLiteral("HH:mm:ss")).msecsSinceStartOfDay() / 1000;
+    const int firstClock = r.empty()
+                               ? 0
+                               : QTime::fromString(r.front().clock, QStringLiteral("HH:mm:ss"))
+                                         .msecsSinceStartOfDay() /
+                                     1000;
     double seconds = 0;
     for (std::size_t i = 0; i < r.size(); ++i) {
         DateTime when = r[i].when;

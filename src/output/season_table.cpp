@@ -2,8 +2,8 @@
 
 #include "gauging/texts.h"
 
-#include "util/csv_row.h"
 #include "util/cp1252.h"
+#include "util/csv_row.h"
 #include "util/errors.h"
 #include "util/file_read.h"
 #include "util/numformat.h"
@@ -54,21 +54,22 @@ QString SeasonTableLine(const GaugingResult& g, const QString& file, FileDecimal
     for (const Flag& f : g.flags)
         flags << FlagText(f, g);
     const bool peak = g.Ok() && g.peak.index >= 0;
-    QStringList fields{g.markWhen > 0 && dated ? mark.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
-                       g.markWhen > 0 ? mark.toString(QStringLiteral("HH:mm:ss")) : QString(),
-                       field(salt.station),
-                       field(salt.operatorName),
-                       field(file),
-                       num(salt.massGrams, 3),
-                       num(salt.cf, 4),
-                       num(salt.cfUncertaintyPercent, 1),
-                       num(g.Ok() ? micro(g.background.before.value) : std::nullopt, 3),
-                       num(peak ? micro(g.peak.height) : std::nullopt, 3),
-                       num(g.toMicro ? std::optional<double>(g.discharge.areaMicro) : std::nullopt, 1),
-                       num(g.discharge.q, 4),
-                       num(g.discharge.low, 4),
-                       num(g.discharge.high, 4),
-                       field(flags.join(QStringLiteral(" | ")))};
+    QStringList fields{
+        g.markWhen > 0 && dated ? mark.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+        g.markWhen > 0 ? mark.toString(QStringLiteral("HH:mm:ss")) : QString(),
+        field(salt.station),
+        field(salt.operatorName),
+        field(file),
+        num(salt.massGrams, 3),
+        num(salt.cf, 4),
+        num(salt.cfUncertaintyPercent, 1),
+        num(g.Ok() ? micro(g.background.before.value) : std::nullopt, 3),
+        num(peak ? micro(g.peak.height) : std::nullopt, 3),
+        num(g.toMicro ? std::optional<double>(g.discharge.areaMicro) : std::nullopt, 1),
+        num(g.discharge.q, 4),
+        num(g.discharge.low, 4),
+        num(g.discharge.high, 4),
+        field(flags.join(QStringLiteral(" | ")))};
     return fields.join(QLatin1Char(';'));
 }
 

@@ -1,7 +1,7 @@
 #include "processing/reading_processing.h"
 
-#include "output/measurement_file.h"
 #include "gauging/units.h"
+#include "output/measurement_file.h"
 #include "processing/reading_rules.h"
 #include "processing/runtime.h"
 #include "util/numformat.h"
@@ -28,14 +28,20 @@ struct Reading {
     double statedInterval = 0;
 };
 
-QString firstChar(const QString& s) { return s.isEmpty() ? QString() : s.left(1); }
+QString firstChar(const QString& s) {
+    return s.isEmpty() ? QString() : s.left(1);
+}
 
 // Records what the axis adjustment shows, for the windows to show it after.
 class RecordedAxes : public AxisDisplay {
   public:
     explicit RecordedAxes(ReadingResult& r) : r_(r) {}
-    void ShowAxisValue(AxisField field, const QString& text) override { r_.axisTexts.emplace_back(field, text); }
-    void ShowExtreme(ExtremeLabel label, const QString& text) override { r_.extremeTexts.emplace_back(label, text); }
+    void ShowAxisValue(AxisField field, const QString& text) override {
+        r_.axisTexts.emplace_back(field, text);
+    }
+    void ShowExtreme(ExtremeLabel label, const QString& text) override {
+        r_.extremeTexts.emplace_back(label, text);
+    }
 
   private:
     ReadingResult& r_;
@@ -51,7 +57,8 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
 
     ctx.ReadingTime = KeepDateTimeChars(ctx.ReadingTime);
     if (o.readWithoutProcessing) return result;
-    if (CountCharW(s.TimeMarkChar, ctx.ReadingText) == s.TimeMarkCount) ctx.ReadingTime = ctx.ReadingText;
+    if (CountCharW(s.TimeMarkChar, ctx.ReadingText) == s.TimeMarkCount)
+        ctx.ReadingTime = ctx.ReadingText;
     if (n0 == 0 && ctx.ReadingTime.isEmpty()) ctx.ReadingText.clear();
     if (n0 == 0) {
         rt.processing.DisplayDecimals = QStringLiteral("1");
@@ -67,26 +74,29 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     r.prefix = firstChar(ExtractFieldW(ctx.ReadingText, s.Occurrence1 + 1, QString(s.Separator1)));
     const QString initialPrefix = r.n < 3 ? r.prefix : rt.processing.InitialPrefix;
     if (r.n >= 3) r.factor = PrefixFactor(r.prefix, initialPrefix);
-    const QString value1Text =
-        CleanNumberText(KeepNumberChars(ExtractFieldW(ctx.ReadingText, s.Occurrence1, QString(s.Separator1))));
-    r.value2Text = CleanNumberText(KeepNumberChars(ExtractFieldW(ctx.ReadingText, s.Occurrence2, QString(s.Separator2))));
+    const QString value1Text = CleanNumberText(
+        KeepNumberChars(ExtractFieldW(ctx.ReadingText, s.Occurrence1, QString(s.Separator1))));
+    r.value2Text = CleanNumberText(
+        KeepNumberChars(ExtractFieldW(ctx.ReadingText, s.Occurrence2, QString(s.Separator2))));
     try {
         r.value1 = TextToReal(value1Text) * r.factor;
         r.value2 = TextToReal(r.value2Text);
     } catch (const NumberConversionError&) {
         // A garbled line from the instrument must not end a field test.
         result.outcome = ReadingResult::Outcome::Rejected;
-        result.statusLines << QStringLiteral("lecture rejet\u00E9e (valeur illisible) : <") + ctx.ReadingText +
-                                  QLatin1Char('>');
+        result.statusLines << QStringLiteral("lecture rejet\u00E9e (valeur illisible) : <") +
+                                  ctx.ReadingText + QLatin1Char('>');
         return result;
     }
     const QString& spec = o.decimalsText;
     r.displayDecimals = DecimalsForPrefix(spec, initialPrefix, QStringLiteral("0"));
     r.screenText = FormatFixed(r.value1, 8, r.displayDecimals);
-    r.fileText = FormatFixed(r.value1, 8, DecimalsForPrefix(spec, QStringLiteral("F"), QStringLiteral("4")));
+    r.fileText =
+        FormatFixed(r.value1, 8, DecimalsForPrefix(spec, QStringLiteral("F"), QStringLiteral("4")));
     const bool checkInterval = r.n == 12 && !o.demo;
     if (checkInterval)
-        r.statedInterval = TextToReal(rt.table.ActiveFieldText(s.ActiveRow, QStringLiteral("intervalle"), 1));
+        r.statedInterval =
+            TextToReal(rt.table.ActiveFieldText(s.ActiveRow, QStringLiteral("intervalle"), 1));
 
     // From here on nothing fails before the reading is stored and written.
     result.outcome = ReadingResult::Outcome::Stored;
@@ -107,7 +117,9 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
 
     ctx.ReadingNow = Now();
     if (n == 2) ctx.SecondReadingTime = ctx.ReadingNow;
-    if (checkInterval) result.intervalWarning = IntervalWarning(ctx.ReadingNow, ctx.SecondReadingTime, r.statedInterval);
+    if (checkInterval)
+        result.intervalWarning =
+            IntervalWarning(ctx.ReadingNow, ctx.SecondReadingTime, r.statedInterval);
 
     ctx.Value1 = r.value1;
     ctx.Value2 = r.value2;
@@ -125,24 +137,28 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     record.Value2 = ctx.Value2;
 
     if (n == 1)
-        result.newLines << MeasurementHeader(o.measurementName, rt.instrumentLabel, s.Name1, rt.processing.InitialPrefix,
-                                             s.Unit1, s.Name2);
-    ctx.ElapsedText = n < rt.store.TracingStartIndex ? QString()
-                                                     : TimeText(ctx.ReadingNow - rt.acquisition.TracingStartTime);
+        result.newLines << MeasurementHeader(o.measurementName, rt.instrumentLabel, s.Name1,
+                                             rt.processing.InitialPrefix, s.Unit1, s.Name2);
+    ctx.ElapsedText = n < rt.store.TracingStartIndex
+                          ? QString()
+                          : TimeText(ctx.ReadingNow - rt.acquisition.TracingStartTime);
     const auto sign = o.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma;
-    result.newLines << MeasurementLine(n, ctx.PcTimeText, ctx.ElapsedText, ctx.Value1FileText, ctx.Value2Text,
-                                       ctx.ReadingTime, o.demo, sign);
+    result.newLines << MeasurementLine(n, ctx.PcTimeText, ctx.ElapsedText, ctx.Value1FileText,
+                                       ctx.Value2Text, ctx.ReadingTime, o.demo, sign);
     rt.MeasurementLines += result.newLines;
 
     if (n >= rt.store.TracingStartIndex && ClockWentBack(previousTime, ctx.PcTimeText))
-        result.statusLines << QStringLiteral("l'horloge du PC a recul\u00E9 (") + previousTime + QStringLiteral(" -> ") +
-                                  ctx.PcTimeText + QStringLiteral(") : ce pas ne compte pas dans l'aire");
-    const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1, o.areaFactorText};
-    result.zeroLabel = UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1, previousTime, view);
+        result.statusLines << QStringLiteral("l'horloge du PC a recul\u00E9 (") + previousTime +
+                                  QStringLiteral(" -> ") + ctx.PcTimeText +
+                                  QStringLiteral(") : ce pas ne compte pas dans l'aire");
+    const TracerView view{rt.processing.DisplayDecimals, rt.processing.InitialPrefix, s.Unit1,
+                          o.areaFactorText};
+    result.zeroLabel = UpdateTracerAnalysis(rt.store, rt.tracer, ctx.Value1, rt.extremes.highest1,
+                                            previousTime, view);
     result.surfaceLabel = SurfaceLabel(rt.store, rt.tracer);
-    rt.passage.Add(rt.store, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime,
-                   IsTemperatureUnit(s.Unit2) ? ctx.Value2
-                                              : std::numeric_limits<double>::quiet_NaN());
+    rt.passage.Add(
+        rt.store, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime,
+        IsTemperatureUnit(s.Unit2) ? ctx.Value2 : std::numeric_limits<double>::quiet_NaN());
 
     RecordedAxes axes(result);
     AxisAutoRange(ctx.Value1, ctx.Value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);
@@ -151,7 +167,8 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
         if (label == ExtremeLabel::Min1) rt.shownLowest1 = TextToReal(text);
     }
 
-    result.value1Label = TrimBoth(ctx.Value1Text + QLatin1Char(' ') + rt.processing.InitialPrefix + s.Unit1);
+    result.value1Label =
+        TrimBoth(ctx.Value1Text + QLatin1Char(' ') + rt.processing.InitialPrefix + s.Unit1);
     result.value2Label = FormatFixed(ctx.Value2, 5, 1) + QLatin1Char(' ') + s.Unit2;
     result.timeLabel = ctx.PcTimeText;
     result.tracingLabel = ctx.ElapsedText.isEmpty() ? QStringLiteral("---") : ctx.ElapsedText;

@@ -13,11 +13,14 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
     in.background = rt.options.plotBackground;
     in.style1 = rt.plot.style1;
     in.style2 = rt.plot.style2;
-    in.interval1 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 1);
+    in.interval1 =
+        rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 1);
     if (in.showQuantity2)
-        in.interval2 = rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 2);
+        in.interval2 =
+            rt.table.ActiveFieldInteger(rt.settings.ActiveRow, QStringLiteral("intervalle"), 2);
     if (rt.reopened.active) {
-        if (rt.store.TracingStartIndex != NoTracingMark) in.passageMark = rt.store.TracingStartIndex;
+        if (rt.store.TracingStartIndex != NoTracingMark)
+            in.passageMark = rt.store.TracingStartIndex;
         in.peakIndex = rt.reopened.peakIndex;
     } else if (rt.salt.Active() && rt.passage.Tracing()) {
         in.passageMark = rt.store.TracingStartIndex;
@@ -28,15 +31,16 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
 
 GaugingResult AnalyseLivePassage(const Runtime& rt) {
     // Quantity 2's temperature goes with the readings only when it is one.
-    GaugingResult g = AnalyseLive(rt.passage, rt.processing.InitialPrefix, rt.settings.Unit1, rt.salt,
-                                  rt.tracer.AreaFactor);
+    GaugingResult g = AnalyseLive(rt.passage, rt.processing.InitialPrefix, rt.settings.Unit1,
+                                  rt.salt, rt.tracer.AreaFactor);
     // The fast demo makes its curve from its own count of readings, many to a second of the
     // clock the area counts: once they part, its area, and so a discharge, mean nothing.
     const Series& s = rt.passage.Readings();
     const int after = s.Size() - 1 - rt.passage.MarkIndex();
     const bool demoOutrunsClock =
         rt.options.demo && rt.options.demoFast && after >= 3 &&
-        static_cast<double>(after) > 2 * (s.t.back() - s.t[static_cast<std::size_t>(rt.passage.MarkIndex() + 1)] + 1);
+        static_cast<double>(after) >
+            2 * (s.t.back() - s.t[static_cast<std::size_t>(rt.passage.MarkIndex() + 1)] + 1);
     if (demoOutrunsClock && g.discharge.q) {
         g.discharge.q.reset();
         g.discharge.low.reset();

@@ -2,11 +2,11 @@
 
 #include "acquisition/acquisition_state.h"
 #include "config/instrument_settings.h"
-#include "config/options.h"
 #include "config/instrument_table.h"
+#include "config/options.h"
+#include "gauging/salt_settings.h"
 #include "graph/plot_drawing.h"
 #include "graph/plot_types.h"
-#include "gauging/salt_settings.h"
 #include "processing/live_passage.h"
 #include "processing/reopened_test.h"
 #include "processing/run_state.h"

@@ -16,8 +16,12 @@ std::optional<int> secondsOfDay(const QString& hhmmss) {
     return t.msecsSinceStartOfDay() / 1000;
 }
 
-QString B(double x, const QString& decimals) { return FormatFixed(x, 5, decimals) + QLatin1Char(' '); }
-QString A(double x) { return FormatFixed(x, 8, 1) + QLatin1Char(' '); }
+QString B(double x, const QString& decimals) {
+    return FormatFixed(x, 5, decimals) + QLatin1Char(' ');
+}
+QString A(double x) {
+    return FormatFixed(x, 8, 1) + QLatin1Char(' ');
+}
 
 } // namespace
 
@@ -26,7 +30,8 @@ double MeanOfLastValues(const SampleStore& store, int k) {
     const int m = std::min(k, n);
     if (m <= 0) return 0;
     double sum = 0;
-    for (int i = n; i > n - m; --i) sum += store.Record(i).Value1;
+    for (int i = n; i > n - m; --i)
+        sum += store.Record(i).Value1;
     return sum / m;
 }
 
@@ -55,26 +60,28 @@ bool ClockWentBack(const QString& beforeText, const QString& nowText) {
     return dt < 0 && dt + 86400 > MaxMidnightStep;
 }
 
-QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, double value, double highest,
-                             const QString& previousTime, const TracerView& view) {
+QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, double value,
+                             double highest, const QString& previousTime, const TracerView& view) {
     const int n = store.SampleCount;
     const QString& d = view.displayDecimals;
     if (n < store.TracingStartIndex) {
         tracer.Baseline = MeanOfLastValues(store, 100);
         tracer.Area = 0;
-        return QStringLiteral("base = ") + B(static_cast<double>(tracer.Baseline), d) + QStringLiteral("   Hmax = ") +
-               B(highest, d);
+        return QStringLiteral("base = ") + B(static_cast<double>(tracer.Baseline), d) +
+               QStringLiteral("   Hmax = ") + B(highest, d);
     }
     AddToArea(tracer.Area, value, tracer.Baseline, StepSeconds(previousTime, store.Time(n).Text()),
               tracer.AreaFactor);
-    return TracingLabel(static_cast<double>(tracer.Baseline), highest, static_cast<double>(tracer.Area), view);
+    return TracingLabel(static_cast<double>(tracer.Baseline), highest,
+                        static_cast<double>(tracer.Area), view);
 }
 
 QString TracingLabel(double base, double highest, double area, const TracerView& view) {
     const QString& d = view.displayDecimals;
-    return QStringLiteral("base = ") + B(base, d) + QStringLiteral("   dhMAX = ") + B(highest - base, d) +
-           QStringLiteral("   hMAX = ") + B(highest, d) + QStringLiteral("   aire[") + view.initialPrefix + view.unit1 +
-           QStringLiteral(".s]x") + TrimBoth(view.factorText) + QStringLiteral(" = ") + A(area);
+    return QStringLiteral("base = ") + B(base, d) + QStringLiteral("   dhMAX = ") +
+           B(highest - base, d) + QStringLiteral("   hMAX = ") + B(highest, d) +
+           QStringLiteral("   aire[") + view.initialPrefix + view.unit1 + QStringLiteral(".s]x") +
+           TrimBoth(view.factorText) + QStringLiteral(" = ") + A(area);
 }
 
 QString SurfaceLabel(const SampleStore& store, const TracerAnalysis& tracer) {

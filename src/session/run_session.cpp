@@ -3,16 +3,16 @@
 #include "acquisition/serial_ports.h"
 #include "config/config_paths.h"
 #include "config/salt_settings_file.h"
+#include "gauging/texts.h"
+#include "gauging/units.h"
 #include "graph/axis_autorange.h"
 #include "output/folder_paths.h"
 #include "output/gauging_record.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
-#include "session/gauging_job.h"
 #include "output/season_table.h"
-#include "gauging/texts.h"
-#include "gauging/units.h"
 #include "processing/message_panel.h"
+#include "session/gauging_job.h"
 #include "util/datetime.h"
 #include "util/dialogs.h"
 #include "util/errors.h"
@@ -471,8 +471,9 @@ QString RunSession::SaveMeasurements() {
 QString RunSession::writeResultSheet(const QString& measurementFile, bool automatic) {
     const Runtime& rt = rt_;
     if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
-    const SheetInputs in{rt.instrumentLabel, rt.options.areaFactorText,
-                         rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma, false};
+    const SheetInputs in{
+        rt.instrumentLabel, rt.options.areaFactorText,
+        rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma, false};
     const QString name = ResultSheetName(measurementFile);
     const GaugingResult g = AnalyseLivePassage(rt);
     try {
@@ -489,7 +490,8 @@ QString RunSession::writeResultSheet(const QString& measurementFile, bool automa
         const QString line = SeasonLineOf(g, in, measurementFile, table);
         // The same passage saved again (a save, then Stop + save) is one gauging: its line
         // moves to the newer file.
-        const bool again = tableEntry_.table == table && tableEntry_.mark == g.markWhen && g.markWhen > 0;
+        const bool again =
+            tableEntry_.table == table && tableEntry_.mark == g.markWhen && g.markWhen > 0;
         UpdateSeasonTable(table, {line}, again ? tableEntry_.file : QString());
         tableEntry_ = {table, g.markWhen, SeasonTableFile(line)};
     } catch (const FileError& e) {

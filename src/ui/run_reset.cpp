@@ -1,8 +1,8 @@
 #include "ui/run_reset.h"
 
-#include "ui/main_windows.h"
-#include "ui/form1.h"
 #include "gauging/texts.h"
+#include "ui/form1.h"
+#include "ui/main_windows.h"
 
 #include <QColorDialog>
 
@@ -23,7 +23,9 @@ void registerCustomColours() {
 
 } // namespace
 
-void TestReset(MainWindows& windows) { windows.Session().ResetTest(windows.TypedAxisLimits()); }
+void TestReset(MainWindows& windows) {
+    windows.Session().ResetTest(windows.TypedAxisLimits());
+}
 
 void ShowTestReset(MainWindows& windows) {
     const Runtime& rt = windows.State();
@@ -31,7 +33,8 @@ void ShowTestReset(MainWindows& windows) {
 
     // Until a folder is known the box keeps its "répertoire" placeholder.
     f.Edit_repertoire->setText(rt.WorkingFolder);
-    f.Edit_repertoire->setToolTip(QStringLiteral("   ") + f.Edit_repertoire->text() + QStringLiteral("    "));
+    f.Edit_repertoire->setToolTip(QStringLiteral("   ") + f.Edit_repertoire->text() +
+                                  QStringLiteral("    "));
     f.Memo1->clear();
 
     f.ImageA->bitmap.fill(ui::ToQColor(rt.options.plotBackground));

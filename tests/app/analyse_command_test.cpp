@@ -18,9 +18,9 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <cmath>
 #include <map>
 
 using namespace quovalis;
@@ -47,13 +47,15 @@ struct ByHand {
 ByHand byHand(const LoadedTest& t, const HandPicks& h, double factor) {
     const auto index = [&](const char* clock) {
         for (std::size_t i = 0; i < t.readings.size(); ++i)
-            if (FromDateTime(t.readings[i].when).toString(u8("dd.MM.yyyy HH:mm:ss")) == u8(clock)) return i;
+            if (FromDateTime(t.readings[i].when).toString(u8("dd.MM.yyyy HH:mm:ss")) == u8(clock))
+                return i;
         ADD_FAILURE() << "no reading at " << clock;
         return std::size_t{0};
     };
     const std::size_t from = index(h.baselineFrom), mark = index(h.baselineTo), end = index(h.end);
     ByHand e;
-    for (std::size_t i = from; i <= mark; ++i) e.baseline += t.readings[i].value1 / static_cast<double>(mark - from + 1);
+    for (std::size_t i = from; i <= mark; ++i)
+        e.baseline += t.readings[i].value1 / static_cast<double>(mark - from + 1);
     for (std::size_t i = from; i <= mark; ++i)
         e.sd += (t.readings[i].value1 - e.baseline) * (t.readings[i].value1 - e.baseline);
     e.sd = std::sqrt(e.sd / static_cast<double>(mark - from));
@@ -101,9 +103,11 @@ TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
         {"10.05.2093 20:18:21", "10.05.2093 20:20:00", "10.05.2093 20:22:31"},
         {"10.05.2093 20:50:33", "10.05.2093 20:52:12", "10.05.2093 20:54:58"},
     };
-    const char* out_of_water[] = {"10.05.2093 17:14:59", "10.05.2093 20:23:11", "10.05.2093 20:58:42"};
+    const char* out_of_water[] = {"10.05.2093 17:14:59", "10.05.2093 20:23:11",
+                                  "10.05.2093 20:58:42"};
     QString out, err;
-    ASSERT_EQ(runCommand({path, u8("--mass"), u8("100"), u8("--cf"), u8("0,48")}, out, err), 0) << err.toStdString();
+    ASSERT_EQ(runCommand({path, u8("--mass"), u8("100"), u8("--cf"), u8("0,48")}, out, err), 0)
+        << err.toStdString();
     const QStringList sheets = out.split(u8("\n\n"));
     ASSERT_EQ(sheets.size(), 3) << out.toStdString();
     for (int k = 0; k < 3; ++k) {
@@ -125,10 +129,12 @@ TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
 
         // The hand's picks, by date and time: the hand's figures.
         QString pickedOut, pickedErr;
-        ASSERT_EQ(runCommand({path, u8("--mass"), u8("100"), u8("--cf"), u8("0,48"), u8("--baseline"),
-                              u8(hand[k].baselineFrom) + u8("-") + u8(hand[k].baselineTo), u8("--end"), u8(hand[k].end)},
-                             pickedOut, pickedErr),
-                  0)
+        ASSERT_EQ(
+            runCommand({path, u8("--mass"), u8("100"), u8("--cf"), u8("0,48"), u8("--baseline"),
+                        u8(hand[k].baselineFrom) + u8("-") + u8(hand[k].baselineTo), u8("--end"),
+                        u8(hand[k].end)},
+                       pickedOut, pickedErr),
+            0)
             << pickedErr.toStdString();
         auto p = fieldsOf(pickedOut);
         EXPECT_NEAR(p[u8("aire [µS/cm.s]x1.02")].value(0).toDouble(), e.area, 5e-4);
@@ -139,13 +145,17 @@ TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
     // A time of day is taken on the day readings stand at it (the second day here), whether
     // the date is given or not; a reversed window is said as such.
     QString byTime, byDate, e1, e2;
-    ASSERT_EQ(runCommand({path, u8("--baseline"), u8("17:00:46-17:02:25")}, byTime, e1), 0) << e1.toStdString();
-    ASSERT_EQ(runCommand({path, u8("--baseline"), u8("10.05.2093 17:00:46-10.05.2093 17:02:25")}, byDate, e2), 0);
+    ASSERT_EQ(runCommand({path, u8("--baseline"), u8("17:00:46-17:02:25")}, byTime, e1), 0)
+        << e1.toStdString();
+    ASSERT_EQ(runCommand({path, u8("--baseline"), u8("10.05.2093 17:00:46-10.05.2093 17:02:25")},
+                         byDate, e2),
+              0);
     EXPECT_EQ(byTime, byDate);
     EXPECT_EQ(fieldsOf(byTime)[u8("base")],
               QStringList{u8("10.05.2093 17:00:46 - 10.05.2093 17:02:25 (choisie)")});
     EXPECT_EQ(runCommand({path, u8("--baseline"), u8("17:02:25-17:00:46")}, byTime, e1), 1);
-    EXPECT_TRUE(e1.contains(u8("fenêtre de base inversée : 10.05.2093 17:00:46 est avant 10.05.2093 17:02:25")))
+    EXPECT_TRUE(e1.contains(
+        u8("fenêtre de base inversée : 10.05.2093 17:00:46 est avant 10.05.2093 17:02:25")))
         << e1.toStdString();
 
     // One slug kept.
@@ -186,11 +196,15 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     out.clear();
     err.clear();
-    EXPECT_EQ(runCommand({empty, clean, dir.filePath(u8("absent.txt")), fifo, u8("/dev/zero")}, out, err), 1);
+    EXPECT_EQ(
+        runCommand({empty, clean, dir.filePath(u8("absent.txt")), fifo, u8("/dev/zero")}, out, err),
+        1);
     EXPECT_TRUE(err.contains(empty + u8(" : fichier vide"))) << err.toStdString();
     EXPECT_TRUE(err.contains(dir.filePath(u8("absent.txt")) + u8(" : "))) << err.toStdString();
-    EXPECT_TRUE(err.contains(fifo + u8(" : ce n'est pas un fichier ordinaire"))) << err.toStdString();
-    EXPECT_TRUE(err.contains(u8("/dev/zero : ce n'est pas un fichier ordinaire"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(fifo + u8(" : ce n'est pas un fichier ordinaire")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(u8("/dev/zero : ce n'est pas un fichier ordinaire")))
+        << err.toStdString();
     EXPECT_EQ(out.count(u8("fichier\t")), 1);
 
     // Picks that name no reading; a command line it does not understand.
@@ -202,7 +216,8 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     for (const Case& c :
          {Case{{clean, u8("--mark"), u8("19:00:00")},
                1,
-               " : traçage à 10.05.2093 19:00:00 : hors des mesures (10.05.2093 20:50:46 à 10.05.2093 "
+               " : traçage à 10.05.2093 19:00:00 : hors des mesures (10.05.2093 20:50:46 à "
+               "10.05.2093 "
                "20:55:26)"},
           Case{{clean, u8("--baseline"), u8("21:00:00-21:10:00")},
                1,
@@ -210,7 +225,9 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
           Case{{clean, u8("--mark"), u8("25:00")}, 2, "traçage <25:00> : HH:MM:SS attendu"},
           Case{{clean, u8("--mass")}, 2, "--mass sans valeur"},
           Case{{clean, u8("--mass"), u8("-3")}, 2, "masse <-3> illisible"},
-          Case{{clean, u8("--cf-uncertainty"), u8("150")}, 2, "incertitude <150> illisible ou hors de 0 à 100"},
+          Case{{clean, u8("--cf-uncertainty"), u8("150")},
+               2,
+               "incertitude <150> illisible ou hors de 0 à 100"},
           Case{{clean, u8("--colour"), u8("x")}, 2, "option inconnue --colour"},
           Case{{clean, clean, u8("--sheet"), sheet}, 2, "--sheet doit nommer un dossier"},
           Case{{clean, u8("--sheet"), clean}, 1, "le bilan n'écrit jamais sur le fichier lu"}}) {
@@ -235,7 +252,8 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
         for (const QString& arg : {latin.path(), NameFromBytes(raw)}) {
             out.clear();
             err.clear();
-            EXPECT_EQ(runCommand({arg, u8("--sheet"), latin.path()}, out, err), 0) << err.toStdString();
+            EXPECT_EQ(runCommand({arg, u8("--sheet"), latin.path()}, out, err), 0)
+                << err.toStdString();
             EXPECT_TRUE(out.startsWith(u8("fichier\t") + shown + u8("\n"))) << out.toStdString();
             EXPECT_EQ(RegularFilesIn(latin.path()).filter(u8("_bilan")),
                       (QStringList{u8("essai µS_bilan.png"), u8("essai µS_bilan.txt")}));
@@ -249,13 +267,15 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     const QByteArray before = ReadBytes(copy);
     ASSERT_TRUE(QFile::link(copy, dir.filePath(u8("l.csv"))));
     ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(u8("d"))));
-    for (const QStringList& args : {QStringList{copy, u8("--sheet"), dir.filePath(u8("l.csv"))},
-                                    QStringList{dir.filePath(u8("l.csv")), u8("--sheet"), copy},
-                                    QStringList{copy, u8("--sheet"), dir.filePath(u8("d/x.csv"))}}) {
+    for (const QStringList& args :
+         {QStringList{copy, u8("--sheet"), dir.filePath(u8("l.csv"))},
+          QStringList{dir.filePath(u8("l.csv")), u8("--sheet"), copy},
+          QStringList{copy, u8("--sheet"), dir.filePath(u8("d/x.csv"))}}) {
         out.clear();
         err.clear();
         EXPECT_EQ(runCommand(args, out, err), 1) << args.join(u8(" ")).toStdString();
-        EXPECT_TRUE(err.contains(u8("le bilan n'écrit jamais sur le fichier lu"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(u8("le bilan n'écrit jamais sur le fichier lu")))
+            << err.toStdString();
         EXPECT_EQ(ReadBytes(copy), before);
     }
 }
@@ -266,7 +286,8 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
 // long) says so and the others are still analysed.
 TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     QTemporaryDir dir;
-    for (const char* name : {"gauging/data/wtw-multi3620-salt-slugs.csv", "io/data/wtw_download_slug.csv"})
+    for (const char* name :
+         {"gauging/data/wtw-multi3620-salt-slugs.csv", "io/data/wtw_download_slug.csv"})
         ASSERT_TRUE(QFile::copy(TestDataPath(name), dir.filePath(QFileInfo(u8(name)).fileName())));
     QFile old(dir.filePath(u8("ancien_bilan.txt")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -304,20 +325,25 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
               5);
     const QString blip = TestDataPath("io/data/wtw_download_sharp.csv");
     EXPECT_EQ(runCommand({blip}, out, err), 1);
-    EXPECT_TRUE(err.contains(u8(" : aucun passage de sel trouvé dans la courbe : choisir le traçage")))
+    EXPECT_TRUE(
+        err.contains(u8(" : aucun passage de sel trouvé dans la courbe : choisir le traçage")))
         << err.toStdString();
 
     // Two folders holding a file of the same name: the second sheet would replace the first.
     QTemporaryDir other;
-    ASSERT_TRUE(QFile::copy(TestDataPath("io/data/wtw_download_slug.csv"), other.filePath(u8("wtw_download_slug.csv"))));
+    ASSERT_TRUE(QFile::copy(TestDataPath("io/data/wtw_download_slug.csv"),
+                            other.filePath(u8("wtw_download_slug.csv"))));
     out.clear();
     err.clear();
-    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), other.filePath(u8("wtw_download_slug.csv")),
-                          u8("--mass"), u8("100"), u8("--sheet"), sheets},
+    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")),
+                          other.filePath(u8("wtw_download_slug.csv")), u8("--mass"), u8("100"),
+                          u8("--sheet"), sheets},
                          out, err),
               1);
-    EXPECT_TRUE(err.contains(other.filePath(u8("wtw_download_slug.csv")) + u8(" : le bilan <"))) << err.toStdString();
-    EXPECT_TRUE(err.contains(u8("vient d'être écrit pour un autre fichier du même nom"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(other.filePath(u8("wtw_download_slug.csv")) + u8(" : le bilan <")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(u8("vient d'être écrit pour un autre fichier du même nom")))
+        << err.toStdString();
 
     // A sheet never replaces a file that is not a sheet; it does replace an older sheet.
     const QString measurement = other.filePath(u8("autre.csv"));
@@ -325,17 +351,22 @@ TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     const QByteArray before = ReadBytes(measurement);
     out.clear();
     err.clear();
-    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), u8("--sheet"), measurement}, out, err), 1);
-    EXPECT_TRUE(err.contains(u8("existe et n'est pas un bilan : il n'est pas remplacé"))) << err.toStdString();
+    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), u8("--sheet"), measurement},
+                         out, err),
+              1);
+    EXPECT_TRUE(err.contains(u8("existe et n'est pas un bilan : il n'est pas remplacé")))
+        << err.toStdString();
     EXPECT_EQ(ReadBytes(measurement), before);
 
     // The factor as the window takes it: an empty line 22 is the window's default, not 1.02.
     QFile prm(home.filePath(u8("Quovalis.prm")));
     ASSERT_TRUE(prm.open(QIODevice::WriteOnly));
-    for (int line = 1; line <= 30; ++line) prm.write(line == 2 ? "true\r\n" : "\r\n");
+    for (int line = 1; line <= 30; ++line)
+        prm.write(line == 2 ? "true\r\n" : "\r\n");
     prm.close();
     out.clear();
-    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv"))}, out, err), 0) << err.toStdString();
+    EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv"))}, out, err), 0)
+        << err.toStdString();
     EXPECT_TRUE(out.contains(u8("aire [µS/cm.s]x1.0001\t"))) << out.toStdString();
     EXPECT_EQ(runCommand({dir.filePath(u8("wtw_download_slug.csv")), u8("--sheet"),
                           QDir(sheets).filePath(u8("wtw_download_slug_bilan.txt"))},
@@ -348,7 +379,8 @@ TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
     LoadedTest t;
     for (int i = 0; i < 20; ++i) {
         const int clock = (86400 - 10 + i) % 86400;
-        t.readings.push_back({QTime(0, 0).addSecs(clock).toString(u8("HH:mm:ss")), 0, 0, i < 8 ? 100.0 : 150.0});
+        t.readings.push_back(
+            {QTime(0, 0).addSecs(clock).toString(u8("HH:mm:ss")), 0, 0, i < 8 ? 100.0 : 150.0});
     }
     t.markIndex = 7;
     t.prefix = u8("µ");
@@ -377,8 +409,7 @@ TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
     EXPECT_EQ(g.background.before.Count(), 5);
     EXPECT_EQ(g.background.before.value, 100);
     EXPECT_EQ(g.area.value, 7 * 50);
-    EXPECT_EQ(ParseTimeWindow(u8("23:59:50-00:00:05")),
-              (std::pair{TimePick(86390), TimePick(5)}));
+    EXPECT_EQ(ParseTimeWindow(u8("23:59:50-00:00:05")), (std::pair{TimePick(86390), TimePick(5)}));
 
     // A download's stretch ending at the mark leaves no passage (found by the fuzzer).
     LoadedTest d;
@@ -387,7 +418,8 @@ TEST(Reanalysis, ClockPicksAcrossMidnightAndTheFilesOwnMark) {
     const DateTime day = ToDateTime(QDateTime(QDate(2093, 5, 10), QTime(12, 0, 0)));
     for (int i = 0; i < 25; ++i) {
         const int sec = i < 20 ? i : i + 120;
-        d.readings.push_back({QTime(12, 0).addSecs(sec).toString(u8("HH:mm:ss")), day + sec * OneSecond, 0, 100.0 + i});
+        d.readings.push_back({QTime(12, 0).addSecs(sec).toString(u8("HH:mm:ss")),
+                              day + sec * OneSecond, 0, 100.0 + i});
     }
     const Recording holed(SeriesOf(d), salt);
     Picks mark;
@@ -433,7 +465,8 @@ LoadedTest syntheticDownload(const Synthetic& c) {
         double v = 50.0 + c.above(i) + c.noise * gauss;
         if (c.outAt > 0 && i >= c.outAt) v = 0.1;
         if (c.resolution > 0) v = std::round(v / c.resolution) * c.resolution;
-        t.readings.push_back({QTime(9, 0).addSecs(i).toString(u8("HH:mm:ss")), day + i * OneSecond, 0, v});
+        t.readings.push_back(
+            {QTime(9, 0).addSecs(i).toString(u8("HH:mm:ss")), day + i * OneSecond, 0, v});
     }
     return t;
 }
@@ -441,24 +474,30 @@ LoadedTest syntheticDownload(const Synthetic& c) {
 // The area under the rise, integrated finely.
 double trueArea(const std::function<double(double)>& above, double until) {
     double a = 0;
-    for (double t = 0; t < until; t += 0.01) a += above(t + 0.005) * 0.01;
+    for (double t = 0; t < until; t += 0.01)
+        a += above(t + 0.005) * 0.01;
     return a;
 }
 
 TEST(Reanalysis, SyntheticSlugsFoundWithinOnePercent) {
-    const auto gaussian = [](double t) { return 40 * std::exp(-0.5 * std::pow((t - 900) / 60, 2)); };
+    const auto gaussian = [](double t) {
+        return 40 * std::exp(-0.5 * std::pow((t - 900) / 60, 2));
+    };
     // Advection-dispersion from an instant injection 200 m upstream, 0.5 m/s, D = 5 m²/s.
     const auto ade = [](double t) {
         const double s = t - 600;
         if (s <= 0) return 0.0;
-        return 2000 / std::sqrt(4 * M_PI * 5 * s) * std::exp(-std::pow(200 - 0.5 * s, 2) / (4 * 5 * s));
+        return 2000 / std::sqrt(4 * M_PI * 5 * s) *
+               std::exp(-std::pow(200 - 0.5 * s, 2) / (4 * 5 * s));
     };
     const Synthetic cases[] = {
         {"Gaussian, flat, three hours after", gaussian, 0, 0, 900 + 3 * 3600, 0},
         {"Gaussian, noise and resolution", gaussian, 0.1, 0.1, 900 + 3600, 0},
         {"dispersion tail, noise", ade, 0.1, 0.1, 600 + 3 * 3600, 0},
-        {"dispersion tail, probe lifted out after the passage", ade, 0.1, 0.1, 600 + 3600, 600 + 2400},
-        {"dispersion tail, probe lifted out in the tail", ade, 0.1, 0.1, 600 + 3600, 600 + 700, true},
+        {"dispersion tail, probe lifted out after the passage", ade, 0.1, 0.1, 600 + 3600,
+         600 + 2400},
+        {"dispersion tail, probe lifted out in the tail", ade, 0.1, 0.1, 600 + 3600, 600 + 700,
+         true},
     };
     const SaltSettings salt{1000.0, 0.5, 5};
     for (const Synthetic& c : cases) {
@@ -475,8 +514,10 @@ TEST(Reanalysis, SyntheticSlugsFoundWithinOnePercent) {
         const QStringList flags = FlagLines(g).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (c.cutShort) {
             // The passage ends before the fall: the readings out of the water count for nothing.
-            EXPECT_EQ(flags, (QStringList{u8("pas de retour à la base : encore 16 % du pic"),
-                                          u8("sonde hors de l'eau ? la courbe tombe sous la base à 09:21:39")}));
+            EXPECT_EQ(
+                flags,
+                (QStringList{u8("pas de retour à la base : encore 16 % du pic"),
+                             u8("sonde hors de l'eau ? la courbe tombe sous la base à 09:21:39")}));
             EXPECT_EQ(g.End(), 1299);
             continue;
         }
@@ -504,31 +545,38 @@ TEST_F(AnalyseCommand, ALoggersExportReadAndItsSlugFound) {
     const auto at = [&](const char* clock) {
         const QTime t = QTime::fromString(u8(clock), u8("hh:mm:ss"));
         return static_cast<std::size_t>(
-            std::find_if(r.begin(), r.end(), [&](const auto& x) { return x.first == t; }) - r.begin());
+            std::find_if(r.begin(), r.end(), [&](const auto& x) { return x.first == t; }) -
+            r.begin());
     };
     const std::size_t from = at("19:30:58"), mark = at("19:34:18");
     double base = 0;
-    for (std::size_t i = from; i <= mark; ++i) base += r[i].second / static_cast<double>(mark - from + 1);
+    for (std::size_t i = from; i <= mark; ++i)
+        base += r[i].second / static_cast<double>(mark - from + 1);
     std::size_t peak = mark, end = mark;
     for (std::size_t i = mark; i < r.size() && r[i].first < QTime(19, 45); ++i)
         if (r[i].second > r[peak].second) peak = i;
-    for (end = peak; r[end].second > base + 0.05; ++end) {}
+    for (end = peak; r[end].second > base + 0.05; ++end) {
+    }
     double area = 0;
-    for (std::size_t i = mark + 1; i <= end; ++i) area += r[i].second - base;
+    for (std::size_t i = mark + 1; i <= end; ++i)
+        area += r[i].second - base;
     const double q = 3005.2 * 1000 / (0.4441 * area);
     EXPECT_NEAR(q, 1508, 0.01 * 1508); // the published figure
 
     QString out, err;
-    const QStringList salt{u8("--mass"), u8("3005.2"), u8("--cf"), u8("0.4441"), u8("--factor"), u8("1")};
-    ASSERT_EQ(runCommand(QStringList{path, u8("--baseline"), u8("19:30:58-19:34:18"), u8("--mark"), u8("19:34:18"),
-                                     u8("--end"), r[end].first.toString(u8("HH:mm:ss"))} +
-                             salt,
-                         out, err),
-              0)
+    const QStringList salt{u8("--mass"), u8("3005.2"),   u8("--cf"),
+                           u8("0.4441"), u8("--factor"), u8("1")};
+    ASSERT_EQ(
+        runCommand(QStringList{path, u8("--baseline"), u8("19:30:58-19:34:18"), u8("--mark"),
+                               u8("19:34:18"), u8("--end"), r[end].first.toString(u8("HH:mm:ss"))} +
+                       salt,
+                   out, err),
+        0)
         << err.toStdString();
     EXPECT_NEAR(fieldsOf(out)[u8("Q [L/s]")].value(0).toDouble(), q, 0.01 * q);
-    EXPECT_TRUE(err.contains(u8("colonnes lues : « Date Time, GMT+02:00 » (dates mois/jour), « Low Range, μS/cm "
-                                "(LGR S/N: 10720196, SEN S/N: 10720196) » (gamme basse, la plus fine)")))
+    EXPECT_TRUE(err.contains(
+        u8("colonnes lues : « Date Time, GMT+02:00 » (dates mois/jour), « Low Range, μS/cm "
+           "(LGR S/N: 10720196, SEN S/N: 10720196) » (gamme basse, la plus fine)")))
         << err.toStdString();
 
     // The logger's "Low Range" is its raw conductivity, beside the water's temperature: referred
@@ -585,7 +633,8 @@ TEST_F(AnalyseCommand, ThousandsOfBadLinesAreSaidInAFew) {
     const QString path = dir.filePath(u8("ctd.csv"));
     QByteArray bytes = "No;Date;Time;ConRaw\n";
     for (int i = 0; i < 3; ++i)
-        bytes += QByteArray::number(i + 1) + ";26/08/2021;08:30:0" + QByteArray::number(i) + ";1,1\n";
+        bytes +=
+            QByteArray::number(i + 1) + ";26/08/2021;08:30:0" + QByteArray::number(i) + ";1,1\n";
     for (int i = 0; i < 30000; ++i)
         bytes += QByteArray::number(i + 4) + ";26/08/2021;xx:30:00;1,1\n";
     {
@@ -597,21 +646,26 @@ TEST_F(AnalyseCommand, ThousandsOfBadLinesAreSaidInAFew) {
     EXPECT_EQ(runCommand({path, u8("--columns"), u8("Date+Time,ConRaw")}, out, err), 1);
     const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_LE(lines.size(), 6) << err.left(2000).toStdString();
-    EXPECT_TRUE(err.contains(path + u8(" : ligne 5 : date <xx:30:00> illisible"))) << err.left(2000).toStdString();
-    EXPECT_TRUE(err.contains(u8("... et 29997 autres lignes ignorées"))) << err.left(2000).toStdString();
-    EXPECT_TRUE(err.contains(u8("colonnes lues : « Date » et « Time »"))) << err.left(2000).toStdString();
+    EXPECT_TRUE(err.contains(path + u8(" : ligne 5 : date <xx:30:00> illisible")))
+        << err.left(2000).toStdString();
+    EXPECT_TRUE(err.contains(u8("... et 29997 autres lignes ignorées")))
+        << err.left(2000).toStdString();
+    EXPECT_TRUE(err.contains(u8("colonnes lues : « Date » et « Time »")))
+        << err.left(2000).toStdString();
     // A DATE+TIME that names nothing, or a third part.
     EXPECT_EQ(runCommand({path, u8("--columns"), u8("Date+,ConRaw")}, out, err), 2);
     EXPECT_EQ(runCommand({path, u8("--columns"), u8("A+B+C,ConRaw")}, out, err), 2);
     EXPECT_EQ(runCommand({path, u8("--start"), u8("demain")}, out, err), 2);
-    EXPECT_TRUE(err.contains(u8("début <demain> : jj.mm.aaaa HH:MM:SS attendu"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(u8("début <demain> : jj.mm.aaaa HH:MM:SS attendu")))
+        << err.toStdString();
 }
 
 // A season in one call: each gauging of the plan with its own mass, CF and station; a mass
 // meant in kilograms, or a CF from another unit, is said, not refused.
 TEST_F(AnalyseCommand, APlanGivesEachGaugingItsOwnInputs) {
     QTemporaryDir dir;
-    for (const char* name : {"io/data/wtw_download_slug.csv", "gauging/data/hobo-salt-slug-miellajokka.csv"})
+    for (const char* name :
+         {"io/data/wtw_download_slug.csv", "gauging/data/hobo-salt-slug-miellajokka.csv"})
         ASSERT_TRUE(QFile::copy(TestDataPath(name), dir.filePath(QFileInfo(u8(name)).fileName())));
     const QString plan = dir.filePath(u8("saison.csv"));
     {
@@ -623,25 +677,30 @@ TEST_F(AnalyseCommand, APlanGivesEachGaugingItsOwnInputs) {
                 "wtw_download_slug.csv;3;0,0004;;kilos\r\n");
     }
     QString out, err;
-    ASSERT_EQ(runCommand({u8("--plan"), plan, u8("--factor"), u8("1")}, out, err), 0) << err.toStdString();
+    ASSERT_EQ(runCommand({u8("--plan"), plan, u8("--factor"), u8("1")}, out, err), 0)
+        << err.toStdString();
     const QStringList sheets = out.split(u8("\n\n"));
     ASSERT_EQ(sheets.size(), 3);
     const auto alone = [&](const QStringList& args) {
         QString o, e;
-        EXPECT_EQ(runCommand(args + QStringList{u8("--factor"), u8("1")}, o, e), 0) << e.toStdString();
+        EXPECT_EQ(runCommand(args + QStringList{u8("--factor"), u8("1")}, o, e), 0)
+            << e.toStdString();
         return fieldsOf(o)[u8("Q [L/s]")];
     };
     auto first = fieldsOf(sheets[0]), second = fieldsOf(sheets[1]), third = fieldsOf(sheets[2]);
     EXPECT_EQ(first[u8("station")], QStringList{u8("Val Roseg")});
-    EXPECT_EQ(first[u8("Q [L/s]")], alone({dir.filePath(u8("wtw_download_slug.csv")), u8("--mass"), u8("100"),
-                                           u8("--cf"), u8("0.48")}));
+    EXPECT_EQ(first[u8("Q [L/s]")], alone({dir.filePath(u8("wtw_download_slug.csv")), u8("--mass"),
+                                           u8("100"), u8("--cf"), u8("0.48")}));
     EXPECT_EQ(second[u8("station")], QStringList{u8("Miellajokka")});
     EXPECT_EQ(second[u8("incertitude CF [%]")], QStringList{u8("3.0")});
-    EXPECT_EQ(second[u8("Q [L/s]")], alone({dir.filePath(u8("hobo-salt-slug-miellajokka.csv")), u8("--mass"),
-                                            u8("3005.2"), u8("--cf"), u8("0.4441"), u8("--cf-uncertainty"), u8("3")}));
-    EXPECT_EQ(third[u8("alerte")], (QStringList{u8("masse de sel de 3 g invraisemblable (de 10 g à 500 kg)"),
-                                                u8("CF de 0.0004 invraisemblable (de 0.2 à 2 mg/L par µS/cm)")}));
-    EXPECT_TRUE(err.contains(u8("wtw_download_slug.csv : masse de sel de 3 g invraisemblable"))) << err.toStdString();
+    EXPECT_EQ(second[u8("Q [L/s]")],
+              alone({dir.filePath(u8("hobo-salt-slug-miellajokka.csv")), u8("--mass"), u8("3005.2"),
+                     u8("--cf"), u8("0.4441"), u8("--cf-uncertainty"), u8("3")}));
+    EXPECT_EQ(third[u8("alerte")],
+              (QStringList{u8("masse de sel de 3 g invraisemblable (de 10 g à 500 kg)"),
+                           u8("CF de 0.0004 invraisemblable (de 0.2 à 2 mg/L par µS/cm)")}));
+    EXPECT_TRUE(err.contains(u8("wtw_download_slug.csv : masse de sel de 3 g invraisemblable")))
+        << err.toStdString();
 
     // A plan that cannot be used is refused whole, with its line.
     QFile f(plan);
@@ -649,7 +708,8 @@ TEST_F(AnalyseCommand, APlanGivesEachGaugingItsOwnInputs) {
     f.write("fichier,masse\nwtw_download_slug.csv,cent\n");
     f.close();
     EXPECT_EQ(runCommand({u8("--plan"), plan}, out, err), 2);
-    EXPECT_TRUE(err.contains(u8("saison.csv : ligne 2 : masse <cent> illisible"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(u8("saison.csv : ligne 2 : masse <cent> illisible")))
+        << err.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A saved test and a meter's download opened again in the main window ("relire…").
 #include "demo_fixture.h"
-#include "output/result_sheet.h"
 #include "gauging/gauging.h"
+#include "output/result_sheet.h"
 #include "ui/review.h"
 #include "util/cp1252.h"
 #include "util/numformat.h"
@@ -111,7 +111,8 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
 
     // A mass entered while the file is open: its discharge at once.
     f2().Edit_masse_sel->setText(u8("500"));
-    EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = "))) << f1().Label_debit->text().toStdString();
+    EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = ")))
+        << f1().Label_debit->text().toStdString();
     EXPECT_FALSE(f1().Label_debit->text().startsWith(u8("Q = ---")));
 
     // The sheet beside the opened file; the file itself untouched.
@@ -154,7 +155,8 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
 
     emit f1().ComboBox_passage->activated(2);
     EXPECT_EQ(f1().Edit_base_a->text(), u8("20:52:14"));
-    EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = "))) << f1().Label_debit->text().toStdString();
+    EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = ")))
+        << f1().Label_debit->text().toStdString();
     const QString found = f1().Label_zero->text(); // with the area to a tenth
 
     // The end typed: a time of day, taken on the day readings stand at it.

@@ -107,7 +107,9 @@ FileFigures figuresOf(const QStringList& lines, const QString& end = {}) {
     for (std::size_t i = f.mark + 1; i < v.size(); ++i) {
         f.area += (v[i] - f.baseline) * (t[i] - t[i - 1]) * 1.02;
         f.peak = std::max(f.peak, v[i]);
-        if (!end.isEmpty() && lines[static_cast<qsizetype>(i)].split(QLatin1Char('\t'))[2] == end.right(8)) break;
+        if (!end.isEmpty() &&
+            lines[static_cast<qsizetype>(i)].split(QLatin1Char('\t'))[2] == end.right(8))
+            break;
     }
     for (std::size_t i = v.size() - 10; i < v.size(); ++i)
         f.lastMean += v[i] / 10;
@@ -183,7 +185,8 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
     EXPECT_NEAR(number(sheet[u8("aire [µS/cm.s]x1.02")].value(0)), f.area, 1e-3);
     EXPECT_NEAR(number(sheet[u8("Q [L/s]")].value(0)), q, 1e-4);
     // The range: CF's 5 % and the mass's 1 %, and little of a smooth curve's own.
-    const double low = number(sheet[u8("Q min [L/s]")].value(0)), high = number(sheet[u8("Q max [L/s]")].value(0));
+    const double low = number(sheet[u8("Q min [L/s]")].value(0)),
+                 high = number(sheet[u8("Q max [L/s]")].value(0));
     const double inputs = std::hypot(0.05, 0.01);
     EXPECT_LE(low, q * (1 - inputs) + 1e-4);
     EXPECT_GT(low, q * (1 - inputs - 0.01));
@@ -224,8 +227,8 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
     platform.SetExit([](int) {});
     f1().show(); // the keys press only what the operator sees
     enter(f2().Edit_masse_sel, "1000");
-    const QRegularExpression notBack(
-        u8("^\\nLa courbe n'est pas revenue à la base \\(encore \\d+ % du pic\\) : arrêter quand même \\?\\n$"));
+    const QRegularExpression notBack(u8("^\\nLa courbe n'est pas revenue à la base \\(encore \\d+ "
+                                        "% du pic\\) : arrêter quand même \\?\\n$"));
     int passes = 0;
     struct Asked {
         int pass;
@@ -245,7 +248,8 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
         if (passes == 200) key(Qt::Key_F9);
         if (passes == 101 || passes == 201) {
             asked.push_back({passes, f1().Panel_question->isVisible(), f1().Label_mess->text(),
-                             f1().SpeedButton_question->text(), QDir(folder).entryList(QDir::Files).size()});
+                             f1().SpeedButton_question->text(),
+                             QDir(folder).entryList(QDir::Files).size()});
             f1().SpeedButton_annuler->click();
         }
         if (passes == 600) key(Qt::Key_F9);
@@ -284,7 +288,8 @@ TEST_F(SaltGaugingE2E, FastDemoSaysWhyThereIsNoDischarge) {
         ++passes;
         if (passes % 60 == 0) now = now.addSecs(1);
         if (passes == 20) QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
-        if (passes == 300) QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
+        if (passes == 300)
+            QMetaObject::invokeMethod(f1().Button_stop, "click", Qt::QueuedConnection);
         if (passes == 302) // the curve is not back: the stop is asked first
             QMetaObject::invokeMethod(f1().SpeedButton_question, "click", Qt::QueuedConnection);
         if (passes > 305) state().acquisition.StopRequested = true;
@@ -391,7 +396,8 @@ TEST_F(SaltSlugE2E, SheetHoldsWhatTheSavedFileGives) {
     EXPECT_LT(f.mark, 90);
     const double q = 150 * 1000 / (0.48 * f.area);
     EXPECT_GT(q, 0);
-    EXPECT_LT(std::fabs(f.area - whole.area), 0.005 * f.area); // to the end of the file, nearly flat
+    EXPECT_LT(std::fabs(f.area - whole.area),
+              0.005 * f.area); // to the end of the file, nearly flat
     EXPECT_NEAR(number(sheet[u8("base moyenne [µS/cm]")].value(0)), f.baseline, 5e-5);
     EXPECT_NEAR(number(sheet[u8("base écart-type [µS/cm]")].value(0)), f.sd, 5e-5);
     EXPECT_EQ(sheet[u8("base mesures")], QStringList{QString::number(std::min(f.mark, 100))});

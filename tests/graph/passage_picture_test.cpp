@@ -49,7 +49,8 @@ TEST(PassagePicture, TheMarksStandWhereThePassageIs) {
     const QImage image = PassagePicture(g, title);
     ASSERT_EQ(image.size(), QSize(PictureWidth, PictureHeight));
 
-    const PictureFrame f = PictureFrameOf(g, image.width(), image.height(), static_cast<int>(title.size()));
+    const PictureFrame f =
+        PictureFrameOf(g, image.width(), image.height(), static_cast<int>(title.size()));
     // The frame holds the baseline's readings and a while past the end: the first baseline
     // reading at its left, the peak near the top.
     const auto [first, last] = PictureReadings(g);

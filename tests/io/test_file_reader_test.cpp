@@ -1,7 +1,7 @@
 #include "decimal_sign.h"
 #include "fixture_path.h"
-#include "output/measurement_file.h"
 #include "io/test_file_reader.h"
+#include "output/measurement_file.h"
 #include "util/cp1252.h"
 
 #include <gtest/gtest.h>
@@ -179,8 +179,10 @@ TEST(TestFileReader, ARangeChangeMidPassageIsReadInEachLinesUnit) {
         EXPECT_NEAR(ranged.readings[i].value1, plain.readings[i].value1, 1e-9);
     EXPECT_EQ(ranged.prefix, u8("µ"));
     ASSERT_GE(ranged.problems.size(), 2);
-    EXPECT_TRUE(ranged.problems[0].endsWith(u8(" : unité mS/cm, convertie en µS/cm"))) << ranged.problems[0].toStdString();
-    EXPECT_TRUE(ranged.problems[1].endsWith(u8(" : unité µS/cm"))) << ranged.problems[1].toStdString();
+    EXPECT_TRUE(ranged.problems[0].endsWith(u8(" : unité mS/cm, convertie en µS/cm")))
+        << ranged.problems[0].toStdString();
+    EXPECT_TRUE(ranged.problems[1].endsWith(u8(" : unité µS/cm")))
+        << ranged.problems[1].toStdString();
 
     // A unit that is no conductivity: that line is left out, said.
     rows = bytes.split('\n');

@@ -91,8 +91,9 @@ TEST(SeasonTable, AFileThatIsNoTableIsLeftAlone) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("mes comptes;2026\r\n");
     }
-    EXPECT_THROW(UpdateSeasonTable(path, {SeasonTableLine(gauging(1), u8("a.txt"), FileDecimalSign::Comma)}),
-                 FileError);
+    EXPECT_THROW(
+        UpdateSeasonTable(path, {SeasonTableLine(gauging(1), u8("a.txt"), FileDecimalSign::Comma)}),
+        FileError);
     EXPECT_EQ(linesOf(path), QStringList{u8("mes comptes;2026")});
     // Nowhere to write: said.
     EXPECT_THROW(UpdateSeasonTable(dir.filePath(u8("absent/jaugeages.csv")), {u8("x")}), FileError);

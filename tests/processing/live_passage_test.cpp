@@ -146,7 +146,8 @@ TEST_F(Gauging, TheRangeWidensWithTheNoiseOfTheBaseline) {
         const double T = g.area.seconds;
         EXPECT_LT(g.End(), passage.Readings().Size() - 1);
         if (noise > 0)
-            EXPECT_NEAR(g.discharge.budget.noise, noise * T / g.area.value, 0.25 * g.discharge.budget.noise);
+            EXPECT_NEAR(g.discharge.budget.noise, noise * T / g.area.value,
+                        0.25 * g.discharge.budget.noise);
         else
             EXPECT_LT(g.discharge.budget.noise, 1e-3);
     }
@@ -169,24 +170,65 @@ TEST_F(Gauging, EachFlagOnACurveThatShowsIt) {
     std::normal_distribution<double> jitter(0, 1);
     const std::vector<Case> cases{
         // A drifting baseline and no level after the passage yet to say where it led.
-        {"drift", 1, 100, [](int i) { return 100 + 0.02 * i; }, 500, clean,
-         {FlagCode::BaselineDrift, FlagCode::NoReturn}, "dérive de la base : "},
-        {"weak", 1, 100, [&](int) { return 100 + 2 * jitter(rng); }, 1200,
-         gaussian(100, 12, 400, 60), {FlagCode::WeakPeak}, "pic faible : "},
-        {"no return", 1, 100, flat, 500, clean, {FlagCode::NoReturn},
+        {"drift",
+         1,
+         100,
+         [](int i) { return 100 + 0.02 * i; },
+         500,
+         clean,
+         {FlagCode::BaselineDrift, FlagCode::NoReturn},
+         "dérive de la base : "},
+        {"weak",
+         1,
+         100,
+         [&](int) { return 100 + 2 * jitter(rng); },
+         1200,
+         gaussian(100, 12, 400, 60),
+         {FlagCode::WeakPeak},
+         "pic faible : "},
+        {"no return",
+         1,
+         100,
+         flat,
+         500,
+         clean,
+         {FlagCode::NoReturn},
          "pas de retour à la base : encore "},
-        {"spike", 1, 100, flat, 1200, [&](double t) { return clean(t) + (t == 500 ? 60 : 0); },
-         {FlagCode::Spikes}, "pointes isolées : 1 (1re à 10:09:59)"},
-        {"few readings", 10, 100, flat, 1200, gaussian(100, 200, 150, 40), {FlagCode::FewReadings},
+        {"spike",
+         1,
+         100,
+         flat,
+         1200,
+         [&](double t) { return clean(t) + (t == 500 ? 60 : 0); },
+         {FlagCode::Spikes},
+         "pointes isolées : 1 (1re à 10:09:59)"},
+        {"few readings",
+         10,
+         100,
+         flat,
+         1200,
+         gaussian(100, 200, 150, 40),
+         {FlagCode::FewReadings},
          "trop peu de mesures : "},
-        {"short baseline", 1, 6, flat, 1200, clean, {FlagCode::ShortBaseline},
+        {"short baseline",
+         1,
+         6,
+         flat,
+         1200,
+         clean,
+         {FlagCode::ShortBaseline},
          "base courte : 6 mesures"},
         // The stream rising 10 µS/cm while the salt passes, read to a tenth.
-        {"a new level", 1, 100, flat, 1800,
+        {"a new level",
+         1,
+         100,
+         flat,
+         1800,
          [&](double t) {
              return std::round(10 * (clean(t) + 10 * std::clamp((t - 200) / 500, 0.0, 1.0))) / 10;
          },
-         {FlagCode::BaseMoved}, "la base a bougé pendant le passage : +"},
+         {FlagCode::BaseMoved},
+         "la base a bougé pendant le passage : +"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +237,8 @@ TEST_F(Gauging, EachFlagOnACurveThatShowsIt) {
         run(c.baseline, c.before, c.length, c.curve);
         const GaugingResult g = analyse();
         ASSERT_EQ(kinds(g), c.kinds) << FlagLines(g).toStdString();
-        EXPECT_TRUE(FlagText(g.flags[0], g).startsWith(u8(c.text))) << FlagText(g.flags[0], g).toStdString();
+        EXPECT_TRUE(FlagText(g.flags[0], g).startsWith(u8(c.text)))
+            << FlagText(g.flags[0], g).toStdString();
     }
 }
 
@@ -203,21 +246,27 @@ TEST_F(Gauging, EachFlagOnACurveThatShowsIt) {
 // is what it was; in the tail, the passage ends before the fall and the fall is flagged.
 TEST_F(Gauging, AProbeLiftedOutBeforeStopDoesNotSpoilTheDischarge) {
     const auto slug = gaussian(100, 200, 400, 60);
-    run(100, [](int) { return 100.0; }, 1200, slug);
+    run(
+        100, [](int) { return 100.0; }, 1200, slug);
     const GaugingResult back = analyse();
     ASSERT_TRUE(back.discharge.q);
-    for (int i = 0; i < 60; ++i) add(0.1);
+    for (int i = 0; i < 60; ++i)
+        add(0.1);
     const GaugingResult lifted = analyse();
     ASSERT_TRUE(lifted.discharge.q);
     EXPECT_DOUBLE_EQ(*lifted.discharge.q, *back.discharge.q);
     EXPECT_TRUE(lifted.flags.empty()) << FlagLines(lifted).toStdString();
 
     restart();
-    run(100, [](int) { return 100.0; }, 480, slug); // 80 s past the peak: 41 % of it left
-    for (int i = 0; i < 30; ++i) add(0.1);
+    run(
+        100, [](int) { return 100.0; }, 480, slug); // 80 s past the peak: 41 % of it left
+    for (int i = 0; i < 30; ++i)
+        add(0.1);
     const GaugingResult tail = analyse();
-    EXPECT_EQ(kinds(tail), (std::vector<FlagCode>{FlagCode::NoReturn, FlagCode::ProbeOut})) << FlagLines(tail).toStdString();
-    EXPECT_TRUE(FlagText(tail.flags.back(), tail).startsWith(u8("sonde hors de l'eau ? la courbe tombe sous la base à ")));
+    EXPECT_EQ(kinds(tail), (std::vector<FlagCode>{FlagCode::NoReturn, FlagCode::ProbeOut}))
+        << FlagLines(tail).toStdString();
+    EXPECT_TRUE(FlagText(tail.flags.back(), tail)
+                    .startsWith(u8("sonde hors de l'eau ? la courbe tombe sous la base à ")));
     // The area to the last reading in the water, none of those out of it: the label's, less
     // what the readings out of the water took off it.
     EXPECT_NEAR(tail.area.value, static_cast<double>(tracer.Area) + 30 * (100 - 0.1), 1e-6);
@@ -267,10 +316,12 @@ TEST_F(Gauging, AnAreaBeyondTheNumbersGivesNoDischarge) {
 // not a hole.
 TEST_F(Gauging, AHoleInThePassageIsFlagged) {
     const auto curve = gaussian(100, 200, 400, 60);
-    for (const auto& [hole, flagged] : {std::pair{7200, true}, std::pair{49, true}, std::pair{4, false}}) {
+    for (const auto& [hole, flagged] :
+         {std::pair{7200, true}, std::pair{49, true}, std::pair{4, false}}) {
         SCOPED_TRACE(hole);
         restart();
-        for (int i = 0; i < 100; ++i) add(100);
+        for (int i = 0; i < 100; ++i)
+            add(100);
         mark();
         int at = 0;
         for (int t = 1; t <= 1200; ++t) {
@@ -285,7 +336,8 @@ TEST_F(Gauging, AHoleInThePassageIsFlagged) {
         const bool gap = std::find(k.begin(), k.end(), FlagCode::Gap) != k.end();
         EXPECT_EQ(gap, flagged) << FlagLines(g).toStdString();
         if (flagged) {
-            EXPECT_TRUE(FlagLines(g).contains(QStringLiteral("trou de %1 s dans les mesures à ").arg(hole + 1) + clock(at)))
+            EXPECT_TRUE(FlagLines(g).contains(
+                QStringLiteral("trou de %1 s dans les mesures à ").arg(hole + 1) + clock(at)))
                 << FlagLines(g).toStdString();
         }
     }
@@ -367,7 +419,8 @@ TEST_F(Gauging, ARawCurveReferredTo25DegreesGivesTheDischargeOfItsTwin) {
         EXPECT_EQ(g.compensated, referred);
         ASSERT_TRUE(g.temperature);
         // Over the passage, to its end.
-        const int end = static_cast<int>(std::lround(g.series.t[static_cast<std::size_t>(g.End())])) + 0;
+        const int end =
+            static_cast<int>(std::lround(g.series.t[static_cast<std::size_t>(g.End())])) + 0;
         EXPECT_NEAR(g.temperature->low, water(120), 0.01);
         EXPECT_NEAR(g.temperature->high, water(end), 0.01);
         EXPECT_GT(g.temperature->mean, g.temperature->low);
