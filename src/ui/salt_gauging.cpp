@@ -1,13 +1,15 @@
 #include "ui/salt_gauging.h"
 
-#include "ui/main_windows.h"
 #include "config/salt_settings_file.h"
 #include "output/result_sheet.h"
 #include "processing/runtime.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/main_windows.h"
 #include "ui/plot_view.h"
 #include "ui/review.h"
+
+#include <QSignalBlocker>
 
 namespace quovalis {
 namespace {} // namespace
@@ -24,10 +26,14 @@ QString CfHelpText() {
 
 namespace {
 
-void showInEdits(TForm2& f2, const SaltSettings& s) {
+// A copy, and the edits silent while filled: a box filled first must not write the state
+// from the boxes not yet filled.
+void showInEdits(TForm2& f2, const SaltSettings s) {
+    const QSignalBlocker b1(f2.Edit_masse_sel), b2(f2.Edit_cf), b3(f2.Edit_incertitude_cf);
     f2.Edit_masse_sel->setText(s.massGrams ? SaltNumberText(*s.massGrams) : QString());
     f2.Edit_cf->setText(SaltNumberText(s.cf));
     f2.Edit_incertitude_cf->setText(SaltNumberText(s.cfUncertaintyPercent));
+    f2.Label_sel_etat->clear(); // the boxes now hold what is in force
     f2.Label_aide_cf->setText(s.cfOrigin.isEmpty() ? CfHelpText()
                                                    : QStringLiteral("CF : ") + s.cfOrigin);
 }
@@ -48,9 +54,11 @@ void SaltEditsChanged(MainWindows& windows) {
     SaltSettings s = windows.State().salt;
     QStringList wrong;
     // Each refused entry says what is expected and what stays in force.
-    const auto refused = [&](const QString& what, const QLineEdit* edit, const QString& expected, const QString& kept) {
-        wrong << what + QStringLiteral(" \u00AB ") + edit->text().trimmed() + QStringLiteral(" \u00BB illisible : ") +
-                     expected + QStringLiteral(" ; ") + kept;
+    const auto refused = [&](const QString& what, const QLineEdit* edit, const QString& expected,
+                             const QString& kept) {
+        wrong << what + QStringLiteral(" \u00AB ") + edit->text().trimmed() +
+                     QStringLiteral(" \u00BB illisible : ") + expected + QStringLiteral(" ; ") +
+                     kept;
     };
     const QString massText = f2.Edit_masse_sel->text().trimmed();
     if (massText.isEmpty()) {
@@ -58,7 +66,8 @@ void SaltEditsChanged(MainWindows& windows) {
     } else if (const auto m = ParseSaltNumber(massText); m && *m > 0) {
         s.massGrams = *m;
     } else {
-        refused(QStringLiteral("masse"), f2.Edit_masse_sel, QStringLiteral("en grammes, par ex. 1500"),
+        refused(QStringLiteral("masse"), f2.Edit_masse_sel,
+                QStringLiteral("en grammes, par ex. 1500"),
                 s.massGrams ? SaltNumberText(*s.massGrams) + QStringLiteral(" g reste en vigueur")
                             : QStringLiteral("pas de masse en vigueur"));
     }
@@ -70,12 +79,14 @@ void SaltEditsChanged(MainWindows& windows) {
         }
         s.cf = *cf;
     } else
-        refused(QStringLiteral("CF"), f2.Edit_cf, QStringLiteral("un nombre positif, par ex. ") + SaltNumberText(0.5),
+        refused(QStringLiteral("CF"), f2.Edit_cf,
+                QStringLiteral("un nombre positif, par ex. ") + SaltNumberText(0.5),
                 SaltNumberText(s.cf) + QStringLiteral(" reste en vigueur"));
     if (const auto u = ParseSaltNumber(f2.Edit_incertitude_cf->text()); u && *u >= 0 && *u <= 100)
         s.cfUncertaintyPercent = *u;
     else
-        refused(QStringLiteral("incertitude"), f2.Edit_incertitude_cf, QStringLiteral("en %, de 0 \u00E0 100"),
+        refused(QStringLiteral("incertitude"), f2.Edit_incertitude_cf,
+                QStringLiteral("en %, de 0 \u00E0 100"),
                 SaltNumberText(s.cfUncertaintyPercent) + QStringLiteral(" % reste en vigueur"));
     f2.Label_sel_etat->setText(wrong.join(QLatin1Char('\n')));
     windows.Session().SetSalt(s);

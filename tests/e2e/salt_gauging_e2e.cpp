@@ -2,6 +2,7 @@
 // pseudo-terminal, each checked against a computation of the test's own from the saved file.
 #include "acquisition/demo_source.h"
 #include "config/config_paths.h"
+#include "config/salt_settings_file.h"
 #include "demo_fixture.h"
 #include "serial_meter_fixture.h"
 #include "ui/calibration_window.h"
@@ -358,6 +359,43 @@ TEST_F(DamagedSaltFileE2E, MessageDefaultsAndTheGoodValuesKept) {
     EXPECT_EQ(f2().Edit_masse_sel->text(), u8("800"));
     EXPECT_EQ(f2().Edit_cf->text(), u8("0") + PcDecimalSign() + u8("5"));
     EXPECT_FALSE(f1().Label_debit->isHidden());
+}
+
+// Every value of the salt file is in force after a start, as the file says: a CF from the
+// calibration window's "Appliquer" must not fall back to the default at the next start.
+class SavedSaltFileE2E : public ProgramTest {
+  protected:
+    void SetUp() override {
+        QFile f(home.filePath(u8("Quovalis.sel")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("masse_g=1500.0\r\ncf=0.48\r\nincertitude_cf_pct=3.5\r\nincertitude_masse_pct=2\r\n"
+                "cf_origine=\xE9talonnage du 12.06.2026\r\nconductivite_brute=1\r\n"
+                "coef_temperature_pct=1.9\r\nstation=Pont\r\n");
+        f.close();
+        ProgramTest::SetUp();
+    }
+};
+
+TEST_F(SavedSaltFileE2E, EveryValueIsInForceAfterAStart) {
+    SaltSettings file;
+    file.massGrams = 1500;
+    file.cf = 0.48;
+    file.cfUncertaintyPercent = 3.5;
+    file.massUncertaintyPercent = 2;
+    file.cfOrigin = u8("étalonnage du 12.06.2026");
+    file.rawConductivity = true;
+    file.temperatureCoefficient = 1.9;
+    file.station = u8("Pont");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.join(u8("\n")).toStdString();
+    EXPECT_EQ(state().salt, file);
+    const QString d = PcDecimalSign();
+    EXPECT_EQ(f2().Edit_cf->text(), u8("0") + d + u8("48"));
+    EXPECT_EQ(f2().Edit_incertitude_cf->text(), u8("3") + d + u8("5"));
+    EXPECT_EQ(f1().Label_masse->text(), u8("masse : 1500 g   CF : 0") + d + u8("48 ± 3") + d + u8("5 %"));
+    EXPECT_TRUE(f2().Label_sel_etat->text().isEmpty());
+    // Nothing changed, nothing written.
+    program.reset();
+    EXPECT_EQ(ReadSaltSettings(home.filePath(u8("Quovalis.sel"))).settings, file);
 }
 
 // A recorded slug (a WTW Multi 3620 logging every second) sent through a pseudo-terminal at
