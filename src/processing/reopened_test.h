@@ -24,6 +24,9 @@ struct ReopenedTest {
     // The date of the reading each pick box holds (from, to, mark, end), in a file with dates:
     // the box shows its time of day, the pick is that reading's own date and time.
     std::array<std::optional<QDate>, 4> dates;
+    // Which boxes the operator typed or clicked: the others show what was found or read from
+    // the file, and are no picks.
+    std::array<bool, 4> picked{};
 };
 
 } // namespace quovalis

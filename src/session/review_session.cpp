@@ -34,7 +34,7 @@ Picks picksFromTexts(const PickTexts& texts, const ReopenedTest& reopened, QStri
     p.slug = reopened.slug;
     std::array<std::optional<TimePick>, 4> picks;
     for (std::size_t k = 0; k < texts.size(); ++k) {
-        const QString text = texts[k].trimmed();
+        const QString text = reopened.picked[k] ? texts[k].trimmed() : QString();
         if (text.isEmpty()) continue;
         picks[k] = ParseTimePick(text);
         if (!picks[k]) {
@@ -144,6 +144,7 @@ bool RunSession::OpenTestFile(const QString& path, const AxisLimitTexts& typed) 
     rt.reopened.recording = std::make_shared<const Recording>(SeriesOf(test), rt.salt);
     rt.reopened.test = std::move(test);
     rt.reopened.dates = {};
+    rt.reopened.picked = {};
     // A file holding several slugs: the first judged, the others offered.
     rt.reopened.slug = 1;
     rt.reopened.slugCount = rt.reopened.test.markIndex < 0
@@ -248,8 +249,10 @@ void RunSession::WriteReviewSheet(const PickTexts& typed) {
 
 QString RunSession::PickReviewReading(int k, int n) {
     const LoadedReading& reading = rt_.reopened.test.readings[static_cast<std::size_t>(n - 1)];
-    if (k >= 0 && k < static_cast<int>(rt_.reopened.dates.size()))
+    if (k >= 0 && k < static_cast<int>(rt_.reopened.dates.size())) {
         rt_.reopened.dates[static_cast<std::size_t>(k)] = dateOf(reading);
+        rt_.reopened.picked[static_cast<std::size_t>(k)] = true;
+    }
     return reading.clock;
 }
 
@@ -257,6 +260,7 @@ void RunSession::ChooseReviewSlug(int slug) {
     if (!rt_.reopened.active) return;
     rt_.reopened.slug = slug;
     rt_.reopened.dates = {};
+    rt_.reopened.picked = {};
     RecomputeReview({});
 }
 

@@ -137,7 +137,10 @@ class RunSession : public QObject, public AcquisitionHost {
     // Reading n (from 1) picked for pick k: its date goes with it. Returns its time of day.
     QString PickReviewReading(int k, int n);
     // A pick typed: its time stands for itself.
-    void ForgetPickDate(int k) { rt_.reopened.dates[static_cast<std::size_t>(k)].reset(); }
+    void PickTyped(int k) {
+        rt_.reopened.dates[static_cast<std::size_t>(k)].reset();
+        rt_.reopened.picked[static_cast<std::size_t>(k)] = true;
+    }
     // Another of the slugs found in the file, judged on its own picks.
     void ChooseReviewSlug(int slug);
 

@@ -122,7 +122,7 @@ void ReviewGraphClicked(MainWindows& windows, QPoint at) {
 void ReviewBoxTyped(MainWindows& windows, const QLineEdit* box) {
     const auto boxes = pickBoxes(windows.Form1());
     for (std::size_t k = 0; k < boxes.size(); ++k)
-        if (boxes[k] == box) windows.Session().ForgetPickDate(static_cast<int>(k));
+        if (boxes[k] == box) windows.Session().PickTyped(static_cast<int>(k));
 }
 
 void ChooseReviewSlug(MainWindows& windows, int slug) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quovalis;
@@ -101,8 +102,10 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
     EXPECT_NEAR(static_cast<double>(rt.tracer.Area), static_cast<double>(expected), 1e-6);
 
     // A baseline window typed: its mean becomes the baseline.
-    f1().Edit_base_de->setText(rt.store.Time(liveMark + 1).Text());
-    f1().Edit_base_a->setText(rt.store.Time(liveMark + 10).Text());
+    for (const auto& [box, at] : {std::pair{f1().Edit_base_de, liveMark + 1}, {f1().Edit_base_a, liveMark + 10}}) {
+        box->setText(rt.store.Time(at).Text());
+        emit box->textEdited(box->text());
+    }
     f1().Button_recalculer->click();
     double mean = 0;
     for (int i = liveMark + 1; i <= liveMark + 10; ++i)
@@ -153,7 +156,26 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     EXPECT_EQ(f1().Edit_fin_relu->text(), u8("17:06:23"));
     EXPECT_EQ(state().reopened.dates[2], QDate(2093, 5, 10));
 
-    emit f1().ComboBox_passage->activated(2);
+    // Each slug its own sheet, said found as the command line says it, and its own line in
+    // the season's table: nothing picked yet, the boxes only show what was found.
+    const auto sheetOf = [&](int slug) {
+        QString name = ResultSheetName(path);
+        name.insert(name.size() - 10, u8("_%1").arg(slug));
+        return cp1252::decode(ReadBytes(name)).split(u8("\r\n"));
+    };
+    for (int slug : {2, 3}) {
+        emit f1().ComboBox_passage->activated(slug - 1);
+        f1().Button_bilan->click();
+        const QStringList sheet = sheetOf(slug);
+        EXPECT_TRUE(sheet.contains(u8("passage\t%1 sur 3 trouvé(s)").arg(slug))) << sheet.join(u8("|")).toStdString();
+        EXPECT_TRUE(sheet.contains(u8("traçage par\ttrouvé dans la courbe")));
+        EXPECT_FALSE(sheet.filter(QRegularExpression(u8("^base\t.*\\(trouvée\\)$"))).isEmpty());
+        EXPECT_TRUE(sheet.filter(u8("choisi")).isEmpty()) << sheet.join(u8("|")).toStdString();
+    }
+    EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join(u8("|")).toStdString();
+    const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv"))).split(u8("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(table.size(), 3) << table.join(u8("|")).toStdString();
+
     EXPECT_EQ(f1().Edit_base_a->text(), u8("20:52:14"));
     EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = ")))
         << f1().Label_debit->text().toStdString();
@@ -166,10 +188,11 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     f1().Button_recalculer->click();
     EXPECT_EQ(f1().Edit_fin_relu->text(), u8("20:54:58"));
     EXPECT_NE(f1().Label_zero->text(), found); // the tail to the last 1.6 µS/cm now counts
+    dialogs.answers = {true}; // the slug's sheet replaced
     f1().Button_bilan->click();
-    const QStringList sheet = cp1252::decode(ReadBytes(ResultSheetName(path))).split(u8("\r\n"));
-    // The boxes hold the picks now: the second day's, as shown.
-    EXPECT_TRUE(sheet.contains(u8("base\t10.05.2093 20:50:44 - 10.05.2093 20:52:14 (choisie)")))
+    const QStringList sheet = sheetOf(3);
+    // Only the end was picked; the slug's baseline stands as found, on the second day.
+    EXPECT_TRUE(sheet.contains(u8("base\t10.05.2093 20:50:44 - 10.05.2093 20:52:14 (trouvée)")))
         << sheet.join(u8("|")).toStdString();
     EXPECT_TRUE(sheet.contains(u8("fin\t10.05.2093 20:54:58")));
     EXPECT_TRUE(sheet.contains(u8("fin par\tchoisie")));
