@@ -154,11 +154,17 @@ QStringList CalibrationFileLines(const CalibrationSeries& s, const CalibrationFi
     return lines;
 }
 
-QString CalibrationOrigin(const CalibrationFit& fit, DateTime when) {
+QString CalibrationOrigin(const CalibrationFit& fit, DateTime when, QChar decimalSign) {
     return QStringLiteral("\u00E9talonnage du %1 (%2 ajouts, r\u00B2 %3)")
         .arg(FromDateTime(when).toString(QStringLiteral("dd.MM.yyyy")))
         .arg(fit.points.empty() ? 0 : fit.points.size() - 1)
-        .arg(QString::number(fit.r2, 'f', 4));
+        .arg(number(fit.r2, 4, decimalSign));
+}
+
+bool UnusualCf(const CalibrationFit& fit) {
+    if (!fit.error.isEmpty() || !(fit.cf > 0)) return false;
+    const double margin = 2 * fit.cf * fit.cfUncertaintyPercent / 100;
+    return fit.cf + margin < UsualCfLow || fit.cf - margin > UsualCfHigh;
 }
 
 namespace {

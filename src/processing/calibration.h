@@ -73,7 +73,14 @@ struct CalibrationRead {
 CalibrationRead ReadCalibrationText(const QString& text, std::optional<double> bucketLitres,
                                     std::optional<double> solutionGramsPerLitre);
 
-// "étalonnage du dd.MM.yyyy (n ajouts, r² 0,9993)": what the salt settings keep of its origin.
-QString CalibrationOrigin(const CalibrationFit& fit, DateTime when);
+// "étalonnage du dd.MM.yyyy (n ajouts, r² 0,9993)": what the salt settings keep of its origin,
+// r² with the decimal sign of the windows it is shown in.
+QString CalibrationOrigin(const CalibrationFit& fit, DateTime when, QChar decimalSign);
+
+// Table salt in conductivity referred to 25 °C. A CF outside by more than twice its own
+// standard error points to a slip (the bucket's volume, the solution, raw conductivity).
+constexpr double UsualCfLow = 0.45;
+constexpr double UsualCfHigh = 0.55;
+bool UnusualCf(const CalibrationFit& fit);
 
 } // namespace quovalis

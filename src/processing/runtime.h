@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <utility>
 
 namespace quovalis {
@@ -35,6 +36,9 @@ struct Runtime {
     RunStatus status;
 
     SampleStore store;
+    // When the last readings of this test came (PC clock): a bucket reading is taken only from
+    // a meter still sending.
+    std::deque<DateTime> recentReadingTimes;
     ProcessingState processing;
     TracerAnalysis tracer;
     // Salt gauging: the inputs, and the readings of the passage as they came.

@@ -152,6 +152,24 @@ RunSession::Conductivities RunSession::RecentConductivities(int count) const {
                     rt_.settings.Unit1 + QStringLiteral(") n'est pas une conductivit\u00E9");
         return c;
     }
+    // Only a meter sending now: a test stopped, or a meter silent for several of its own
+    // steps, leaves readings of another moment.
+    if (rt_.status.run == RunState::Idle) {
+        c.problem = QStringLiteral(
+            "pas de mesure en cours : lancer \u00AB test COM \u00BB ou \u00AB Start \u00BB pour "
+            "lire le conductim\u00E8tre");
+        return c;
+    }
+    const std::deque<DateTime>& times = rt_.recentReadingTimes;
+    if (times.size() >= 2) {
+        const double step = (times.back() - times.front()) / static_cast<double>(times.size() - 1);
+        const double silent = Now() - times.back();
+        if (silent > std::max(3 * step, 5 * OneSecond)) {
+            c.problem = QStringLiteral("conductim\u00E8tre muet depuis %1 s : pas de mesure \u00E0 prendre")
+                            .arg(std::lround(silent / OneSecond));
+            return c;
+        }
+    }
     // Referred to 25 °C as the gauging's readings will be, so that CF is in the same terms.
     c.referred = rt_.salt.rawConductivity && IsTemperatureUnit(rt_.settings.Unit2);
     const double k = rt_.salt.temperatureCoefficient / 100;
@@ -169,7 +187,7 @@ QString RunSession::ApplyCalibration(const CalibrationSeries& series, const Cali
     // Rounded as the boxes show them, so that the boxes read back the same values.
     s.cf = std::round(fit.cf * 10000) / 10000;
     s.cfUncertaintyPercent = std::min(100.0, std::round(fit.cfUncertaintyPercent * 100) / 100);
-    s.cfOrigin = CalibrationOrigin(fit, when);
+    s.cfOrigin = CalibrationOrigin(fit, when, PcDecimalSign());
     ReplaceSalt(s);
     EnsureFolder(rt_.WorkingFolder);
     const QString path = AddTrailingBackslash(rt_.WorkingFolder) + CalibrationFileName(when);
@@ -237,6 +255,8 @@ void RunSession::processReading(ReadingContext& ctx) {
     for (const QString& line : r.statusLines)
         LogStatus(line);
     if (r.outcome != ReadingResult::Outcome::Stored) return;
+    rt_.recentReadingTimes.push_back(ctx.ReadingNow);
+    if (rt_.recentReadingTimes.size() > 32) rt_.recentReadingTimes.pop_front();
     if (!r.newLines.isEmpty()) emit measurementLinesChanged();
     journalReading(r);
     emit readingStored(r);
@@ -306,6 +326,7 @@ void RunSession::ResetTest(const AxisLimitTexts& typed) {
     rt.tracer.Baseline = 0;
     rt.tracer.Area = 0;
     rt.passage.Clear();
+    rt.recentReadingTimes.clear();
     rt.reopened = ReopenedTest{};
     rt.AutoSaveInProgress = false;
     emit testReset();

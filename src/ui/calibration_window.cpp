@@ -31,7 +31,7 @@ CalibrationWindow::CalibrationWindow(RunSession& session, QWidget* parent)
     : QDialog(parent), session_(session) {
     setObjectName(QStringLiteral("CalibrationWindow"));
     setWindowTitle(u("étalonnage de CF"));
-    resize(560, 520);
+    resize(560, 556);
     MakeLabel(this, "Label_seau", {10, 14, 0, 0}, u("seau d'eau du cours d'eau (L)"));
     Edit_seau = MakeEdit(this, "Edit_seau", {250, 10, 100, 26}, QString());
     MakeLabel(this, "Label_solution", {10, 46, 0, 0}, u("solution de sel (g/L)"));
@@ -47,14 +47,16 @@ CalibrationWindow::CalibrationWindow(RunSession& session, QWidget* parent)
     Button_mesure = MakeButton(this, "Button_mesure", {148, 316, 150, 28}, u("prendre la mesure"),
                                u("moyenne des dernières mesures du conductimètre, une fois "
                                  "stables, dans la ligne choisie"));
+    Button_retirer = MakeButton(this, "Button_retirer", {306, 316, 130, 28}, u("retirer la ligne"),
+                                u("la ligne choisie hors de la série"));
     Label_mesure = MakeNote(this, "Label_mesure", {10, 350, 540, 40}, QString());
     Label_resultat = MakeNote(this, "Label_resultat", {10, 394, 540, 40}, QString());
-    Label_hors = MakeNote(this, "Label_hors", {10, 436, 540, 40}, QString());
+    Label_hors = MakeNote(this, "Label_hors", {10, 436, 540, 76}, QString());
     SetFontColour(Label_hors, Rgb(190, 0, 0));
-    Button_appliquer = MakeButton(this, "Button_appliquer", {310, 484, 120, 28}, u("Appliquer"),
+    Button_appliquer = MakeButton(this, "Button_appliquer", {310, 520, 120, 28}, u("Appliquer"),
                                   u("CF et son incertitude dans le jaugeage au sel ; la série "
                                     "écrite dans le répertoire de travail"));
-    Button_fermer = MakeButton(this, "Button_fermer", {436, 484, 114, 28}, u("Fermer"));
+    Button_fermer = MakeButton(this, "Button_fermer", {436, 520, 114, 28}, u("Fermer"));
 
     connect(Edit_seau, &QLineEdit::textChanged, this, [this] { refit(); });
     connect(Edit_solution, &QLineEdit::textChanged, this, [this] { refit(); });
@@ -64,6 +66,15 @@ CalibrationWindow::CalibrationWindow(RunSession& session, QWidget* parent)
     connect(Button_ajouter, &QPushButton::clicked, this, [this] {
         Table_etapes->insertRow(Table_etapes->rowCount());
         Table_etapes->setCurrentCell(Table_etapes->rowCount() - 1, Volume);
+        // The volume is typed next: the cursor goes there, not back to the button.
+        Table_etapes->setFocus();
+        nameRows();
+    });
+    connect(Button_retirer, &QPushButton::clicked, this, [this] {
+        const int row = Table_etapes->currentRow();
+        if (row < 0 || Table_etapes->rowCount() <= 1) return;
+        Table_etapes->removeRow(row);
+        refit();
     });
     connect(Button_mesure, &QPushButton::clicked, this,
             [this] { Guarded([this] { TakeMeasurement(); }); });
@@ -72,6 +83,9 @@ CalibrationWindow::CalibrationWindow(RunSession& session, QWidget* parent)
     connect(Button_fermer, &QPushButton::clicked, this, &QDialog::close);
     // The meter's level follows each reading, so the operator sees when it has settled.
     connect(&session_, &RunSession::readingStored, this, [this] {
+        if (isVisible()) showMeter();
+    });
+    connect(&session_, &RunSession::runStatusChanged, this, [this] {
         if (isVisible()) showMeter();
     });
     showMeter();
@@ -95,12 +109,34 @@ CalibrationSeries CalibrationWindow::Series(QString& error) const {
             const QTableWidgetItem* item = Table_etapes->item(row, column);
             return item ? item->text() : QString();
         };
-        if (cell(Volume).trimmed().isEmpty() && cell(Conductivity).trimmed().isEmpty()) continue;
-        const QString where = u("ligne %1 : ").arg(row + 1);
+        if (blankRow(row)) continue;
+        const QString where = rowName(row) + u(" : ");
         s.steps.push_back({value(cell(Volume), where + u("ajout")),
                            value(cell(Conductivity), where + u("conductivité"))});
     }
     return s;
+}
+
+bool CalibrationWindow::blankRow(int row) const {
+    for (int column : {Volume, Conductivity})
+        if (const QTableWidgetItem* item = Table_etapes->item(row, column))
+            if (!item->text().trimmed().isEmpty()) return false;
+    return true;
+}
+
+QString CalibrationWindow::rowName(int row) const {
+    if (blankRow(row)) return QString();
+    int filled = 0;
+    for (int r = 0; r < row; ++r)
+        if (!blankRow(r)) ++filled;
+    return filled == 0 ? u("seau") : u("ajout %1").arg(filled);
+}
+
+void CalibrationWindow::nameRows() {
+    QStringList names;
+    for (int row = 0; row < Table_etapes->rowCount(); ++row)
+        names << rowName(row);
+    Table_etapes->setVerticalHeaderLabels(names);
 }
 
 std::optional<double> CalibrationWindow::previousConductivity(int row) const {
@@ -166,6 +202,7 @@ void CalibrationWindow::refit() {
         Table_etapes->setItem(row, Concentration, item);
         if (ml) ++step;
     }
+    nameRows();
     refreshing_ = false;
     Button_appliquer->setEnabled(fit_.error.isEmpty());
     if (!fit_.error.isEmpty()) {
@@ -180,9 +217,14 @@ void CalibrationWindow::refit() {
     QStringList off;
     for (std::size_t i = 0; i < fit_.points.size(); ++i)
         if (fit_.points[i].offLine) off << (i == 0 ? u("l'eau du seau") : u("l'ajout %1").arg(i));
-    Label_hors->setText(off.isEmpty() ? QString()
-                                      : u("hors de la droite : ") + off.join(u(", ")) +
-                                            u(" (à refaire ou à retirer)"));
+    QStringList warnings;
+    if (!off.isEmpty())
+        warnings << u("hors de la droite : ") + off.join(u(", ")) + u(" (à refaire ou à retirer)");
+    if (UnusualCf(fit_))
+        warnings << u("CF inhabituel : d'ordinaire %1 à %2 mg/L par µS/cm pour le sel de cuisine ; "
+                      "vérifier le seau, la solution et la conductivité ramenée à 25 °C")
+                        .arg(number(UsualCfLow, 2), number(UsualCfHigh, 2));
+    Label_hors->setText(warnings.join(QLatin1Char('\n')));
 }
 
 void CalibrationWindow::Apply() {

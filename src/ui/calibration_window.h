@@ -26,6 +26,7 @@ class CalibrationWindow : public QDialog {
     QTableWidget* Table_etapes;
     QPushButton* Button_ajouter;
     QPushButton* Button_mesure;
+    QPushButton* Button_retirer;
     QPushButton* Button_appliquer;
     QPushButton* Button_fermer;
     QLabel* Label_mesure;   // the meter's last readings and whether they are steady
@@ -42,6 +43,11 @@ class CalibrationWindow : public QDialog {
     void refit();
     void showMeter();
     std::optional<double> previousConductivity(int row) const;
+    bool blankRow(int row) const;
+    // Rows named as the fit's messages name them: "seau", then "ajout 1", "ajout 2"… for the
+    // rows filled, in order.
+    QString rowName(int row) const;
+    void nameRows();
 
     RunSession& session_;
     CalibrationFit fit_;

@@ -468,7 +468,7 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
     EXPECT_FALSE(w->Button_appliquer->isEnabled());
     w->Edit_seau->setText(u8("10"));
     w->Edit_solution->setText(u8("20"));
-    EXPECT_TRUE(w->Label_mesure->text().contains(u8("0 mesure(s) sur les 10")))
+    EXPECT_TRUE(w->Label_mesure->text().startsWith(u8("pas de mesure en cours : lancer")))
         << w->Label_mesure->text().toStdString();
     w->Button_mesure->click(); // nothing read yet: nothing taken
     EXPECT_EQ(w->Table_etapes->item(0, 1), nullptr);
@@ -511,7 +511,13 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
 
     EXPECT_EQ(state().salt.cf, 0.48);
     EXPECT_EQ(f2().Edit_cf->text(), u8("0,48"));
-    EXPECT_EQ(state().salt.cfOrigin, u8("étalonnage du 15.12.2026 (3 ajouts, r² 1.0000)"));
+    // Its uncertainty with it, the fit's, not the 5 % in force before.
+    const QString fitted = w->Label_resultat->text().section(u8("± "), 1).section(u8(" %"), 0, 0);
+    ASSERT_TRUE(ParseSaltNumber(fitted)) << fitted.toStdString();
+    EXPECT_DOUBLE_EQ(state().salt.cfUncertaintyPercent, *ParseSaltNumber(fitted));
+    EXPECT_NE(state().salt.cfUncertaintyPercent, 5.0);
+    EXPECT_EQ(f2().Edit_incertitude_cf->text(), SaltNumberText(state().salt.cfUncertaintyPercent));
+    EXPECT_EQ(state().salt.cfOrigin, u8("étalonnage du 15.12.2026 (3 ajouts, r² 1,0000)"));
     EXPECT_EQ(f2().Label_aide_cf->text(), u8("CF : ") + state().salt.cfOrigin);
     const QString file = folder + u8("2026-12-15_10h00_etalonnage.txt");
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -528,13 +534,77 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
 
     // A step typed wrong is named and nothing is applied.
     w->Table_etapes->setItem(2, 1, new QTableWidgetItem(u8("6l0")));
-    EXPECT_EQ(w->Label_resultat->text(), u8("ligne 3 : conductivité « 6l0 » n'est pas un nombre"));
+    EXPECT_EQ(w->Label_resultat->text(), u8("ajout 2 : conductivité « 6l0 » n'est pas un nombre"));
     EXPECT_FALSE(w->Button_appliquer->isEnabled());
 
     // A CF typed by hand over the calibrated one is no longer the calibration's.
     enter(f2().Edit_cf, "0,5");
     EXPECT_TRUE(state().salt.cfOrigin.isEmpty());
     EXPECT_FALSE(f2().Label_aide_cf->text().startsWith(u8("CF : ")));
+
+    // A minute after the meter fell silent, and after the test stopped, its last readings are
+    // no bucket reading.
+    w->Button_ajouter->click();
+    const int row = w->Table_etapes->rowCount() - 1;
+    now = now.addSecs(60);
+    w->Button_mesure->click();
+    EXPECT_EQ(w->Table_etapes->item(row, 1), nullptr);
+    EXPECT_TRUE(w->Label_mesure->text().startsWith(u8("conductimètre muet depuis ")))
+        << w->Label_mesure->text().toStdString();
+    session().StopRun();
+    w->Button_mesure->click();
+    EXPECT_EQ(w->Table_etapes->item(row, 1), nullptr);
+    EXPECT_TRUE(w->Label_mesure->text().startsWith(u8("pas de mesure en cours"))) << w->Label_mesure->text().toStdString();
+}
+
+// The table's rows are named as the fit's messages name them, a row can be taken out, and a
+// CF far from table salt's is said.
+TEST_F(SaltGaugingE2E, TheCalibrationTableSpeaksAsItsMessagesDo) {
+    f2().Button_etalonnage->click();
+    auto* w = f2().findChild<CalibrationWindow*>();
+    ASSERT_NE(w, nullptr);
+    w->Edit_seau->setText(u8("10"));
+    w->Edit_solution->setText(u8("20"));
+    const CalibrationSeries bucket{10, 20, {}};
+    const auto fill = [&](double cf, std::vector<double> ml) {
+        while (w->Table_etapes->rowCount() > 1) {
+            w->Table_etapes->setCurrentCell(1, 0);
+            w->Button_retirer->click();
+        }
+        w->Table_etapes->setItem(0, 1, new QTableWidgetItem(u8("600")));
+        for (double v : ml) {
+            w->Button_ajouter->click();
+            const int row = w->Table_etapes->rowCount() - 1;
+            EXPECT_EQ(w->focusWidget(), w->Table_etapes); // the volume is typed next
+            EXPECT_EQ(w->Table_etapes->currentRow(), row);
+            w->Table_etapes->setItem(row, 0, new QTableWidgetItem(QString::number(v)));
+            const double ec = 600 + AddedConcentration(bucket, v) / cf;
+            w->Table_etapes->setItem(row, 1, new QTableWidgetItem(QString::number(ec, 'f', 2)));
+        }
+    };
+    const auto header = [&](int row) {
+        const QTableWidgetItem* h = w->Table_etapes->verticalHeaderItem(row);
+        return h ? h->text() : QString();
+    };
+
+    // A step whose volume does not grow: its row and the message say the same addition.
+    fill(0.48, {5, 10, 8, 20});
+    EXPECT_EQ(header(0), u8("seau"));
+    EXPECT_EQ(header(3), u8("ajout 3"));
+    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("ajout 3 : le volume cumulé"))) << w->Label_resultat->text().toStdString();
+    // Taken out, the others are renamed and fitted.
+    w->Table_etapes->setCurrentCell(3, 0);
+    w->Button_retirer->click();
+    EXPECT_EQ(w->Table_etapes->rowCount(), 4);
+    EXPECT_EQ(header(3), u8("ajout 3"));
+    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,4800"))) << w->Label_resultat->text().toStdString();
+    EXPECT_TRUE(w->Label_hors->text().isEmpty()) << w->Label_hors->text().toStdString();
+
+    // A CF in another unit's terms, or from a bucket volume typed wrong.
+    fill(0.8, {5, 10, 15});
+    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,8000"))) << w->Label_resultat->text().toStdString();
+    EXPECT_TRUE(w->Label_hors->text().startsWith(u8("CF inhabituel : d'ordinaire 0,45 à 0,55")))
+        << w->Label_hors->text().toStdString();
 }
 
 // The gauging's record from its window: kept, offered again, at the head of the sheet.
