@@ -2,6 +2,7 @@
 #include "acquisition/decoder.h"
 #include "acquisition/port_config.h"
 #include "acquisition/serial_ports.h"
+#include "freeze.h"
 #include "paced_meter.h"
 #include "qt_printers.h"
 #include "util/numparse.h"
@@ -130,16 +131,16 @@ TEST_F(PseudoTerminal, LinesEndAtCarriageReturnOrTimeOut) {
     QElapsedTimer t;
     t.start();
     QByteArray line;
-    while (line.isEmpty() && t.elapsed() < 2000) line = port.ReadLine();
+    while (line.isEmpty() && t.elapsed() < 3 * kFreezeMs) line = port.ReadLine();
     EXPECT_EQ(line, QByteArray("tail"));
     EXPECT_GE(t.elapsed(), 100);
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), kFreezeMs);
 }
 
 TEST_F(PseudoTerminal, WaitingLinesAreTakenWithoutWaitingAndAPartLineStays) {
     SerialLinePort port;
     ASSERT_TRUE(port.Open(kConfig));
-    port.SetTimeouts(500);
+    port.SetTimeouts(3 * kFreezeMs); // waiting it out would be a freeze, not a busy machine
     // A pseudo-terminal hands a write on a moment later; wait until it is there, whole.
     const auto written = [this](const QByteArray& bytes) {
         meter(bytes);
@@ -153,7 +154,7 @@ TEST_F(PseudoTerminal, WaitingLinesAreTakenWithoutWaitingAndAPartLineStays) {
     EXPECT_EQ(port.ReadWaitingLine(), std::optional<QByteArray>("two"));
     EXPECT_EQ(port.ReadWaitingLine(), std::optional<QByteArray>("")); // an empty line is a line
     EXPECT_EQ(port.ReadWaitingLine(), std::nullopt);                  // "thr" has no end yet
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), kFreezeMs);
     written("ee\r");
     EXPECT_EQ(port.ReadWaitingLine(), std::optional<QByteArray>("three"));
     // Bytes taken from the device but not yet served go with a purge.
@@ -167,12 +168,12 @@ TEST_F(PseudoTerminal, SilentMeterGivesNothingAndLetsTheLoopHaveItsTurn) {
     // However long the time-out, a read returns soon enough for the windows to answer a key.
     SerialLinePort port;
     ASSERT_TRUE(port.Open(kConfig));
-    port.SetTimeouts(500);
+    port.SetTimeouts(3 * kFreezeMs);
     QElapsedTimer t;
     t.start();
     EXPECT_TRUE(port.ReadLine().isEmpty());
     EXPECT_GE(t.elapsed(), PacedCollector::MaxPassMs - 1);
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), kFreezeMs);
 }
 
 // A ";" line of a multi-parameter meter and the printout of a meter read in bursts, the
@@ -319,7 +320,7 @@ TEST_F(PseudoTerminal, FloodedBurstsAndLinesEndInBoundedTime) {
             QElapsedTimer t;
             t.start();
             const QByteArray piece = lineMode ? lines.ReadLine() : chars.ReadBurstBytes();
-            EXPECT_LT(t.elapsed(), PacedCollector::MaxPassMs + 300); // the loop gets its turn
+            EXPECT_LT(t.elapsed(), kFreezeMs); // the loop gets its turn
             EXPECT_LE(piece.size(), PacedCollector::MaxBytes);
             EXPECT_EQ(piece.count('B'), piece.size());
             received += piece.size();

@@ -3,6 +3,7 @@
 // A meter on a pseudo-terminal (the test plays it on the master side) in front of the whole
 // program, read through the real port layers: the meter says all, ten passes later Stop + save.
 #include "decimal_sign.h"
+#include "freeze.h"
 #include "program_fixture.h"
 #include "util/numformat.h"
 
