@@ -404,8 +404,15 @@ void TForm1::FormCreate() {
 Colour TForm1::ButtonFaceColour() const { return ui::FromQColor(QApplication::palette().color(QPalette::Button)); }
 
 // Closing the main window ends the windows, as with the toolkit the operators know; a run in
-// progress stops at its next pass.
+// progress stops at its next pass. Readings not yet saved are not dropped without a word: the
+// close asks in the message panel, as "exit + save" does, and the readings keep coming.
 void TForm1::closeEvent(QCloseEvent* e) {
+    if (windows_.Session().HasUnsavedReadings() &&
+        windows_.State().status.question != PanelQuestion::Exiting) {
+        e->ignore();
+        Guarded([this] { Button_exit_Click(windows_); });
+        return;
+    }
     windows_.State().acquisition.StopRequested = true;
     EndProgram(0);
     QWidget::closeEvent(e);

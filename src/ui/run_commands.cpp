@@ -73,6 +73,7 @@ void ShowBaselineStarted(MainWindows& windows) {
     f1.SpeedButton_question->hide();
     f1.SpeedButton_annuler->hide();
     f1.Button_go->show();
+    f1.Label_touche_go->show();
     f1.Button_go->setFocus();
     f1.Label_mess->setText(
         QStringLiteral(
@@ -110,6 +111,7 @@ void Button_stopClick(MainWindows& windows) {
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
+    f1.Label_touche_go->hide(); // its key goes with it
     windows.Session().SetQuestion(PanelQuestion::StopSave);
     f1.Label_mess->setText(notBack.isEmpty()
                                ? QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en "
@@ -125,6 +127,7 @@ void Button_exit_Click(MainWindows& windows) {
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.Button_go->hide();
+    f1.Label_touche_go->hide(); // its key goes with it
     windows.Session().SetQuestion(PanelQuestion::Exit);
     ui::SetBackground(f1.Panel_question, kSilver);
     f1.Label_mess->clear();

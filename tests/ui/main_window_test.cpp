@@ -392,6 +392,25 @@ TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
     EXPECT_TRUE(state().acquisition.StopRequested);
 }
 
+// Readings not saved are not dropped by the window manager's close: it asks as "exit + save"
+// does, in the message panel, and the test goes on until the answer.
+TEST_F(MainWindowTest, ClosingWithUnsavedReadingsAsksFirst) {
+    std::vector<int> exits;
+    platform.SetExit([&](int code) { exits.push_back(code); });
+    f1().show();
+    session().AppendMeasurementLine(u8("h"));
+    session().AppendMeasurementLine(u8("1"));
+    EXPECT_FALSE(f1().close());
+    EXPECT_TRUE(exits.empty());
+    EXPECT_FALSE(state().acquisition.StopRequested);
+    EXPECT_FALSE(f1().Panel_question->isHidden());
+    EXPECT_EQ(f1().SpeedButton_question->text(), u8("exit"));
+    EXPECT_TRUE(f1().Label_touche_go->isHidden()); // no tracing key where there is no button
+    f1().SpeedButton_question->click();
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(QDir(state().WorkingFolder).entryList(QDir::Files).filter(u8("_enreg")).size(), 1);
+}
+
 TEST_F(MainWindowTest, QuantityTwoBoxShowsItsControlsAndSplitsTheGraph) {
     state().store.SampleCount = 3;
     for (int i = 1; i <= 3; ++i) {
