@@ -52,30 +52,9 @@ std::optional<QString> headerDamage(const QStringList& lines) {
     return std::nullopt;
 }
 
-// A row cut short (a copy interrupted, a slip in an editor) comes back with blank cells; said,
-// so that it is not taken for the operator's own. A file of another column count is told
-// apart by its header.
-std::optional<QString> cutRow(const QStringList& lines) {
-    if (headerNumber(lines, 0) != InstrumentTable::ColumnCount) return std::nullopt;
-    const int rows = std::max(headerNumber(lines, 1).value_or(0), 3);
-    for (int i = 1; i < rows && 2 + i < lines.size(); ++i) {
-        const QString& line = lines.at(2 + i);
-        if (InstrumentTable::IsNearlyEmpty(line)) continue;
-        int cells = 0;
-        InstrumentTable::ParseLine(line, &cells);
-        if (cells < InstrumentTable::ColumnCount)
-            return QStringLiteral("la ligne %1 est coup\u00E9e (%2 cellules sur %3)")
-                .arg(3 + i)
-                .arg(cells)
-                .arg(InstrumentTable::ColumnCount);
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> damageOf(const QStringList& lines) {
-    if (auto header = headerDamage(lines)) return header;
-    return cutRow(lines);
-}
+// A row of fewer cells than the table's is read with the others empty, silently: it is how
+// the table is written by hand, and no damage.
+std::optional<QString> damageOf(const QStringList& lines) { return headerDamage(lines); }
 
 // A damaged file about to be replaced is copied aside first, so that what the operator had
 // typed in it can still be taken back by hand.
@@ -276,10 +255,6 @@ LoadResult LoadInstrumentTable(InstrumentTable& table, const QString& path, bool
     if (const auto damage = headerDamage(lines)) return failed(*damage);
     const auto columns = headerNumber(lines, 0);
     const auto rows = headerNumber(lines, 1);
-    if (const auto cut = cutRow(lines))
-        ShowMessage(QStringLiteral("fichier de param\u00E8trage <") + path + QStringLiteral("> : ") + *cut +
-                    QStringLiteral(" ; ses cellules manquantes restent vides"));
-
     if (*columns != InstrumentTable::ColumnCount)
         ShowMessage(QStringLiteral("le nombre de colonnes a chang\u00E9 de ") + QString::number(*columns) +
                     QStringLiteral("  \u00E0  ") + QString::number(InstrumentTable::ColumnCount) +

@@ -5,6 +5,7 @@
 #include "util/cp1252.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -14,7 +15,9 @@ using namespace quovalis;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 class InstrumentFile : public ::testing::Test {
   protected:
@@ -22,7 +25,9 @@ class InstrumentFile : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         table.InitInstrumentTable();
     }
-    QString path(const char* name = "Quovalis.ini") const { return dir.filePath(QString::fromUtf8(name)); }
+    QString path(const char* name = "Quovalis.ini") const {
+        return dir.filePath(QString::fromUtf8(name));
+    }
     void write(const QString& p, const QByteArray& bytes) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -43,7 +48,8 @@ class InstrumentFile : public ::testing::Test {
 TEST_F(InstrumentFile, MissingFileIsCreatedFromTheExampleByteForByte) {
     EXPECT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Created);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0], u8("fichier de paramètrage <") + path() + u8(">  non trouvé ..."));
+    EXPECT_EQ(dialogs.messages[0],
+              u8("fichier de paramètrage <") + path() + u8(">  non trouvé ..."));
     EXPECT_EQ(ReadBytes(path()), ReadBytes(TestDataPath("config/data/example.ini")));
     EXPECT_EQ(table.Cell(1, 1), u8("x"));
     EXPECT_EQ(table.Cell(1, 3), u8(" "));
@@ -79,7 +85,8 @@ TEST_F(InstrumentFile, NearlyEmptyRowsBecomeExampleRows) {
 
     write(path(), exampleWithLine(5, ""));
     ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
-    EXPECT_EQ(table.RowAt(2), InstrumentTable::ParseLine(u8("2, ,") + InstrumentTable::ExampleQuantity2Text()));
+    EXPECT_EQ(table.RowAt(2),
+              InstrumentTable::ParseLine(u8("2, ,") + InstrumentTable::ExampleQuantity2Text()));
 }
 
 TEST_F(InstrumentFile, UnquotedBlankSplitsACellQuotedDoesNot) {
@@ -99,7 +106,8 @@ TEST_F(InstrumentFile, RowCountComesFromTheFile) {
     write(path(), exampleWithLine(2, "21"));
     ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
     EXPECT_EQ(table.RowCount(), 21);
-    EXPECT_EQ(table.Cell(2, 19), u8("WTW3430")); // rows beyond the file's lines come from the example
+    EXPECT_EQ(table.Cell(2, 19),
+              u8("WTW3430")); // rows beyond the file's lines come from the example
     EXPECT_EQ(table.Cell(6, 20), u8("température"));
 
     write(path(), exampleWithLine(2, "1"));
@@ -112,7 +120,8 @@ TEST_F(InstrumentFile, ChangedColumnCountIsReportedAndLoaded) {
     write(path(), exampleWithLine(1, "15"));
     ASSERT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Loaded);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0], u8("le nombre de colonnes a changé de 15  à  16 il faudra réenregistrer"));
+    EXPECT_EQ(dialogs.messages[0],
+              u8("le nombre de colonnes a changé de 15  à  16 il faudra réenregistrer"));
     EXPECT_EQ(table.Cell(2, 1), u8("WTW3430"));
 }
 
@@ -121,7 +130,8 @@ TEST_F(InstrumentFile, DeclinedQuestionChangesNothing) {
     table.SetCell(2, 1, u8("Mine"));
     dialogs.answers = {false};
     EXPECT_EQ(LoadInstrumentTable(table, path(), true), LoadResult::Declined);
-    EXPECT_EQ(dialogs.questions, QStringList{u8(" écraser les PARAMETRES actuels avec ceux enregistrés ?")});
+    EXPECT_EQ(dialogs.questions,
+              QStringList{u8(" écraser les PARAMETRES actuels avec ceux enregistrés ?")});
     EXPECT_EQ(table.Cell(2, 1), u8("Mine"));
 
     dialogs.answers = {true};
@@ -135,7 +145,9 @@ TEST_F(InstrumentFile, MalformedHeaderLeavesTheTableAndNamesTheFile) {
     const struct {
         QByteArray bytes;
         const char* reason;
-    } cases[] = {{"seize\r\n11\r\n", "ligne 1"}, {"16\r\n\r\n", "ligne 2"}, {"", "ligne 1"},
+    } cases[] = {{"seize\r\n11\r\n", "ligne 1"},
+                 {"16\r\n\r\n", "ligne 2"},
+                 {"", "ligne 1"},
                  {"16\r\n999999999\r\n", "lignes annonc"}};
     for (const auto& c : cases) {
         dialogs.messages.clear();
@@ -143,7 +155,8 @@ TEST_F(InstrumentFile, MalformedHeaderLeavesTheTableAndNamesTheFile) {
         EXPECT_EQ(LoadInstrumentTable(table, path(), false), LoadResult::Failed) << c.reason;
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].contains(path())) << dialogs.messages[0].toStdString();
-        EXPECT_TRUE(dialogs.messages[0].contains(u8(c.reason))) << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(dialogs.messages[0].contains(u8(c.reason)))
+            << dialogs.messages[0].toStdString();
         EXPECT_EQ(table.Cell(2, 1), u8("Mine"));
         EXPECT_EQ(table.RowCount(), 11);
     }
@@ -196,7 +209,9 @@ TEST(InstrumentTableLines, ReadingRules) {
     for (const auto& c : cases) {
         const auto row = InstrumentTable::ParseLine(u8(c.line));
         for (int i = 0; i < InstrumentTable::ColumnCount; ++i) {
-            const QString expected = i < static_cast<int>(c.cells.size()) ? u8(c.cells[static_cast<std::size_t>(i)]) : QString();
+            const QString expected = i < static_cast<int>(c.cells.size())
+                                         ? u8(c.cells[static_cast<std::size_t>(i)])
+                                         : QString();
             EXPECT_EQ(row[static_cast<std::size_t>(i)], expected) << c.line << " cell " << i;
         }
     }
@@ -239,7 +254,8 @@ TEST(InstrumentTableColumns, FindColumnAndActiveFields) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     EXPECT_EQ(table.ActiveFieldText(1, u8("multimètre"), 1), u8("WTW3430"));
-    EXPECT_EQ(table.ActiveFieldText(1, u8("multimètre"), 2), QString()); // a single space reads empty
+    EXPECT_EQ(table.ActiveFieldText(1, u8("multimètre"), 2),
+              QString()); // a single space reads empty
     EXPECT_EQ(table.ActiveFieldInteger(1, u8("vitesse"), 1), 9600);
     table.SetActiveFieldText(3, u8("max"), 2, u8("  42 "));
     EXPECT_EQ(table.Cell(7, 4), u8("42"));
@@ -253,7 +269,8 @@ namespace {
 // Files a field laptop may hold after a crash, a bad copy or a wrong double click.
 TEST_F(InstrumentFile, DamagedFilesGiveAMessageNeverACrash) {
     QByteArray binary;
-    for (int i = 0; i < 5000; ++i) binary.append(static_cast<char>((i * 7919) % 256));
+    for (int i = 0; i < 5000; ++i)
+        binary.append(static_cast<char>((i * 7919) % 256));
     QByteArray huge = "16\r\n11\r\n";
     huge.append(QByteArray(17 * 1024 * 1024, 'x'));
     const QByteArray full = ReadBytes(TestDataPath("config/data/example.ini"));
@@ -277,7 +294,8 @@ TEST_F(InstrumentFile, DamagedFilesGiveAMessageNeverACrash) {
         EXPECT_EQ(LoadInstrumentTable(t, path(), false), c.expected) << c.what;
         EXPECT_GE(t.RowCount(), 3) << c.what;
         if (c.expected == LoadResult::Loaded) {
-            EXPECT_EQ(t.Cell(6, 2), u8("température")) << c.what; // missing rows come from the example
+            EXPECT_EQ(t.Cell(6, 2), u8("température"))
+                << c.what; // missing rows come from the example
         }
     }
 }
@@ -290,6 +308,23 @@ TEST_F(InstrumentFile, DamagedFilesGiveAMessageNeverACrash) {
 
 namespace {
 
+// A row of fewer cells than the table's is how a table is written by hand: read with the
+// others empty, without a word at start, and never copied aside as damaged.
+TEST_F(InstrumentFile, AShortRowIsReadSilentlyAndNotKeptAside) {
+    dialogs.SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+    const QByteArray bytes = exampleWithLine(5, "1, ,WTW3430,COM7,9600,1,condu");
+    write(path(), bytes);
+    InstrumentTable t;
+    t.InitInstrumentTable();
+    EXPECT_EQ(LoadInstrumentTable(t, path(), false), LoadResult::Loaded);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8("|")).toStdString();
+    EXPECT_EQ(t.Cell(6, 2), u8("condu")); // file line 5 is the table's row 2
+    EXPECT_TRUE(t.Cell(7, 2).trimmed().isEmpty());
+    ASSERT_TRUE(SaveInstrumentTable(t, path()));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(QDir(QFileInfo(path()).path()).entryList({u8("*abîmé*")}, QDir::Files).isEmpty());
+}
+
 // A damaged file is named at load; before anything is written over it, it is copied aside
 // (once) and the copy is named, so that what was typed in it can be taken back by hand.
 TEST_F(InstrumentFile, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
@@ -301,10 +336,8 @@ TEST_F(InstrumentFile, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
         LoadResult load;
         const char* named;
     } cases[] = {
-        {"header", "16x\r\n11\r\n" + example.mid(example.indexOf("\r\n11\r\n") + 6), LoadResult::Failed,
-         "ligne 1 (nombre de colonnes)"},
-        {"cut row", exampleWithLine(5, "1, ,WTW3430,COM7,9600,1,condu"), LoadResult::Loaded,
-         "la ligne 5 est coupée (7 cellules sur 16) ; ses cellules manquantes restent vides"},
+        {"header", "16x\r\n11\r\n" + example.mid(example.indexOf("\r\n11\r\n") + 6),
+         LoadResult::Failed, "ligne 1 (nombre de colonnes)"},
     };
     const QString aside = path() + u8(".abîmé-2026-12-15");
     for (const auto& c : cases) {
@@ -358,13 +391,16 @@ TEST_F(InstrumentFile, SettingsLinkedOutOfTheirFolderAreNeverWritten) {
         QFile::remove(path(name));
         ASSERT_TRUE(QFile::link(outside, path(name)));
         dialogs.messages.clear();
-        const bool written = std::string(name) == "Quovalis.ini" ? SaveInstrumentTable(table, path(name))
-                                                                  : prm.WriteParameterLine(12, u8("Forage1"));
+        const bool written = std::string(name) == "Quovalis.ini"
+                                 ? SaveInstrumentTable(table, path(name))
+                                 : prm.WriteParameterLine(12, u8("Forage1"));
         EXPECT_FALSE(written);
         EXPECT_EQ(ReadBytes(outside), measurements);
         EXPECT_TRUE(QFileInfo(path(name)).isSymLink());
-        const QString said = std::string(name) == "Quovalis.ini" ? dialogs.messages.value(0) : prm.WriteError();
-        EXPECT_TRUE(said.startsWith(u8("<") + path(name) + u8("> n'est pas écrit : c'est un lien vers <") + outside))
+        const QString said =
+            std::string(name) == "Quovalis.ini" ? dialogs.messages.value(0) : prm.WriteError();
+        EXPECT_TRUE(said.startsWith(u8("<") + path(name) +
+                                    u8("> n'est pas écrit : c'est un lien vers <") + outside))
             << said.toStdString();
     }
     // Into the folder (a settings file kept under another name): written through the link.
