@@ -8,13 +8,16 @@ namespace quovalis {
 enum class RunState { Idle, TestCom, Baseline, Tracing };
 
 // What the question button of the message panel asks.
-enum class PanelQuestion { StopSave, Exit, Exiting };
+enum class PanelQuestion { StopSave, Exit, Exiting, SaveBefore };
+// What waits for the answer to SaveBefore: a test's readings are unsaved.
+enum class PendingRun { None, TestCom, Start };
 
 struct RunStatus {
     RunState run = RunState::Idle;
     bool started = false;   // "Start (base)" pressed once: it reads "Restart(base)" from then on
     bool testComOn = false; // "test COM" pressed: it reads "stop COM" until pressed again
     PanelQuestion question = PanelQuestion::StopSave;
+    PendingRun pending = PendingRun::None;
     bool folderPanelOpen = false;
     QString goCaption = QStringLiteral("tra\u00E7age => t0"); // what the tracing button shows
 };
@@ -28,11 +31,20 @@ inline QString StartCaption(const RunStatus& s) {
 }
 inline QString QuestionCaption(PanelQuestion q) {
     switch (q) {
-    case PanelQuestion::Exit: return QStringLiteral("exit");
-    case PanelQuestion::Exiting: return QStringLiteral("EXIT AUTO...");
-    case PanelQuestion::StopSave: break;
+    case PanelQuestion::Exit:
+        return QStringLiteral("exit");
+    case PanelQuestion::Exiting:
+        return QStringLiteral("EXIT AUTO...");
+    case PanelQuestion::SaveBefore:
+        return QStringLiteral("enregistrer");
+    case PanelQuestion::StopSave:
+        break;
     }
     return QStringLiteral("Stop + save");
+}
+inline QString CancelCaption(PanelQuestion q) {
+    return q == PanelQuestion::SaveBefore ? QStringLiteral("sans enregistrer")
+                                          : QStringLiteral("annuler");
 }
 
 } // namespace quovalis

@@ -60,25 +60,28 @@ void RunSession::EndJournalIfAllSaved() {
         journal_.End();
 }
 
-bool RunSession::SecureUnsavedReadings() {
-    Runtime& rt = rt_;
+int RunSession::UnsavedTestReadings() const {
+    const Runtime& rt = rt_;
     const int unsaved = static_cast<int>(rt.MeasurementLines.size()) - 1 - rt.LastSavedCount;
-    if (!rt.MeasuringTest || rt.MeasurementLines.isEmpty() || unsaved <= 0) return true;
-    if (AskYesNo(QStringLiteral(
-                     "%1 mesures de l'essai pr\u00E9c\u00E9dent ne sont pas enregistr\u00E9es : "
-                     "les enregistrer avant de continuer ?\n(Non : elles restent dans le "
-                     "journal de secours, mis de c\u00F4t\u00E9)")
-                     .arg(unsaved))) {
-        try {
-            SaveMeasurements();
-        } catch (const UserError& e) {
-            ShowMessage(e.message() + QStringLiteral("\nLes mesures restent en m\u00E9moire."));
-            return false;
-        }
-        EndJournalIfAllSaved();
-        rt.MeasuringTest = false;
-        return true;
+    return rt.MeasuringTest && !rt.MeasurementLines.isEmpty() && unsaved > 0 ? unsaved : 0;
+}
+
+bool RunSession::SaveReadingsBeforeRun() {
+    if (UnsavedTestReadings() == 0) return true;
+    try {
+        SaveMeasurements();
+    } catch (const UserError& e) {
+        ShowMessage(e.message() + QStringLiteral("\nLes mesures restent en m\u00E9moire."));
+        return false;
     }
+    EndJournalIfAllSaved();
+    rt_.MeasuringTest = false;
+    return true;
+}
+
+bool RunSession::SetReadingsAside() {
+    const int unsaved = UnsavedTestReadings();
+    if (unsaved == 0) return true;
     if (!journal_.Active()) {
         ShowMessage(
             QStringLiteral("Les mesures ne sont pas dans un journal de secours (il n'a pas pu "
@@ -90,7 +93,7 @@ bool RunSession::SecureUnsavedReadings() {
     ShowMessage(QStringLiteral("Les %1 mesures non enregistr\u00E9es sont gard\u00E9es dans %2")
                     .arg(unsaved)
                     .arg(aside));
-    rt.MeasuringTest = false;
+    rt_.MeasuringTest = false;
     return true;
 }
 

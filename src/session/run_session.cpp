@@ -334,7 +334,8 @@ void RunSession::ResetTest(const AxisLimitTexts& typed) {
 
 bool RunSession::StartTestCom(const AxisLimitTexts& typed) {
     RunStatus& status = rt_.status;
-    if (!SecureUnsavedReadings()) return false;
+    if (UnsavedTestReadings() > 0) return false; // the operator answers first
+    rt_.MeasuringTest = false; // a link check's readings are no test to save
     status.testComOn = true;
     status.run = RunState::TestCom;
     emit runStatusChanged();
@@ -357,7 +358,7 @@ void RunSession::StopTestCom() {
 }
 
 bool RunSession::StartBaseline(const AxisLimitTexts& typed) {
-    if (!SecureUnsavedReadings()) return false;
+    if (UnsavedTestReadings() > 0) return false; // the operator answers first
     rt_.MeasuringTest = true;
     rt_.acquisition.StopRequested = false;
     ClearMeasurementLines();

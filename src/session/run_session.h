@@ -120,7 +120,12 @@ class RunSession : public QObject, public AcquisitionHost {
     // Before a new run clears the readings: those of a test not all saved are saved on the
     // operator's word or kept aside in the journal, never dropped unasked. False when they
     // could be neither: the new run must not begin.
-    bool SecureUnsavedReadings();
+    // A test's readings not saved yet (none for a link check's), which a new run would wipe.
+    int UnsavedTestReadings() const;
+    // Before a new run: the test's unsaved readings saved (false, said, when the save failed)
+    // or the journal that holds them set aside under a name of its own (false without one).
+    bool SaveReadingsBeforeRun();
+    bool SetReadingsAside();
     // At start: a journal left behind is a test cut short; offers to save it.
     void OfferJournalRecovery();
 

@@ -34,29 +34,73 @@ void stopAndSave(MainWindows& windows) {
     ShowSaveInPanel(windows, windows.Session().StopAndSave());
 }
 
+// A test's readings not saved: asked in the message panel, as every question of a run is, and
+// the run waits for the answer.
+bool askSaveBefore(MainWindows& windows, PendingRun run) {
+    const int unsaved = windows.Session().UnsavedTestReadings();
+    if (unsaved == 0) return false;
+    TForm1& f1 = windows.Form1();
+    windows.State().status.pending = run;
+    windows.Session().SetQuestion(PanelQuestion::SaveBefore);
+    ui::SetBackground(f1.Panel_question, f1.MessagePanelNormalColour);
+    f1.Panel_question->show();
+    f1.SpeedButton_question->show();
+    f1.SpeedButton_annuler->show();
+    f1.Button_go->hide();
+    f1.Label_touche_go->hide();
+    f1.Label_mess->setText(
+        QStringLiteral("\n%1 mesures de l'essai pr\u00E9c\u00E9dent ne sont pas "
+                       "enregistr\u00E9es : les enregistrer avant de continuer ?\n(sans "
+                       "enregistrer : elles restent dans le journal de secours, mis de "
+                       "c\u00F4t\u00E9)")
+            .arg(unsaved));
+    setPanelWidth(windows, f1.Label_mess->text());
+    PresentMessagePanel(windows, false);
+    return true;
+}
+
+void startTestCom(MainWindows& windows) {
+    windows.Form1().Panel_question->hide();
+    windows.Session().StartTestCom(windows.TypedAxisLimits());
+}
+
+void startBaseline(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
+    f1.Panel2->hide();
+    f1.Panel_question->hide();
+    windows.Session().StartBaseline(windows.TypedAxisLimits());
+}
+
+// The answer given: the run that waited for it.
+void runPending(MainWindows& windows) {
+    RunStatus& status = windows.State().status;
+    const PendingRun run = status.pending;
+    status.pending = PendingRun::None;
+    windows.Form1().Panel_question->hide();
+    windows.Session().SetQuestion(PanelQuestion::StopSave);
+    if (run == PendingRun::TestCom) startTestCom(windows);
+    if (run == PendingRun::Start) startBaseline(windows);
+}
+
 } // namespace
 
 void Button_test_comClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
-    RunSession& session = windows.Session();
     if (f1.Panel_dir->isVisible()) windows.ValidateFolderPanel();
     f1.Label18->hide();
     if (!windows.State().status.testComOn) {
-        if (!session.SecureUnsavedReadings()) return;
-        f1.Panel_question->hide();
-        session.StartTestCom(windows.TypedAxisLimits());
+        if (askSaveBefore(windows, PendingRun::TestCom)) return;
+        startTestCom(windows);
     } else {
-        session.StopTestCom();
+        windows.Session().StopTestCom();
     }
 }
 
 void Button_STARTClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
     if (f1.Panel_dir->isVisible()) windows.ValidateFolderPanel();
-    if (!windows.Session().SecureUnsavedReadings()) return;
-    f1.Panel2->hide();
-    f1.Panel_question->hide();
-    windows.Session().StartBaseline(windows.TypedAxisLimits());
+    if (askSaveBefore(windows, PendingRun::Start)) return;
+    startBaseline(windows);
 }
 
 void ShowBaselineStarted(MainWindows& windows) {
@@ -139,7 +183,9 @@ void SpeedButton_questionClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
     Runtime& rt = windows.State();
     const PanelQuestion question = rt.status.question;
-    if (question == PanelQuestion::StopSave) {
+    if (question == PanelQuestion::SaveBefore) {
+        if (windows.Session().SaveReadingsBeforeRun()) runPending(windows);
+    } else if (question == PanelQuestion::StopSave) {
         stopAndSave(windows);
         f1.Button_START->setEnabled(true);
         f1.Button_stop->setEnabled(false);
@@ -168,12 +214,21 @@ void SpeedButton_questionClick(MainWindows& windows) {
 }
 
 void SpeedButton_annulerClick(MainWindows& windows) {
+    if (windows.State().status.question == PanelQuestion::SaveBefore) {
+        if (windows.Session().SetReadingsAside()) runPending(windows);
+        return;
+    }
     SpeedButton_croix_closeClick(windows);
     ui::SetBackground(windows.Form1().Panel_question, windows.Form1().MessagePanelNormalColour);
 }
 
 void SpeedButton_croix_closeClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
+    if (windows.State().status.question == PanelQuestion::SaveBefore) {
+        // No answer, no new run: the readings stay in memory.
+        windows.State().status.pending = PendingRun::None;
+        windows.Session().SetQuestion(PanelQuestion::StopSave);
+    }
     f1.Panel_question->hide();
     f1.Label_mess->clear();
     setPanelWidth(windows, QString());

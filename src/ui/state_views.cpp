@@ -98,6 +98,7 @@ void ShowRunStatus(TForm1& f, const RunStatus& s) {
     f.Button_test_com->setText(TestComCaption(s));
     f.Button_START->setText(StartCaption(s));
     f.SpeedButton_question->setText(QuestionCaption(s.question));
+    f.SpeedButton_annuler->setText(CancelCaption(s.question));
     f.SpeedButton_choix_rep->setFlat(s.folderPanelOpen);
 }
 

@@ -6,6 +6,7 @@
 #include "file_size_limit.h"
 #include "output/journal.h"
 #include "output/measurement_file.h"
+#include "ui/run_commands.h"
 #include "util/timing.h"
 
 #include <QDir>
@@ -18,8 +19,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/mount.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quovalis;
 
@@ -193,8 +194,9 @@ TEST_F(JournalE2E, DamagedJournalsAreCutOrRefusedAtStart) {
     EXPECT_EQ(ReadBytes(folder + recovered), header + r1 + r2);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(u8("2 mesures récupérées dans\n")));
-    EXPECT_TRUE(dialogs.messages[0].endsWith(u8("\n2 ligne(s) du journal qui ne sont pas des mesures ont "
-                                                "été écartées :\n  ligne 4 : bonjour\n  ligne 6 : a b c d e")))
+    EXPECT_TRUE(dialogs.messages[0].endsWith(
+        u8("\n2 ligne(s) du journal qui ne sont pas des mesures ont "
+           "été écartées :\n  ligne 4 : bonjour\n  ligne 6 : a b c d e")))
         << dialogs.messages[0].toStdString();
 }
 
@@ -217,7 +219,8 @@ TEST_F(JournalE2E, AFullDiskStopsTheJournalNotTheTest) {
 }
 
 // A Stop + save that failed (the working folder gone) leaves the readings unsaved: the next
-// run asks first, and either keeps them in the journal set aside or saves them.
+// run asks first, in the message panel, and either keeps them in the journal set aside or
+// saves them; the run begins once answered.
 TEST_F(JournalE2E, AFailedSaveIsNeverWipedByTheNextRun) {
     const auto breakFolder = [&] {
         ASSERT_TRUE(QDir(home.path()).rename(u8("terrain"), u8("ailleurs")));
@@ -236,26 +239,37 @@ TEST_F(JournalE2E, AFailedSaveIsNeverWipedByTheNextRun) {
         ASSERT_EQ(state().MeasurementLines.size(), 40);
         ASSERT_EQ(state().LastSavedCount, 0);
     };
-    const QString question = u8("39 mesures de l'essai précédent ne sont pas enregistrées : les "
-                                "enregistrer avant de continuer ?\n(Non : elles restent dans le "
-                                "journal de secours, mis de côté)");
+    const QString question =
+        u8("\n39 mesures de l'essai précédent ne sont pas enregistrées : les "
+           "enregistrer avant de continuer ?\n(sans enregistrer : elles restent "
+           "dans le journal de secours, mis de côté)");
+    const auto asked = [&] {
+        EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join(u8("|")).toStdString();
+        EXPECT_FALSE(f1().Panel_question->isHidden());
+        EXPECT_EQ(f1().Label_mess->text(), question);
+        EXPECT_EQ(f1().SpeedButton_question->text(), u8("enregistrer"));
+        EXPECT_EQ(f1().SpeedButton_annuler->text(), u8("sans enregistrer"));
+        EXPECT_EQ(state().status.run, RunState::Idle); // nothing begins before the answer
+    };
 
     // No: test COM goes on, the readings are in the journal set aside, whole.
     failedTest();
     const QStringList first = state().MeasurementLines;
     dialogs.questions.clear();
     dialogs.messages.clear();
-    dialogs.answers = {false};
     int pass = 0;
     platform.SetSleep([&](int ms) {
         if (ms == 10 && ++pass >= 3) state().acquisition.StopRequested = true;
     });
     f1().Button_test_com->click();
-    EXPECT_EQ(dialogs.questions, QStringList{question});
+    asked();
+    f1().SpeedButton_annuler->click();
+    EXPECT_GE(pass, 3); // test COM ran
+    EXPECT_EQ(f1().SpeedButton_annuler->text(), u8("annuler"));
     const QStringList aside = QDir(home.path()).entryList({u8("Quovalis *.journal")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(dialogs.messages.value(0),
-              u8("Les 39 mesures non enregistrées sont gardées dans ") + home.path() + u8("/") + aside[0]);
+    EXPECT_EQ(dialogs.messages.value(0), u8("Les 39 mesures non enregistrées sont gardées dans ") +
+                                             home.path() + u8("/") + aside[0]);
     EXPECT_EQ(ReadJournal(ReadBytes(home.path() + u8("/") + aside[0])).lines, first);
     f1().Button_test_com->click(); // off
     mendFolder();
@@ -268,17 +282,49 @@ TEST_F(JournalE2E, AFailedSaveIsNeverWipedByTheNextRun) {
     EXPECT_FALSE(f1().Button_START->isEnabled());
     mendFolder();
     dialogs.questions.clear();
-    dialogs.answers = {true};
     pass = 0;
     platform.SetSleep([&](int ms) {
         if (ms == 10 && ++pass >= 3) state().acquisition.StopRequested = true;
     });
     f1().Button_test_com->click();
-    EXPECT_EQ(dialogs.questions, QStringList{question});
+    asked();
+    f1().SpeedButton_question->click();
+    EXPECT_GE(pass, 3);
     const QStringList inFolder = files();
     ASSERT_EQ(inFolder.size(), 1u) << inFolder.join(u8(", ")).toStdString();
     EXPECT_EQ(ReadBytes(folder + inFolder[0]), MeasurementFileBytes(second));
     EXPECT_NE(state().MeasurementLines, second); // test COM's own now
+}
+
+// A link check's readings are no test's: after a saved test, test COM, stop COM and Start ask
+// nothing; a test stopped unsaved is asked about, and the cross leaves it in memory.
+TEST_F(JournalE2E, OnlyATestsUnsavedReadingsAreAskedAbout) {
+    runDemo(30);
+    f1().Button_stop->click();
+    if (f1().Panel_question->isVisible()) f1().SpeedButton_question->click();
+    ASSERT_EQ(files().size(), 1u);
+    int pass = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms == 10 && ++pass >= 5) state().acquisition.StopRequested = true;
+    });
+    f1().Button_test_com->click();
+    ASSERT_GE(pass, 5);
+    f1().Button_test_com->click(); // stop COM, its readings unsaved
+    EXPECT_GT(state().MeasurementLines.size(), 1);
+    runDemo(25);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_NE(f1().SpeedButton_question->text(), u8("enregistrer"));
+    EXPECT_EQ(state().store.SampleCount, 24);
+
+    // This test stopped without its save: Start asks, and the cross answers nothing.
+    session().StopRun();
+    Button_STARTClick(windows());
+    EXPECT_EQ(f1().SpeedButton_question->text(), u8("enregistrer"));
+    f1().SpeedButton_croix_close->click();
+    EXPECT_TRUE(f1().Panel_question->isHidden());
+    EXPECT_EQ(state().status.run, RunState::Idle);
+    EXPECT_EQ(state().store.SampleCount, 24);
+    EXPECT_EQ(files().size(), 1u);
 }
 
 // Same names never replace each other: three tests of as many readings without the date in the
@@ -297,10 +343,12 @@ TEST_F(JournalE2E, ATestNeverReplacesAnotherOfTheSameName) {
     dialogs.answers = {true};
     session().OfferJournalRecovery();
     const QString name = u8("demo 9_enreg_0µS");
-    EXPECT_EQ(files(), (QStringList{name + u8(" (2).txt"), name + u8(" (3).txt"), name + u8(" (4).txt"),
-                                             name + u8(".txt")}));
-    EXPECT_EQ(ReadBytes(folder + name + u8(".txt")), MeasurementFileBytes(saved[0].split(u8("\n"))));
-    EXPECT_EQ(ReadBytes(folder + name + u8(" (3).txt")), MeasurementFileBytes(saved[2].split(u8("\n"))));
+    EXPECT_EQ(files(), (QStringList{name + u8(" (2).txt"), name + u8(" (3).txt"),
+                                    name + u8(" (4).txt"), name + u8(".txt")}));
+    EXPECT_EQ(ReadBytes(folder + name + u8(".txt")),
+              MeasurementFileBytes(saved[0].split(u8("\n"))));
+    EXPECT_EQ(ReadBytes(folder + name + u8(" (3).txt")),
+              MeasurementFileBytes(saved[2].split(u8("\n"))));
     EXPECT_TRUE(dialogs.messages.value(0).endsWith(folder + name + u8(" (4).txt")))
         << dialogs.messages.value(0).toStdString();
 }
@@ -324,7 +372,8 @@ TEST_F(JournalE2E, AJournalThatCannotBeRemovedIsSaid) {
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write(journal);
         copy.close();
-        ASSERT_EQ(::mount(nullptr, roPath.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        ASSERT_EQ(::mount(nullptr, roPath.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+                  0);
     } else {
         QFile copy(ro.path() + u8("/Quovalis.journal"));
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
@@ -337,8 +386,10 @@ TEST_F(JournalE2E, AJournalThatCannotBeRemovedIsSaid) {
     session().OfferJournalRecovery();
     qputenv("QUOVALIS_HOME", QFile::encodeName(home.path()));
     const bool stillThere = QFile::exists(ro.path() + u8("/Quovalis.journal"));
-    if (mounted) ::umount(roPath.constData());
-    else ::chmod(roPath.constData(), 0755);
+    if (mounted)
+        ::umount(roPath.constData());
+    else
+        ::chmod(roPath.constData(), 0755);
     EXPECT_TRUE(stillThere);
     EXPECT_EQ(files().size(), 1u);
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -369,7 +420,8 @@ TEST_F(JournalE2E, OnlyAFileOfItsOwnIsAJournal) {
     dialogs.messages.clear();
     session().OfferJournalRecovery();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].contains(u8("ce n'est pas un fichier ordinaire\nIl est gardé sous ")))
+    EXPECT_TRUE(
+        dialogs.messages[0].contains(u8("ce n'est pas un fichier ordinaire\nIl est gardé sous ")))
         << dialogs.messages[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(JournalFilePath()));
 }

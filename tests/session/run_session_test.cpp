@@ -188,6 +188,7 @@ TEST_F(SessionTest, ASavedTestOpenedAgainIsJudgedAndItsPicksToldBack) {
 
     PickTexts typed = shown.picks;
     typed[0] = u8("dix heures");
+    session->PickTyped(0);
     session->RecomputeReview(typed);
     EXPECT_EQ(changed.size(), 1);
     ASSERT_EQ(dialogs.messages.size(), 1);
