@@ -11,9 +11,27 @@
 
 namespace quovalis {
 
+PathStyle NativePathStyle() {
+#ifdef _WIN32
+    return PathStyle::Windows;
+#else
+    return PathStyle::Posix;
+#endif
+}
+
+QString FolderWithSeparator(const QString& folder, PathStyle style) {
+    if (folder.isEmpty()) return folder;
+    if (style == PathStyle::Posix)
+        return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QString f = folder;
+    f.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (f.endsWith(QLatin1Char('\\')))
+        f.chop(1);
+    return f + QLatin1Char('\\');
+}
+
 QString AddTrailingBackslash(const QString& folder) {
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
-    return folder + QLatin1Char('/');
+    return FolderWithSeparator(folder, NativePathStyle());
 }
 
 QString SpecialFolderPath(SpecialFolder which) {

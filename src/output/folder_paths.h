@@ -6,6 +6,12 @@
 namespace quovalis {
 
 // The folder text with its closing "/" (nothing added to an empty text).
+// A folder as the program writes and shows it: on Windows with "\" and one "\" at its end,
+// as the operators type it (a "/" from a dialog, or a separator doubled, is mended); elsewhere
+// with one "/" at its end.
+enum class PathStyle { Posix, Windows };
+PathStyle NativePathStyle();
+QString FolderWithSeparator(const QString& folder, PathStyle style);
 QString AddTrailingBackslash(const QString& folder);
 
 enum class SpecialFolder { Desktop, Documents };

@@ -241,8 +241,8 @@ TEST_F(ParametersTest, FolderOutsideWindows1252ComesBackExactly) {
     EXPECT_FALSE(fileLines(prm())[0].contains(QLatin1Char('?')));
     program.reset();
     program = std::make_unique<Program>(&dialogs);
-    EXPECT_EQ(state().WorkingFolder, folder);
-    EXPECT_EQ(f1().Edit_repertoire->text(), folder);
+    EXPECT_EQ(state().WorkingFolder, AddTrailingBackslash(folder));
+    EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(folder));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // Folders that Windows-1252 can spell stay as they were written.
     EXPECT_EQ(FolderLineText(u8("C:/mesures/été/")), u8("C:/mesures/été/"));
@@ -283,8 +283,8 @@ TEST_F(ParametersTest, ARestartKeepsOptionsFolderAndColours) {
     program.reset();
 
     program = std::make_unique<Program>(&dialogs);
-    EXPECT_EQ(state().WorkingFolder, folder);
-    EXPECT_EQ(f1().Edit_repertoire->text(), folder);
+    EXPECT_EQ(state().WorkingFolder, AddTrailingBackslash(folder));
+    EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(folder));
     EXPECT_EQ(f2().RadioGroup_souris->ItemIndex(), 2);
     EXPECT_TRUE(f2().CheckBox_sauve_auto->isChecked());
     EXPECT_EQ(f1().Timer1->interval(), 7 * 60000);

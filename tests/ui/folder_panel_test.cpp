@@ -46,9 +46,10 @@ TEST_F(FolderPanelTest, EnterCreatesAMissingFolderAfterYes) {
     f1().Edit_repertoire->setText(wanted);
     dialogs.answers = {true};
     Edit_repertoireKeyUp(windows(), Qt::Key_Return);
-    EXPECT_EQ(dialogs.questions.last(), u8(" Le dossier  <") + wanted + u8("/>    \n\n   n'existe pas, le créer ?,"));
+    EXPECT_EQ(dialogs.questions.last(), u8(" Le dossier  <") + AddTrailingBackslash(wanted) +
+                                            u8(">    \n\n   n'existe pas, le créer ?,"));
     EXPECT_TRUE(QDir(wanted).exists());
-    EXPECT_EQ(state().WorkingFolder, wanted + u8("/"));
+    EXPECT_EQ(state().WorkingFolder, AddTrailingBackslash(wanted));
 }
 
 TEST_F(FolderPanelTest, WithReadingsInMemoryEnterOnlyHidesTheMessagePanel) {
@@ -67,7 +68,7 @@ TEST_F(FolderPanelTest, FolderThatCannotBeCreated) {
     f1().Edit_repertoire->setText(wanted);
     dialogs.answers = {true};
     QTest::keyRelease(f1().Edit_repertoire, Qt::Key_Return);
-    EXPECT_EQ(dialogs.messages.last(), u8("Impossible de créer ") + wanted + u8("/"));
+    EXPECT_EQ(dialogs.messages.last(), u8("Impossible de créer ") + AddTrailingBackslash(wanted));
     EXPECT_EQ(state().WorkingFolder, before);
 }
 
@@ -81,7 +82,7 @@ TEST_F(FolderPanelTest, ValidateTakesTheDoubleClickedFolder) {
     EXPECT_EQ(ui::FontColour(f1().Edit_repertoire), Rgb(255, 0, 0)); // awaiting validation
     f1().Edit_repertoire->setText(u8("typed but not chosen")); // the list wins
     f1().SpeedButton_valider_repertoire->click();
-    const QString chosen = home.path() + u8("/campagne/");
+    const QString chosen = AddTrailingBackslash(home.path() + u8("/campagne"));
     EXPECT_EQ(state().WorkingFolder, chosen);
     EXPECT_EQ(f1().Edit_repertoire->text(), chosen);
     EXPECT_TRUE(f1().Panel_dir->isHidden());
@@ -137,6 +138,25 @@ TEST(FolderPaths, TrailingSlashAndDrives) {
     EXPECT_EQ(AddTrailingBackslash(u8("/tmp")), u8("/tmp/"));
     EXPECT_EQ(AddTrailingBackslash(u8("/tmp/")), u8("/tmp/"));
     EXPECT_EQ(AddTrailingBackslash(QString()), QString());
+    // A Windows folder as the operators write it, whatever form it came in: a line 1 of the
+    // parameter file typed by hand, a dialog's "/", an earlier version's "\/".
+    const struct {
+        const char* in;
+        const char* windows;
+        const char* posix;
+    } cases[] = {
+        {"C:\\mesures\\", "C:\\mesures\\", "C:\\mesures\\/"},
+        {"C:\\mesures", "C:\\mesures\\", "C:\\mesures/"},
+        {"C:/Users/terrain/mesures/", "C:\\Users\\terrain\\mesures\\", "C:/Users/terrain/mesures/"},
+        {"C:\\mesures\\/", "C:\\mesures\\", "C:\\mesures\\/"},
+        {"C:\\", "C:\\", "C:\\/"},
+        {"\\\\serveur\\terrain", "\\\\serveur\\terrain\\", "\\\\serveur\\terrain/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(FolderWithSeparator(u8(c.in), PathStyle::Windows), u8(c.windows));
+        EXPECT_EQ(FolderWithSeparator(u8(c.in), PathStyle::Posix), u8(c.posix));
+    }
     const QStringList drives = DriveList();
     ASSERT_FALSE(drives.isEmpty());
     EXPECT_EQ(drives.front(), u8("/"));
