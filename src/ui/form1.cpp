@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShowEvent>
 
 using namespace quovalis::ui;
 
@@ -491,17 +492,33 @@ QRect TForm1::AvailableRect() const {
     return s ? s->availableGeometry() : ScreenRect();
 }
 
-void TForm1::FormActivate() {
+// A screen smaller than the design: the window takes the size the screen offers (on a first
+// fit), is widened on a wide screen and placed within the available area.
+void TForm1::FitToScreen(bool first) {
     const QRect screenRect = ScreenRect();
     const QRect available = AvailableRect();
-    if (FirstActivation && windows_.State().options.fullWidth) showMaximized();
-    // A screen smaller than the design: the window opens at the size the screen offers.
     const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
-    if (FirstActivation)
-        resize(std::min(width(), available.width() - frame.width()), std::min(height(), available.height() - frame.height()));
-    CheckBox_demo->show();
+    if (first)
+        resize(std::min(width(), available.width() - frame.width()),
+               std::min(height(), available.height() - frame.height()));
     if (width() < screenRect.width() - 300) resize(screenRect.width() - 300, height());
     move(PlaceWindow(screenRect, available, size(), frame));
+}
+
+// Before the window is first shown, with or without a window manager to activate it: a first
+// frame already on the screen, and no first click spent on a resize.
+void TForm1::showEvent(QShowEvent* e) {
+    if (!fittedOnce_ && !e->spontaneous()) {
+        fittedOnce_ = true;
+        FitToScreen(true);
+    }
+    QWidget::showEvent(e);
+}
+
+void TForm1::FormActivate() {
+    if (FirstActivation && windows_.State().options.fullWidth) showMaximized();
+    FitToScreen(FirstActivation);
+    CheckBox_demo->show();
     if (!FirstActivation) return;
     // Already open when the saved folder was missing: a second press would close it.
     if (!FolderPanelOpen(windows_)) SpeedButton_choix_repClick(windows_);

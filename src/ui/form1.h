@@ -229,6 +229,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void CheckBox_y2Click();
     void CheckBox_af_integraleClick();
     void FormActivate();
+    void FitToScreen(bool first);
     void FormKeyUp(int key);
     // The screen the window stands on; tests may stand it on a screen of their own.
     QRect ScreenRect() const;
@@ -242,9 +243,11 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     bool event(QEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
   private:
+    bool fittedOnce_ = false;
     void buildTopBar();
     void buildCommands();
     void buildValues();

@@ -47,6 +47,28 @@ class MainWindowTest : public ProgramTest {
     }
 };
 
+// Before any activation (no window manager, or one that has not answered yet) the window's
+// first frame already stands within the screen: a 1366-wide laptop, and 1920 x 1080 at a
+// scale of 1.5 (1280 x 720 of the toolkit's pixels).
+TEST_F(ProgramTest, TheFirstFrameFitsTheScreen) {
+    const struct {
+        QRect screen, available;
+    } cases[] = {{{0, 0, 1366, 768}, {0, 0, 1366, 740}}, {{0, 0, 1280, 720}, {0, 0, 1280, 690}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        program.reset();
+        program = std::make_unique<quovalis::Program>(&dialogs);
+        platform.SetExit([](int) {});
+        f1().ScreenOverride = c.screen;
+        f1().AvailableOverride = c.available;
+        f1().show();
+        EXPECT_TRUE(f1().FirstActivation); // nothing activated it
+        EXPECT_TRUE(c.available.contains(f1().frameGeometry()))
+            << f1().frameGeometry().x() << "," << f1().frameGeometry().y() << " "
+            << f1().frameGeometry().width() << "x" << f1().frameGeometry().height();
+    }
+}
+
 TEST_F(MainWindowTest, FirstActivationOnALaptopScreen) {
     DecimalSignScope sign{QLatin1Char(',')};
     f1().resize(900, 724);
