@@ -598,10 +598,32 @@ bool TForm1::NarrowLayout() const { return width() < kLogLeft + kLogWidth + 20; 
 void TForm1::KeepTopBarInside() {
     const int W = width();
     Label7->resize(std::clamp(W - Label7->x() - 4, 0, 340), Label7->height());
-    Label11->resize(std::clamp(W - Label11->x() - 4, 0, std::max(360, Label11->width())), Label11->height());
+    if (savedName_.isEmpty())
+        Label11->resize(std::clamp(W - Label11->x() - 4, 0, std::max(360, Label11->width())),
+                        Label11->height());
+    else
+        ElideSavedFile();
     Button_relire->move(std::min(1160, W - Button_relire->width() - 10), Button_relire->y());
     Bevel_logo->move(std::min(1230, W - Bevel_logo->width() - 4), Bevel_logo->y());
     Label_config->move(std::max(0, std::min(1054, W - Label_config->width() - 4)), Label_config->y());
+}
+
+void TForm1::ShowSavedFile(const QString& lead, const QString& fileName) {
+    savedLead_ = lead;
+    savedName_ = fileName;
+    ElideSavedFile();
+}
+
+// The end of the name (the count and the peak) and its start (the date) both stay readable.
+void TForm1::ElideSavedFile() {
+    const QFontMetrics fm = Label11->fontMetrics();
+    const int frame = Label11->contentsMargins().left() + Label11->contentsMargins().right() +
+                      2 * Label11->margin();
+    const int whole = fm.horizontalAdvance(savedLead_ + savedName_) + frame + 2;
+    Label11->resize(std::clamp(width() - Label11->x() - 4, 0, std::max(360, whole)),
+                    Label11->height());
+    const int room = Label11->width() - frame - 2 - fm.horizontalAdvance(savedLead_);
+    Label11->setText(savedLead_ + fm.elidedText(savedName_, Qt::ElideMiddle, std::max(0, room)));
 }
 
 // The graph's height is the resize's: the reset at creation leaves the design height standing.

@@ -129,6 +129,8 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     void LayOutGraphAndLog();
     // The top bar's right-hand labels and logo come back inside a window narrower than them.
     void KeepTopBarInside();
+    // The last save: its file name is elided in the middle to the room the top bar has.
+    void ShowSavedFile(const QString& lead, const QString& fileName);
 
     // Graph
     QFrame* Panel1;
@@ -248,6 +250,8 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
 
   private:
     bool fittedOnce_ = false;
+    QString savedLead_, savedName_;
+    void ElideSavedFile();
     void buildTopBar();
     void buildCommands();
     void buildValues();

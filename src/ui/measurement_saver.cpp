@@ -28,14 +28,10 @@ void KeepShownMeasurementLines(MainWindows& windows) {
 void ShowSave(MainWindows& windows, const SaveReport& report) {
     TForm1& f1 = windows.Form1();
     // The file's own name where the operator looks, so that it can be found in the folder.
-    f1.Label11->setText(QStringLiteral(" sauvegard\u00E9 \u00E0 ") +
-                        report.when.toString(QStringLiteral("HH'H'mm")) + QStringLiteral(" : ") +
-                        QFileInfo(report.file).fileName());
+    f1.ShowSavedFile(QStringLiteral(" sauvegard\u00E9 \u00E0 ") +
+                         report.when.toString(QStringLiteral("HH'H'mm")) + QStringLiteral(" : "),
+                     QFileInfo(report.file).fileName());
     f1.Label11->setToolTip(report.file);
-    const int room = f1.width() - f1.Label11->x() - 4;
-    f1.Label11->resize(
-        std::max(f1.Label11->width(), std::min(f1.Label11->sizeHint().width(), room)),
-        f1.Label11->height());
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(MeasurementText(windows.State().MeasurementLines));
     if (!report.automatic) {

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 using namespace quovalis;
@@ -59,6 +60,40 @@ TEST_F(SaverTest, ManualSaveNamesTheFileOpensItAndFillsTheClipboard) {
               u8(" sauvegardé à 14H05 : 2024-06-01 14H05'09 Forage1 150_enreg_711µS.txt"));
     EXPECT_EQ(f1().Label11->toolTip(), name);
     EXPECT_EQ(LineListText(f2().Memo2).count(u8("line")), 150);
+}
+
+// On a laptop the name is cut in its middle, never at its end (the count and the peak), and
+// never past the window's edge; widened again, the whole name returns.
+TEST_F(SaverTest, TheSavedNameKeepsItsEndOnANarrowWindow) {
+    addLines(150);
+    const QString name = session().SaveMeasurements();
+    const QString lead = u8(" sauvegardé à 14H05 : ");
+    const QString whole = lead + QFileInfo(name).fileName();
+    // 1280: a 1920 x 1080 screen at a scale of 1.5; 1230 cuts with any readable font.
+    const int widths[] = {1230, 1280, 1366, 1696};
+    f1().show();
+    int cuts = 0;
+    for (const int width : widths) {
+        SCOPED_TRACE(width);
+        f1().resize(width, 724);
+        const QLabel& label = *f1().Label11;
+        const QString shown = label.text();
+        const bool fits =
+            label.fontMetrics().horizontalAdvance(whole) <= label.contentsRect().width();
+        if (fits) {
+            EXPECT_EQ(shown, whole);
+        } else {
+            ++cuts;
+            EXPECT_TRUE(shown.startsWith(lead + u8("2024"))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(u8("µS.txt"))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        }
+        EXPECT_LE(label.x() + label.width(), width);
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+        EXPECT_EQ(f1().Label11->toolTip(), name);
+    }
+    EXPECT_GE(cuts, 1);
+    EXPECT_EQ(f1().Label11->text(), whole); // widened again
 }
 
 // The folder panel shows the working folder in the file manager; a folder that went or a
