@@ -83,7 +83,7 @@ static void processReading(benchmark::State& state, bool discharge,
             if (box) box->update();
         }
         if (box) QCoreApplication::processEvents();
-        if (discharge) benchmark::DoNotOptimize(DischargeTexts(*rt)); // judged with each redraw
+        if (discharge) benchmark::DoNotOptimize(LiveDischargeTexts(*rt)); // judged with each redraw
         if (++sinceClear == 200) { // keep the lines as short as a run keeps them
             state.PauseTiming();
             rt->MeasurementLines = QStringList{QStringLiteral("header")};

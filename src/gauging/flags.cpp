@@ -29,6 +29,7 @@ PeakFacts PeakOf(const Curve& c, const Selection& s, const Background& b, const 
         excess += c.V(i) - b.At(c.T(i));
     excess /= std::max(1, last - first + 1);
     p.returnPercent = 100 * (1 - excess / p.height);
+    p.rising = !back && end - p.index < 3;
     const double near = r.notBackShare * p.height;
     for (int i = p.index; i <= end; ++i)
         if (c.V(i) - b.At(c.T(i)) <= near) {
@@ -71,8 +72,12 @@ std::vector<Flag> JudgeGauging(const Curve& c, const Selection& s, const Backgro
              peak.index >= 0 && peak.height > 0 && before.sd > 0 ? peak.height / before.sd : 0,
              0,
              {}});
-    if (!weak && peak.returnPercent < 100 * (1 - r.notBackShare))
-        flags.push_back({FlagCode::NoReturn, 1 - peak.returnPercent / 100, 0, {}});
+    if (!weak && peak.returnPercent < 100 * (1 - r.notBackShare)) {
+        if (peak.rising)
+            flags.push_back({FlagCode::StillRising, 0, 0, {}});
+        else
+            flags.push_back({FlagCode::NoReturn, 1 - peak.returnPercent / 100, 0, {}});
+    }
     if (b.end.by == EndBy::NextRise)
         flags.push_back({FlagCode::NextSlug, 0, 0, ReadingClockText(c.series, b.end.end)});
     if (b.end.by == EndBy::Unbounded)

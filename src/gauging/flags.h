@@ -19,6 +19,7 @@ struct PeakFacts {
     double returnPercent = 0; // 100 when the last readings are back at the background
     std::optional<int>
         readingsToReturn; // from the mark to the first reading back near the background
+    bool rising = false;  // the highest reading is one of the last: no peak yet to compare with
 };
 PeakFacts PeakOf(const Curve& c, const Selection& s, const Background& b, const GaugingRules& r);
 
@@ -28,6 +29,7 @@ enum class FlagCode {
     BaseMoved,       // measure: level after less level before, in the readings' unit
     WeakPeak,        // measure: height in noise deviations (0: not above the background)
     NoReturn,        // measure: share of the height still above
+    StillRising,     // not back, and the highest reading is one of the last
     NextSlug,        // at: where the next rise began
     Unbounded,       // measure: seconds from the peak to where the search gave up
     Spikes,          // count, at: the first

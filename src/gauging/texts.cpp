@@ -67,6 +67,8 @@ QString FlagText(const Flag& f, const GaugingResult& g) {
     case FlagCode::NoReturn:
         return QStringLiteral("pas de retour \u00E0 la base : encore ") + percent(f.measure) +
                QStringLiteral(" du pic");
+    case FlagCode::StillRising:
+        return QStringLiteral("pas de retour \u00E0 la base : la courbe monte encore");
     case FlagCode::NextSlug:
         return QStringLiteral("passage suivant avant le retour \u00E0 la base (\u00E0 ") + f.at +
                QLatin1Char(')');
@@ -150,10 +152,13 @@ QString FlagLines(const GaugingResult& g) {
 }
 
 QString NotBackQuestion(const GaugingResult& g) {
-    for (const Flag& f : g.flags)
+    for (const Flag& f : g.flags) {
+        if (f.code == FlagCode::StillRising)
+            return QStringLiteral("La courbe monte encore : arr\u00EAter quand m\u00EAme ?");
         if (f.code == FlagCode::NoReturn)
             return QStringLiteral("La courbe n'est pas revenue \u00E0 la base (encore ") +
                    percent(f.measure) + QStringLiteral(" du pic) : arr\u00EAter quand m\u00EAme ?");
+    }
     return {};
 }
 

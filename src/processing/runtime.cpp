@@ -50,10 +50,10 @@ GaugingResult AnalyseLivePassage(const Runtime& rt) {
     return g;
 }
 
-std::pair<QString, QString> DischargeTexts(const Runtime& rt) {
-    if (!rt.passage.Tracing()) return {DischargeWaitingLine(), QString()};
+DischargeTexts LiveDischargeTexts(const Runtime& rt) {
+    if (!rt.passage.Tracing()) return {DischargeWaitingLine(), QString(), QString()};
     const GaugingResult g = AnalyseLivePassage(rt);
-    return {DischargeLine(g), FlagLines(g)};
+    return {DischargeLine(g), FlagLines(g), NotBackQuestion(g)};
 }
 
 } // namespace quovalis

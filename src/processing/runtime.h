@@ -76,7 +76,11 @@ PlotInputs PlotInputsOf(const Runtime& rt);
 
 // The live gauging as the readings stand: analysed only once the mark is set.
 GaugingResult AnalyseLivePassage(const Runtime& rt);
-// The main window's discharge line and flag lines.
-std::pair<QString, QString> DischargeTexts(const Runtime& rt);
+// The main window's discharge line, flag lines and the stop question's warning, from one
+// analysis so that their figures agree.
+struct DischargeTexts {
+    QString line, flags, notBack;
+};
+DischargeTexts LiveDischargeTexts(const Runtime& rt);
 
 } // namespace quovalis

@@ -6,6 +6,7 @@
 #include "ui/form2.h"
 #include "ui/main_windows.h"
 #include "ui/measurement_saver.h"
+#include "ui/salt_gauging.h"
 #include "util/numformat.h"
 #include "util/numparse.h"
 #include "util/timing.h"
@@ -157,13 +158,22 @@ void Button_stopClick(MainWindows& windows) {
     f1.Button_go->hide();
     f1.Label_touche_go->hide(); // its key goes with it
     windows.Session().SetQuestion(PanelQuestion::StopSave);
-    f1.Label_mess->setText(notBack.isEmpty()
-                               ? QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en "
-                                                "m\u00E9moire puis les enregistrer\n")
-                               : QStringLiteral("\n") + notBack + QStringLiteral("\n"));
-    setPanelWidth(windows, f1.Label_mess->text());
-    f1.Panel_question->repaint();
+    ShowStopQuestion(windows, notBack);
+    // The flags shown beside it from the same readings: one figure, not two.
+    ShowDischargeLines(windows);
     PresentMessagePanel(windows, false);
+}
+
+void ShowStopQuestion(MainWindows& windows, const QString& notBack) {
+    TForm1& f1 = windows.Form1();
+    const QString text = notBack.isEmpty()
+                             ? QStringLiteral("\nArr\u00EAter le stockage des donn\u00E9es en "
+                                              "m\u00E9moire puis les enregistrer\n")
+                             : QStringLiteral("\n") + notBack + QStringLiteral("\n");
+    if (f1.Label_mess->text() == text) return;
+    f1.Label_mess->setText(text);
+    setPanelWidth(windows, text);
+    f1.Panel_question->repaint();
 }
 
 void Button_exit_Click(MainWindows& windows) {

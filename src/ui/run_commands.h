@@ -17,6 +17,8 @@ void Button_goClick(MainWindows& windows);
 void ShowBaselineStarted(MainWindows& windows);
 void ShowTracingMarked(MainWindows& windows);
 void Button_stopClick(MainWindows& windows);
+// The stop question's text; while it stands, readings that bring the curve back (or not) change it.
+void ShowStopQuestion(MainWindows& windows, const QString& notBack);
 void Button_exit_Click(MainWindows& windows);
 void SpeedButton_questionClick(MainWindows& windows);
 void SpeedButton_annulerClick(MainWindows& windows);

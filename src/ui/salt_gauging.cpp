@@ -8,6 +8,7 @@
 #include "ui/main_windows.h"
 #include "ui/plot_view.h"
 #include "ui/review.h"
+#include "ui/run_commands.h"
 
 #include <QSignalBlocker>
 
@@ -107,10 +108,13 @@ void ShowDischargeState(MainWindows& windows) {
 void ShowDischargeLines(MainWindows& windows) {
     const Runtime& rt = windows.State();
     if (!rt.salt.Active()) return;
-    const auto [line, flags] = DischargeTexts(rt);
+    const DischargeTexts texts = LiveDischargeTexts(rt);
     TForm1& f1 = windows.Form1();
-    f1.Label_debit->setText(line);
-    f1.Label_alertes->setText(flags);
+    f1.Label_debit->setText(texts.line);
+    f1.Label_alertes->setText(texts.flags);
+    if (rt.status.question == PanelQuestion::StopSave && f1.Panel_question->isVisibleTo(&f1) &&
+        rt.status.run != RunState::Idle)
+        ShowStopQuestion(windows, texts.notBack);
 }
 
 } // namespace quovalis

@@ -228,13 +228,16 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
     platform.SetExit([](int) {});
     f1().show(); // the keys press only what the operator sees
     enter(f2().Edit_masse_sel, "1000");
-    const QRegularExpression notBack(u8("^\\nLa courbe n'est pas revenue à la base \\(encore \\d+ "
-                                        "% du pic\\) : arrêter quand même \\?\\n$"));
+    const QRegularExpression notBack(
+        u8("^\\nLa courbe n'est pas revenue à la base \\(encore (\\d+) "
+           "% du pic\\) : arrêter quand même \\?\\n$"));
+    const QRegularExpression flagShare(u8("pas de retour à la base : encore (\\d+) % du pic"));
     int passes = 0;
     struct Asked {
         int pass;
         bool shown;
         QString text;
+        QString flags;
         QString caption;
         qsizetype files;
     };
@@ -247,11 +250,12 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
         if (passes == 20) key(Qt::Key_F7);
         if (passes == 100) QTest::keyClick(f1().Button_stop, Qt::Key_Space);
         if (passes == 200) key(Qt::Key_F9);
-        if (passes == 101 || passes == 201) {
+        // The second question stays open while readings come: it follows them.
+        if (passes == 101 || passes == 201 || passes == 221) {
             asked.push_back({passes, f1().Panel_question->isVisible(), f1().Label_mess->text(),
-                             f1().SpeedButton_question->text(),
+                             f1().Label_alertes->text(), f1().SpeedButton_question->text(),
                              QDir(folder).entryList(QDir::Files).size()});
-            f1().SpeedButton_annuler->click();
+            if (passes != 201) f1().SpeedButton_annuler->click();
         }
         if (passes == 600) key(Qt::Key_F9);
         if (passes > 610) state().acquisition.StopRequested = true;
@@ -259,13 +263,29 @@ TEST_F(SaltGaugingE2E, AStrayKeyDoesNotEndTheTestWhileTheSaltPasses) {
     key(Qt::Key_F6);
     QCoreApplication::processEvents();
 
-    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_EQ(asked.size(), 3u);
     for (const Asked& a : asked) {
-        EXPECT_TRUE(a.shown) << a.pass;
-        EXPECT_TRUE(notBack.match(a.text).hasMatch()) << a.pass << " " << a.text.toStdString();
-        EXPECT_EQ(a.caption, u8("Stop + save")) << a.pass;
-        EXPECT_EQ(a.files, 0) << a.pass;
+        SCOPED_TRACE(a.pass);
+        EXPECT_TRUE(a.shown);
+        EXPECT_EQ(a.caption, u8("Stop + save"));
+        EXPECT_EQ(a.files, 0);
     }
+    // Still rising: there is no peak yet to give a share of.
+    EXPECT_EQ(asked[0].text, u8("\nLa courbe monte encore : arrêter quand même ?\n"));
+    EXPECT_TRUE(asked[0].flags.contains(u8("la courbe monte encore")))
+        << asked[0].flags.toStdString();
+    // Past the peak: the question's share is the flag's, as the readings move it.
+    QStringList shares;
+    for (const Asked& a : {asked[1], asked[2]}) {
+        SCOPED_TRACE(a.pass);
+        const auto question = notBack.match(a.text);
+        const auto flag = flagShare.match(a.flags);
+        ASSERT_TRUE(question.hasMatch()) << a.text.toStdString();
+        ASSERT_TRUE(flag.hasMatch()) << a.flags.toStdString();
+        EXPECT_EQ(question.captured(1), flag.captured(1));
+        shares << flag.captured(1);
+    }
+    EXPECT_NE(shares[0], shares[1]) << "the tail did not move in 20 readings";
     // The mark came from its key, and the test went on to the key press after the return.
     EXPECT_GT(state().store.TracingStartIndex, 15);
     EXPECT_LT(state().store.TracingStartIndex, 25);

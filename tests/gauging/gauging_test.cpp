@@ -153,6 +153,7 @@ TEST(Texts, EachFlagSaysWhatItMeasured) {
         {{FlagCode::WeakPeak, 6.42, 0, {}}, "pic faible : 6,4 fois le bruit de la base"},
         {{FlagCode::WeakPeak, 0, 0, {}}, "pic faible : pas au-dessus de la base"},
         {{FlagCode::NoReturn, 0.652, 0, {}}, "pas de retour à la base : encore 65 % du pic"},
+        {{FlagCode::StillRising, 0, 0, {}}, "pas de retour à la base : la courbe monte encore"},
         {{FlagCode::NextSlug, 0, 0, u8("10:11:30")},
          "passage suivant avant le retour à la base (à 10:11:30)"},
         {{FlagCode::Unbounded, 5400, 0, {}},

@@ -293,6 +293,35 @@ TEST_F(Gauging, NoReturnHoldsUntilTheCurveIsBackAndGivesTheShareLeft) {
     EXPECT_NEAR(*g.peak.readingsToReturn, 400 + 2.45 * 60, 10);
 }
 
+// Before the top has passed there is no peak to give a share of: the flag and the stop
+// question say the curve still rises; a few readings down, they give the share left.
+TEST_F(Gauging, WhileTheCurveRisesNoShareOfThePeakIsGiven) {
+    const struct {
+        int length;
+        FlagCode flag;
+        const char* text;
+        const char* question;
+    } cases[] = {
+        {300, FlagCode::StillRising, "pas de retour à la base : la courbe monte encore",
+         "La courbe monte encore : arrêter quand même ?"},
+        {401, FlagCode::StillRising, "pas de retour à la base : la courbe monte encore",
+         "La courbe monte encore : arrêter quand même ?"},
+        // The last ten readings, 21 to 30 s past the top, stand at 91.3 % of it on average.
+        {430, FlagCode::NoReturn, "pas de retour à la base : encore 91 % du pic",
+         "La courbe n'est pas revenue à la base (encore 91 % du pic) : arrêter quand même ?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        restart();
+        run(
+            100, [](int) { return 100.0; }, c.length, gaussian(100, 200, 400, 60));
+        const GaugingResult g = analyse();
+        ASSERT_EQ(kinds(g), std::vector<FlagCode>{c.flag});
+        EXPECT_EQ(FlagText(g.flags[0], g), u8(c.text));
+        EXPECT_EQ(NotBackQuestion(g), u8(c.question));
+    }
+}
+
 TEST_F(Gauging, NoDischargeAndWhy) {
     run(
         50, [](int) { return 100.0; }, 100, [](double) { return 90.0; });
