@@ -57,8 +57,12 @@ std::vector<Flag> JudgeGauging(const Curve& c, const Selection& s, const Backgro
                   : 0;
         const double slope = std::fabs(before.trend.slope);
         const double shift = slope * area.seconds * area.seconds / 2 * std::fabs(factor);
-        if (slope > 2 * error && shift > r.driftShare * area.value)
-            flags.push_back({FlagCode::BaselineDrift, shift / area.value, 0, {}});
+        if (slope > 2 * error && shift > r.driftShare * area.value) {
+            if (n >= r.driftReadings)
+                flags.push_back({FlagCode::BaselineDrift, shift / area.value, 0, {}});
+            else if (n >= r.shortBaseline) // fewer: "base courte" says it already
+                flags.push_back({FlagCode::DriftUnjudged, 0, n, {}});
+        }
     }
     const bool weak =
         peak.index < 0 || !(peak.height > 0) || peak.height < r.peakOverNoise * before.sd;

@@ -26,6 +26,7 @@ PeakFacts PeakOf(const Curve& c, const Selection& s, const Background& b, const 
 enum class FlagCode {
     ShortBaseline,   // count: readings before the mark
     BaselineDrift,   // measure: share of the area the drift would shift
+    DriftUnjudged,   // count: readings before the mark, too few to judge a drift they show
     BaseMoved,       // measure: level after less level before, in the readings' unit
     WeakPeak,        // measure: height in noise deviations (0: not above the background)
     NoReturn,        // measure: share of the height still above

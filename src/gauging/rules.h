@@ -71,6 +71,8 @@ struct GaugingRules {
     double spikeShare = 0.10;     // ...and this share of the height from both neighbours
     int fewReadings = 30;         // readings from the mark to the return
     int shortBaseline = 10;
+    // A slope from fewer readings, carried across a passage many times longer, is a guess.
+    int driftReadings = 30;
     double massLow = 10, massHigh = 500000; // g
     double cfLow = 0.2, cfHigh = 2;         // mg/L per µS/cm
 };

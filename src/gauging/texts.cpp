@@ -56,6 +56,9 @@ QString FlagText(const Flag& f, const GaugingResult& g) {
     case FlagCode::BaselineDrift:
         return QStringLiteral("d\u00E9rive de la base : ") + percent(f.measure) +
                QStringLiteral(" de l'aire");
+    case FlagCode::DriftUnjudged:
+        return QStringLiteral("base trop courte pour juger une d\u00E9rive : ") +
+               QString::number(f.count) + QStringLiteral(" mesures avant le tra\u00E7age");
     case FlagCode::BaseMoved:
         return QStringLiteral("la base a boug\u00E9 pendant le passage : ") +
                levelText(f.measure, g);

@@ -147,6 +147,8 @@ TEST(Texts, EachFlagSaysWhatItMeasured) {
     } cases[] = {
         {{FlagCode::ShortBaseline, 0, 6, {}}, "base courte : 6 mesures avant le traçage"},
         {{FlagCode::BaselineDrift, 0.123, 0, {}}, "dérive de la base : 12 % de l'aire"},
+        {{FlagCode::DriftUnjudged, 0, 12, {}},
+         "base trop courte pour juger une dérive : 12 mesures avant le traçage"},
         {{FlagCode::BaseMoved, 0.0018, 0, {}}, "la base a bougé pendant le passage : +1,80 µS/cm"},
         {{FlagCode::BaseMoved, -0.0004, 0, {}},
          "la base a bougé pendant le passage : -0,400 µS/cm"},
