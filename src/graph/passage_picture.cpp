@@ -3,6 +3,7 @@
 #include "gauging/texts.h"
 #include "graph/plot_geometry.h"
 #include "graph/qimage_canvas.h"
+#include "util/numparse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,14 @@ constexpr Colour TextColour = Rgb(0, 0, 0);
 constexpr Colour FrameColour = Rgb(128, 128, 128);
 constexpr double ShownPastTheEnd = 0.25; // of the time from the baseline's first reading
 
+// One decimal sign in the whole picture: the window's, as the discharge line has it.
+QString pcNumber(double v, char format, int precision) {
+    return QString::number(v, format, precision).replace(QLatin1Char('.'), PcDecimalSign());
+}
+
 QString shortNumber(double v) {
     const double m = std::abs(v);
-    return QString::number(v, 'f', m >= 100 ? 0 : m >= 10 ? 1 : m >= 1 ? 2 : 3);
+    return pcNumber(v, 'f', m >= 100 ? 0 : m >= 10 ? 1 : m >= 1 ? 2 : 3);
 }
 
 } // namespace
@@ -88,8 +94,8 @@ QStringList PictureTitle(const GaugingResult& g, const QString& instrument) {
     QStringList lines{head.join(QStringLiteral("  \u2013  "))};
     QString q = DischargeLine(g);
     if (salt.massGrams)
-        q += QStringLiteral("   M = ") + QString::number(*salt.massGrams, 'g', 6) +
-             QStringLiteral(" g, CF = ") + QString::number(salt.cf, 'g', 4);
+        q += QStringLiteral("   M = ") + pcNumber(*salt.massGrams, 'g', 6) +
+             QStringLiteral(" g, CF = ") + pcNumber(salt.cf, 'g', 4);
     if (g.compensated)
         q += QStringLiteral("   (") + g.series.prefix + g.series.unit +
              QStringLiteral(" ramen\u00E9e \u00E0 25 \u00B0C)");

@@ -1,8 +1,11 @@
+#include "decimal_sign.h"
 #include "gauging/texts.h"
 #include "graph/passage_picture.h"
 #include "graph/plot_geometry.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -34,6 +37,27 @@ GaugingResult judged(const Series& s, const SaltSettings& salt) {
 
 QRgb rgb(Colour c) {
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// The title's numbers (Q, its range, the area factor, the mass, CF) share the window's decimal
+// sign, whichever it is.
+TEST(PassagePicture, TheTitleHasOneDecimalSign) {
+    for (const QChar sign : {QLatin1Char(','), QLatin1Char('.')}) {
+        SCOPED_TRACE(sign.toLatin1());
+        DecimalSignScope scope{sign};
+        SaltSettings salt{1234.5, 0.48, 5};
+        const Recording r(slug(), salt);
+        const GaugingResult g = r.Judge(r.Select({}, 59), 1.02);
+        ASSERT_TRUE(g.discharge.q);
+        const QString line = PictureTitle(g, u8("WTW"))[1];
+        for (const QString& part :
+             {u8("aire x1") + sign + u8("02"), u8("M = 1234") + sign + u8("5 g"),
+              u8("CF = 0") + sign + u8("48")})
+            EXPECT_TRUE(line.contains(part)) << part.toStdString() << " in " << line.toStdString();
+        auto numbers = QRegularExpression(u8("\\d([.,])\\d")).globalMatch(line);
+        while (numbers.hasNext())
+            EXPECT_EQ(numbers.next().captured(1), QString(sign)) << line.toStdString();
+    }
 }
 
 TEST(PassagePicture, TheMarksStandWhereThePassageIs) {
