@@ -165,6 +165,24 @@ QString NotBackQuestion(const GaugingResult& g) {
     return {};
 }
 
+QString SlugChoiceText(const Recording& r, int slug) {
+    const auto& slugs = r.Slugs();
+    QString text = QStringLiteral("passage %1 sur %2").arg(slug).arg(slugs.size());
+    if (slug < 1 || slug > static_cast<int>(slugs.size())) return text;
+    const FoundSlug& f = slugs[static_cast<std::size_t>(slug - 1)];
+    const Curve& c = r.Measures();
+    const double height = c.V(f.peak) - c.V(f.mark);
+    const double a = std::fabs(height);
+    return text + QStringLiteral(" : ") + ReadingClockText(c.series, f.mark) +
+           QStringLiteral(", pic ") + (height > 0 ? QStringLiteral("+") : QString()) +
+           FormatFixed(height, 0,
+                       a >= 100  ? 0
+                       : a >= 10 ? 1
+                       : a >= 1  ? 2
+                                 : 3) +
+           QLatin1Char(' ') + c.series.prefix + c.series.unit;
+}
+
 QString EndByText(EndBy by) {
     switch (by) {
     case EndBy::Returned:

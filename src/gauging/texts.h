@@ -23,6 +23,8 @@ QString NotBackQuestion(const GaugingResult& g);
 
 // How the passage ended, for the sheet ("fin par").
 QString EndByText(EndBy by);
+// One of the slugs found in a file, as the slug list offers it: where it rose and how high.
+QString SlugChoiceText(const Recording& r, int slug);
 // What the sheet says of how the passage was chosen: name and value lines.
 QList<std::pair<QString, QString>> ChoiceLines(const GaugingResult& g);
 

@@ -1,5 +1,6 @@
 #include "ui/review.h"
 
+#include "gauging/texts.h"
 #include "graph/plot_geometry.h"
 #include "ui/form1.h"
 #include "ui/main_windows.h"
@@ -71,8 +72,7 @@ void ShowOpenedTest(MainWindows& windows, const AxesShown& axes) {
     clearPickBoxes(f);
     f.ComboBox_passage->clear();
     for (int k = 1; k <= rt.reopened.slugCount; ++k)
-        f.ComboBox_passage->addItem(
-            QStringLiteral("passage %1 sur %2").arg(k).arg(rt.reopened.slugCount));
+        f.ComboBox_passage->addItem(SlugChoiceText(*rt.reopened.recording, k));
     f.ComboBox_passage->setVisible(rt.reopened.slugCount > 1);
     f.Panel_relire->show();
     f.Panel_relire->raise();

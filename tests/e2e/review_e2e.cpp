@@ -151,7 +151,9 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     ASSERT_TRUE(state().reopened.active);
     ASSERT_FALSE(f1().ComboBox_passage->isHidden());
     ASSERT_EQ(f1().ComboBox_passage->count(), 3);
-    EXPECT_EQ(f1().ComboBox_passage->itemText(2), u8("passage 3 sur 3"));
+    // Each slug with where it rose and how high: 85.8 at 20:52:29 over 1.7 at the mark.
+    EXPECT_EQ(f1().ComboBox_passage->itemText(2),
+              u8("passage 3 sur 3 : 20:52:14, pic +84,1 µS/cm"));
     EXPECT_EQ(f1().Edit_trace_relu->text(), u8("17:02:26"));
     EXPECT_EQ(f1().Edit_fin_relu->text(), u8("17:06:23"));
     EXPECT_EQ(state().reopened.dates[2], QDate(2093, 5, 10));
