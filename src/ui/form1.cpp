@@ -239,6 +239,7 @@ void TForm1::buildLogAndGraph() {
     Memo2 = MakeLineList(this, "Memo2", at(1351, 42, 315, 231), u("lignes décodées du multimètre"),
                          new MeasurementLinesModel(windows_.State().MeasurementLines, this));
     SetPixelFont(Memo2, 7);
+    Memo2->PinFirstLine(true); // the file's heading over the meter's columns
     Memo1 = MakeMemo(this, "Memo1", at(1351, 42, 315, 231));
     Memo1->setMaximumBlockCount(2000); // a flooding meter must not fill the memory
     Memo1->hide();

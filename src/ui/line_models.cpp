@@ -127,29 +127,54 @@ void LineListView::setModel(QAbstractItemModel* model) {
 
 int LineListView::TabStop() const { return std::max(1, 8 * fontMetrics().averageCharWidth()); }
 
-QList<int> LineListView::ColumnStarts(const QString& line) const {
-    const QFontMetrics fm = fontMetrics();
+// Where column `column` starts in a line that goes on past it.
+int LineListView::columnStart(int column) const {
     const int tab = TabStop();
     // A column that fills its tab stop to the last pixel would touch the next one: a space at
     // least stands between them.
+    const int gap = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    int x = 0;
+    for (int i = 0; i < column; ++i)
+        x = ((x + columnWidths_.value(i) + gap - 1) / tab + 1) * tab;
+    return x;
+}
+
+QList<int> LineListView::ColumnStarts(const QString& line) const {
+    const QFontMetrics fm = fontMetrics();
+    const int tab = TabStop();
     const int gap = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
     QList<int> starts;
     int x = 0;
-    // Each column measured whole, as it is drawn.
+    // Each column measured whole, as it is drawn; a line not measured yet pushes its own.
     const QStringList columns = line.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (i > 0) x = ((x + gap - 1) / tab + 1) * tab;
         starts << x;
-        x += fm.horizontalAdvance(columns.at(i));
+        const int own = fm.horizontalAdvance(columns.at(i));
+        x += i + 1 < columns.size() ? std::max(own, columnWidths_.value(i)) : own;
     }
     starts << x;
     return starts;
 }
 
-int LineListView::lineWidth(const QString& line) const { return ColumnStarts(line).constLast(); }
-
+// A line's last column pushes nothing: only the columns with another after them are shared.
 void LineListView::measureRows(int first, int last) {
-    for (int r = first; r <= last; ++r) widest_ = std::max(widest_, lineWidth(model_->data(model_->index(r, 0)).toString()));
+    const QFontMetrics fm = fontMetrics();
+    for (int r = first; r <= last; ++r) {
+        const QStringList columns =
+            model_->data(model_->index(r, 0)).toString().split(QLatin1Char('\t'));
+        const auto n = columns.size();
+        if (columnWidths_.size() < n - 1) columnWidths_.resize(n - 1);
+        for (qsizetype i = 0; i + 1 < n; ++i)
+            columnWidths_[i] = std::max(columnWidths_.at(i), fm.horizontalAdvance(columns.at(i)));
+        if (lastWidths_.size() < n) lastWidths_.resize(n);
+        lastWidths_[n - 1] =
+            std::max(lastWidths_.at(n - 1), fm.horizontalAdvance(columns.at(n - 1)));
+    }
+    widest_ = 0;
+    for (qsizetype k = 0; k < lastWidths_.size(); ++k)
+        if (lastWidths_.at(k) > 0)
+            widest_ = std::max(widest_, columnStart(static_cast<int>(k)) + lastWidths_.at(k));
 }
 
 // Only the new rows are measured: a row costs the same at 31 800 lines as at the first.
@@ -160,6 +185,8 @@ void LineListView::rowsInserted(int first, int last) {
 
 void LineListView::measureAll() {
     widest_ = 0;
+    columnWidths_.clear();
+    lastWidths_.clear();
     if (model_) measureRows(0, model_->rowCount() - 1);
 }
 
@@ -170,8 +197,19 @@ void LineListView::updateHorizontalRange() {
     bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 4));
 }
 
+int LineListView::pinnedRows() const {
+    return pinned_ && model_ && model_->rowCount() > 0 ? 1 : 0;
+}
+
+void LineListView::PinFirstLine(bool pinned) {
+    pinned_ = pinned;
+    rowsChanged();
+}
+
 int LineListView::rowAt(QPoint p) const {
-    return verticalScrollBar()->value() + std::max(0, p.y()) / rowHeight();
+    const int pinned = pinnedRows();
+    const int row = std::max(0, p.y()) / rowHeight();
+    return row < pinned ? 0 : verticalScrollBar()->value() + row;
 }
 
 void LineListView::SelectLines(int anchor, int current) {
@@ -226,8 +264,9 @@ int LineListView::rowHeight() const { return std::max(1, fontMetrics().height())
 void LineListView::rowsChanged() {
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    const int rows = model_ ? model_->rowCount() : 0;
-    const int inSight = std::max(1, viewport()->height() / rowHeight());
+    const int pinned = pinnedRows();
+    const int rows = model_ ? model_->rowCount() - pinned : 0;
+    const int inSight = std::max(1, viewport()->height() / rowHeight() - pinned);
     bar->setRange(0, std::max(0, rows - inSight));
     bar->setPageStep(inSight);
     if (atEnd) bar->setValue(bar->maximum()); // follows the last line unless the user scrolled up
@@ -240,18 +279,28 @@ void LineListView::resizeEvent(QResizeEvent* e) {
     rowsChanged();
 }
 
+// The columns are measured in the font they are drawn in.
+void LineListView::changeEvent(QEvent* e) {
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        measureAll();
+        rowsChanged();
+    }
+}
+
 void LineListView::paintEvent(QPaintEvent*) {
     if (!model_) return;
     QPainter p(viewport());
     const int h = rowHeight();
-    const int first = verticalScrollBar()->value();
+    const int pinned = pinnedRows();
+    const int first = pinned + verticalScrollBar()->value();
     const int last = std::min(model_->rowCount(), first + viewport()->height() / h + 1);
     const int left = 2 - horizontalScrollBar()->value();
     const QFontMetrics fm = fontMetrics();
-    for (int r = first; r < last; ++r) {
-        const int y = (r - first) * h;
+    const auto drawRow = [&](int r, int y) {
         const bool selected = anchor_ >= 0 && r >= SelectionFirst() && r <= SelectionLast();
-        if (selected) p.fillRect(QRect(0, y, viewport()->width(), h), palette().color(QPalette::Highlight));
+        if (selected)
+            p.fillRect(QRect(0, y, viewport()->width(), h), palette().color(QPalette::Highlight));
         p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         // Each run between tabs drawn at its column, as a text box lays out tab-separated data.
         const QString line = model_->data(model_->index(r, 0)).toString();
@@ -262,6 +311,14 @@ void LineListView::paintEvent(QPaintEvent*) {
             if (!columns.at(c).isEmpty() && x < viewport()->width() && left + starts.at(c + 1) > 0)
                 p.drawText(x, y + fm.ascent() + (h - fm.height()) / 2, columns.at(c));
         }
+    };
+    for (int r = first; r < last; ++r)
+        drawRow(r, (pinned + r - first) * h);
+    if (pinned) {
+        p.fillRect(QRect(0, 0, viewport()->width(), h), palette().color(QPalette::Base));
+        drawRow(0, 0);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, h - 1, viewport()->width(), h - 1);
     }
 }
 

@@ -62,9 +62,12 @@ class LineListView : public QAbstractScrollArea {
     // Tab stops every eight average characters, as a text box places them; a column that ends
     // less than a space before a stop goes on to the next one.
     int TabStop() const;
-    // Where each tab-separated column of a line starts once its tabs are expanded, then where
-    // the line ends.
+    // Where each tab-separated column of a line starts, then where the line ends. A column
+    // starts at the stop after the widest of the column before in every line measured, so
+    // that a column stands at one place in every line, its heading's included.
     QList<int> ColumnStarts(const QString& line) const;
+    // The first line stays in sight above the others, as the heading of their columns.
+    void PinFirstLine(bool pinned);
     // The selected lines, first and last (none: both -1).
     int SelectionFirst() const { return std::min(anchor_, current_); }
     int SelectionLast() const { return std::max(anchor_, current_); }
@@ -76,6 +79,7 @@ class LineListView : public QAbstractScrollArea {
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -88,11 +92,15 @@ class LineListView : public QAbstractScrollArea {
     void measureRows(int first, int last);
     void measureAll();
     void updateHorizontalRange();
-    int lineWidth(const QString& line) const;
     int rowAt(QPoint inViewport) const;
     int rowHeight() const;
     QAbstractItemModel* model_ = nullptr;
     int widest_ = 0;
+    QList<int> columnWidths_; // the widest text of each column with another after it
+    QList<int> lastWidths_;   // the widest last column of the lines of each count of columns
+    int columnStart(int column) const;
+    bool pinned_ = false;
+    int pinnedRows() const;
     int anchor_ = -1;
     int current_ = -1;
 };

@@ -43,33 +43,68 @@ int firstInk(const QImage& image, int row, int rowHeight, int fromX) {
     return -1;
 }
 
-TEST(LineList, ColumnsStandAtTabStops) {
-    ListFixture list(
-        {u8("1\t10:00:01\tx"), u8("100\t10:00:02\tx"), u8("10000000000\t10:00:03\tx")});
+// A column stands at one place in every line, at the tab stop after the widest text of the
+// column before it: the heading's names over the meter's date, the count and the clock.
+TEST(LineList, AColumnStandsAtOnePlaceInEveryLine) {
+    ListFixture list({u8("Forage1-heure-DEMO\tn\theure"), u8("01.06.2024 00:00:01\t1\t10:00:01"),
+                      u8("01.06.2024 00:00:02\t100000\t10:00:02"),
+                      u8(" listes d'enregistrements OK")});
     const int tab = list.view.TabStop();
-    const int h = list.view.fontMetrics().height();
-    const QImage image = list.image();
-    // Each second column begins at the tab stop after its first column, aligned across rows.
-    const int second0 =
-        firstInk(image, 0, h, 2 + list.view.fontMetrics().horizontalAdvance(u8("1")) + 1);
-    const int second1 =
-        firstInk(image, 1, h, 2 + list.view.fontMetrics().horizontalAdvance(u8("100")) + 1);
-    ASSERT_GT(second0, 0);
-    EXPECT_GE(second0, 2 + tab);
-    EXPECT_LE(second0, 2 + tab + 3);
-    EXPECT_EQ(second0, second1);
-    // A first column wider than a tab stop pushes its next column to the following stop.
-    const QList<int> starts = list.view.ColumnStarts(u8("10000000000\t10:00:03"));
-    ASSERT_EQ(starts.size(), 3);
-    EXPECT_EQ(starts.at(1) % tab, 0);
-    EXPECT_GT(starts.at(1), tab);
-    // A column that fills its stop to within a space goes on to the next stop.
     const QFontMetrics fm = list.view.fontMetrics();
-    QString filler;
-    while (fm.horizontalAdvance(filler + QLatin1Char('0')) <= tab)
-        filler += QLatin1Char('0');
-    const QList<int> full = list.view.ColumnStarts(filler + u8("\tx"));
-    EXPECT_GE(full.at(1) - fm.horizontalAdvance(filler), fm.horizontalAdvance(QLatin1Char(' ')));
+    const int space = fm.horizontalAdvance(QLatin1Char(' '));
+    QList<QList<int>> starts;
+    for (int r = 0; r < 3; ++r)
+        starts << list.view.ColumnStarts(list.lines.at(r));
+    for (int c = 1; c <= 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(starts[0].at(c), starts[1].at(c));
+        EXPECT_EQ(starts[1].at(c), starts[2].at(c));
+        EXPECT_EQ(starts[0].at(c) % tab, 0);
+    }
+    // Past the widest text of the column before, by a space at least; a line of one column
+    // (a title) pushes nothing.
+    EXPECT_GE(starts[0].at(1), fm.horizontalAdvance(u8("01.06.2024 00:00:01")) + space);
+    EXPECT_LT(starts[0].at(1), fm.horizontalAdvance(u8("01.06.2024 00:00:01")) + space + tab);
+    EXPECT_GE(starts[0].at(2) - starts[0].at(1), fm.horizontalAdvance(u8("100000")) + space);
+    // Drawn where they are laid out: the second column's ink begins at one x in every row.
+    const QImage image = list.image();
+    const int h = fm.height();
+    QList<int> ink;
+    for (int r = 0; r < 3; ++r)
+        ink << firstInk(image, r, h, 2 + starts[0].at(1) - 1);
+    EXPECT_EQ(ink[0], ink[1]);
+    EXPECT_EQ(ink[1], ink[2]);
+    EXPECT_LE(ink[0], 2 + starts[0].at(1) + 3);
+}
+
+// The measurement list keeps its first line, the file's heading, in sight over the last lines.
+TEST(LineList, APinnedHeadingStaysOverTheLastLines) {
+    QStringList lines{u8("Forage1-heure-DEMO\tn")};
+    for (int i = 1; i <= 50; ++i)
+        lines << u8("01.06.2024 00:00:%1\t%2").arg(i % 60, 2, 10, QLatin1Char('0')).arg(i);
+    ListFixture list(lines);
+    list.view.PinFirstLine(true);
+    list.view.verticalScrollBar()->setValue(list.view.verticalScrollBar()->maximum());
+    const int h = list.view.fontMetrics().height();
+    const int inSight = list.view.viewport()->height() / h;
+    // The last line is in sight below the heading, whatever the scroll.
+    EXPECT_EQ(list.view.verticalScrollBar()->maximum(), 50 - (inSight - 1));
+    // The top row is the heading as a list holding only it draws it.
+    ListFixture alone({lines[0]});
+    const QImage image = list.image(), reference = alone.image();
+    bool same = true;
+    for (int y = 0; y < h - 1; ++y)
+        for (int x = 0; x < std::min(image.width(), reference.width()); ++x)
+            same = same && image.pixel(x, y) == reference.pixel(x, y);
+    EXPECT_TRUE(same);
+    // A click on it selects the heading; one below it, the line drawn there.
+    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {}, QPoint(5, h / 2));
+    EXPECT_EQ(list.view.SelectionFirst(), 0);
+    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {}, QPoint(5, h + h / 2));
+    EXPECT_EQ(list.view.SelectionFirst(), list.view.verticalScrollBar()->value() + 1);
+    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {},
+                      QPoint(5, (inSight - 1) * h + h / 2));
+    EXPECT_EQ(list.view.SelectionFirst(), 50);
 }
 
 TEST(LineList, LongLinesScrollAcrossAndANewLongLineWidensTheRange) {
