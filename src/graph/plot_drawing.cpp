@@ -40,7 +40,7 @@ bool DrawAxes(PlotCanvas& canvas, PlotLayout layout, AxisRange& axis, Colour lab
     const PlotBand band = PlotArea(layout, W, H);
     canvas.FillRect(0, band.y0, W, band.y0 + band.h, background);
 
-    const int step = TimeGridStep(last);
+    const int step = TimeGridStep(first == 0 ? last : last - first);
     // The grid's indices recur every step; the first is found, the others stepped to.
     int i = first;
     while (i <= last && (i - 1) % step != 0) ++i;
@@ -69,8 +69,9 @@ bool DrawAxes(PlotCanvas& canvas, PlotLayout layout, AxisRange& axis, Colour lab
 
 void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layout, int quantity, AxisRange& axis,
                       const PlotStyle& style, int interval) {
-    const int first = 0;
-    const int last = in.store->SampleCount;
+    const int last = in.lastShown ? std::clamp(*in.lastShown, 1, std::max(1, in.store->SampleCount))
+                                  : in.store->SampleCount;
+    const int first = in.lastShown ? std::clamp(in.firstShown, 0, last - 1) : 0;
     canvas.BeginPart();
     if (DrawAxes(canvas, layout, axis, in.style1.colour, interval, first, last, in.background)) return;
     canvas.BeginPart();
@@ -123,6 +124,12 @@ void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layou
             }
         }
     }
+    if (quantity == 1)
+        for (const auto& [index, colour] : in.guides)
+            if (index >= first && index <= last) {
+                const int x = XOfIndex(index, first, last, W);
+                canvas.Line(x, band.y0 + PlotMargin, x, band.y0 + band.h - PlotMargin, colour, 1);
+            }
 }
 
 void RedrawPlot(PlotCanvas& canvas, const PlotInputs& in, AxisRange& axis1, AxisRange& axis2) {

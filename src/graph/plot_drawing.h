@@ -6,6 +6,8 @@
 #include "processing/sample_store.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quovalis {
 
@@ -23,6 +25,11 @@ struct PlotInputs {
     // Salt gauging: the baseline drawn from the mark on, and the peak's reading marked.
     std::optional<int> passageMark;
     int peakIndex = 0;
+    // A file opened again: the readings shown (all when lastShown is unset) and upright lines
+    // at readings (where the baseline was taken, the passage's end).
+    int firstShown = 0;
+    std::optional<int> lastShown;
+    std::vector<std::pair<int, Colour>> guides;
 };
 
 // Background, time grid and value grid of one layout. A graduation that is not positive is

@@ -21,6 +21,10 @@ struct ReopenedTest {
     int peakIndex = 0; // store index of the passage's highest reading
     int slug = 1;      // which of the slugs found is judged
     int slugCount = 0;
+    // Store indices: the graph's window on a file of several slugs (lastShown 0: the whole
+    // file), and where the baseline was taken and the passage ended.
+    int firstShown = 0, lastShown = 0;
+    std::array<int, 3> guides{}; // first and last baseline reading, end
     // The date of the reading each pick box holds (from, to, mark, end), in a file with dates:
     // the box shows its time of day, the pick is that reading's own date and time.
     std::array<std::optional<QDate>, 4> dates;

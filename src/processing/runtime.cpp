@@ -1,6 +1,7 @@
 #include "processing/runtime.h"
 
 #include "gauging/texts.h"
+#include "graph/passage_picture.h"
 
 namespace quovalis {
 
@@ -22,6 +23,15 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
         if (rt.store.TracingStartIndex != NoTracingMark)
             in.passageMark = rt.store.TracingStartIndex;
         in.peakIndex = rt.reopened.peakIndex;
+        if (rt.reopened.lastShown > 0) {
+            in.firstShown = rt.reopened.firstShown;
+            in.lastShown = rt.reopened.lastShown;
+        }
+        const auto& [from, to, end] = rt.reopened.guides;
+        if (end > 0)
+            in.guides = {{from, PictureBaselineColour},
+                         {to, PictureBaselineColour},
+                         {end, PictureEndColour}};
     } else if (rt.salt.Active() && rt.passage.Tracing()) {
         in.passageMark = rt.store.TracingStartIndex;
         in.peakIndex = rt.passage.PeakIndex();

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quovalis {
 namespace {
 
@@ -193,6 +195,17 @@ void RunSession::RecomputeReview(const PickTexts& typed) {
     rt.tracer.Baseline = g.background.before.value;
     rt.tracer.Area = g.area.value;
     rt.reopened.peakIndex = g.peak.index >= 0 ? stored(g.peak.index) : 0;
+    rt.reopened.guides = {stored(g.selection.baselineFirst), stored(g.selection.baselineLast),
+                          stored(g.End())};
+    // One slug of several: the graph shows it, from its baseline to a while past its end.
+    if (rt.reopened.slugCount > 1) {
+        const int from = rt.reopened.guides[0], end = rt.reopened.guides[2];
+        const int span = std::max(1, end - from);
+        rt.reopened.firstShown = std::max(1, from - span / 10);
+        rt.reopened.lastShown = std::min(rt.store.SampleCount, end + span / 4);
+    } else {
+        rt.reopened.firstShown = rt.reopened.lastShown = 0;
+    }
 
     ReviewShown shown;
     const int shownIndex[] = {g.selection.baselineFirst, g.selection.baselineLast, g.Mark(),

@@ -105,12 +105,15 @@ void ReviewGraphClicked(MainWindows& windows, QPoint at) {
     const Runtime& rt = windows.State();
     TForm1& f = windows.Form1();
     if (!rt.reopened.active || f.Panel_relire->isHidden() || rt.store.SampleCount < 1) return;
-    const int last = rt.store.SampleCount;
+    // The readings the graph shows, as it draws them.
+    const bool window = rt.reopened.lastShown > 0;
+    const int last = window ? rt.reopened.lastShown : rt.store.SampleCount;
+    const int first = window ? rt.reopened.firstShown : 0;
     const int width = f.ImageA->bitmap.width();
-    int best = 1;
-    for (int i = 1; i <= last; ++i)
-        if (std::abs(XOfIndex(i, 0, last, width) - at.x()) <
-            std::abs(XOfIndex(best, 0, last, width) - at.x()))
+    int best = std::max(1, first);
+    for (int i = best; i <= last; ++i)
+        if (std::abs(XOfIndex(i, first, last, width) - at.x()) <
+            std::abs(XOfIndex(best, first, last, width) - at.x()))
             best = i;
     QLineEdit* box = f.ReviewTarget ? f.ReviewTarget : f.Edit_trace_relu;
     const auto boxes = pickBoxes(f);

@@ -1,7 +1,10 @@
 // A saved test and a meter's download opened again in the main window ("relire…").
 #include "demo_fixture.h"
 #include "gauging/gauging.h"
+#include "graph/passage_picture.h"
+#include "graph/plot_geometry.h"
 #include "output/result_sheet.h"
+#include "ui/plot_view.h"
 #include "ui/review.h"
 #include "util/cp1252.h"
 #include "util/numformat.h"
@@ -199,10 +202,38 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     EXPECT_TRUE(sheet.contains(u8("fin\t10.05.2093 20:54:58")));
     EXPECT_TRUE(sheet.contains(u8("fin par\tchoisie")));
 
-    // A click keeps the reading's own day: the first reading stands on the first day.
+    // The graph shows the slug chosen, from a little before its baseline to a while past its
+    // end, with upright lines where the baseline was taken and where the passage ends.
+    const ReopenedTest& shown = state().reopened;
+    const auto [from, to, end] = shown.guides;
+    EXPECT_LT(shown.firstShown, from);
+    EXPECT_LT(from, to);
+    EXPECT_LT(to, end);
+    EXPECT_LT(end, shown.lastShown);
+    EXPECT_LT(shown.lastShown, state().store.SampleCount); // the third slug is not the file's end
+    RedrawPlot(windows());
+    const QImage& graph = f1().ImageA->bitmap;
+    const int middle = graph.height() / 2;
+    for (const auto& [index, colour] :
+         {std::pair{from, PictureBaselineColour}, std::pair{end, PictureEndColour}}) {
+        const int x = XOfIndex(index, shown.firstShown, shown.lastShown, graph.width());
+        int hits = 0;
+        for (int y = PlotMargin; y < graph.height() - PlotMargin; ++y)
+            hits += graph.pixel(x, y) == qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+        EXPECT_GT(hits, middle / 2) << index; // most of the column, bar what is drawn over it
+    }
+
+    // A click picks the reading under it in the window shown, with the reading's own day: the
+    // first slug's first reading shown, on the second day of the file.
     f1().ReviewTarget = f1().Edit_base_de;
+    emit f1().ComboBox_passage->activated(0);
+    ASSERT_GT(state().reopened.lastShown, 0);
     ReviewGraphClicked(windows(), QPoint(0, 10));
-    EXPECT_EQ(state().reopened.dates[0], QDate(2093, 5, 9));
+    const LoadedReading& first =
+        state().reopened.test.readings[static_cast<std::size_t>(state().reopened.firstShown - 1)];
+    EXPECT_EQ(f1().Edit_base_de->text(), first.clock);
+    EXPECT_EQ(state().reopened.dates[0], QDate(2093, 5, 10));
+    EXPECT_EQ(state().reopened.dates[0], FromDateTime(first.when).date());
 }
 
 TEST_F(ReviewE2E, DownloadsBadFilesAndARunningTest) {
