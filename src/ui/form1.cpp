@@ -451,6 +451,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != this) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ToolTip && !showHints_ && watched != this) return true;
+    if ((watched == Panel_relire || watched == ComboBox_passage) &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        Guarded([this] { FormResize(); });
     if (event->type() == QEvent::FocusIn)
         for (QLineEdit* box : {Edit_base_de, Edit_base_a, Edit_trace_relu, Edit_fin_relu})
             if (watched == box) ReviewTarget = box;
@@ -591,7 +594,46 @@ constexpr int kLogLeft = 1351;
 constexpr int kLogWidth = 315;
 // Beside the graph the column is a little wider: the discharge line's large font needs it.
 constexpr int kNarrowLogWidth = 345;
+constexpr int kGraphTop = 290;
 } // namespace
+
+// Lays the review's controls out for a strip this wide; returns the strip's height.
+int TForm1::LayOutReviewPanel(int width) {
+    const int close = 28;
+    SpeedButton_relire_close->setGeometry(width - close - 2, 2, close, close);
+    Label_relu->setGeometry(10, 6, std::max(0, width - close - 20), 20);
+    // The four pick boxes, then the buttons on the same row when they fit.
+    int x = 10;
+    const int row = 36;
+    for (auto [label, box] : {std::pair<QLabel*, QLineEdit*>{Label_base_de, Edit_base_de},
+                              {Label_base_a, Edit_base_a},
+                              {Label_trace_relu, Edit_trace_relu},
+                              {Label_fin_relu, Edit_fin_relu}}) {
+        label->adjustSize();
+        label->move(x, row + 4);
+        x += label->width() + 6;
+        box->setGeometry(x, row, 90, 26);
+        x += 90 + 14;
+    }
+    const int buttons = 2 * 150 + 10;
+    int y = row;
+    if (x + buttons + 10 > width) {
+        x = 10;
+        y = row + 34;
+    }
+    Button_recalculer->setGeometry(x, y - 2, 150, 30);
+    Button_bilan->setGeometry(x + 160, y - 2, 150, 30);
+    x = 10;
+    y = row + 34 + (y > row ? 34 : 0);
+    if (!ComboBox_passage->isHidden()) {
+        ComboBox_passage->setGeometry(x, y, 300, 28);
+        x += 310;
+    }
+    const int helpWidth = std::max(200, width - x - 10);
+    const int helpHeight = Label_relire_aide->heightForWidth(helpWidth);
+    Label_relire_aide->setGeometry(x, y, helpWidth, std::max(28, helpHeight));
+    return Label_relire_aide->geometry().bottom() + 6;
+}
 
 bool TForm1::NarrowLayout() const { return width() < kLogLeft + kLogWidth + 20; }
 
@@ -641,8 +683,8 @@ void TForm1::placeRightColumn() {
     if (NarrowLayout()) {
         x = width() - kNarrowLogWidth - 15;
         w = kNarrowLogWidth;
-        Label20->move(x - 2, Panel1->y());
-        top = Panel1->y() + 20;
+        Label20->move(x - 2, kGraphTop);
+        top = kGraphTop + 20;
         const int bottom = height() - 35;
         memoHeight = std::max(60, bottom - top - (dischargeShown_ ? 136 : 0));
     } else {
@@ -662,11 +704,15 @@ void TForm1::FormCanResize(QSize oldSize) {
 
 void TForm1::FormResize() {
     const int W = width();
-    Panel1->resize(Panel1->width(), height() - Panel1->y() - 35);
     LayOutGraphAndLog();
+    // The review's strip takes the graph's top: the axis boxes above stay in sight and in reach.
+    const int stripWidth = Panel1->width() - 2;
+    const int strip = Panel_relire->isVisibleTo(this) ? LayOutReviewPanel(stripWidth) : 0;
+    Panel1->move(Panel1->x(), kGraphTop + strip);
+    Panel1->resize(Panel1->width(), height() - Panel1->y() - 35);
+    if (strip > 0) Panel_relire->setGeometry(Panel1->x() + 1, kGraphTop, stripWidth, strip);
     Memo2->setVisible(Memo2->width() > 200);
     KeepTopBarInside();
-    Panel_relire->move(std::min(705, W - Panel_relire->width() - 10), 92);
     const bool wide = W >= 1280;
     Bevel_logo->setVisible(wide);
     Label_config->setVisible(wide);

@@ -127,6 +127,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     // The graph's width and the log's place for the window's width: at the design's width the
     // memos and the graph span it; narrower, the log stands beside the graph.
     void LayOutGraphAndLog();
+    int LayOutReviewPanel(int width);
     // The top bar's right-hand labels and logo come back inside a window narrower than them.
     void KeepTopBarInside();
     // The last save: its file name is elided in the middle to the room the top bar has.

@@ -164,6 +164,11 @@ TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
         session().BuildPortConfig();
         f1().SpeedButton_panel_dir_close->click();
         TestReset(windows()); // as Start does
+        f1().ComboBox_passage->show(); // a download of several slugs
+        if (!f1().CheckBox_y2->isHidden()) {
+            f1().CheckBox_y2->setChecked(true);
+            f1().CheckBox_y2Click();
+        }
         for (const bool review : {false, true}) {
             SCOPED_TRACE(review ? "file opened again" : "live");
             f1().Panel_relire->setVisible(review);
@@ -191,7 +196,34 @@ TEST_F(MainWindowTest, TheDischargeStaysOnALaptopScreen) {
                 EXPECT_LE(f1().Label_debit->heightForWidth(f1().Label_debit->width()), f1().Label_debit->height()) << line;
             }
             if (review) {
+                const QWidget& panel = *f1().Panel_relire;
                 EXPECT_FALSE(inWindow(f1().Label_val_grand1).intersects(inWindow(f1().Panel_relire)));
+                EXPECT_FALSE(inWindow(f1().Panel1).intersects(inWindow(f1().Panel_relire)));
+                EXPECT_GE(f1().Panel1->height(), 200);
+                // The axis boxes beside the review: in sight and the click theirs.
+                for (QLineEdit* box :
+                     {f1().Edit_max_y1, f1().Edit_min_y1, f1().Edit_y1_graduation, f1().Edit_max_y2,
+                      f1().Edit_min_y2, f1().Edit_y2_graduation}) {
+                    if (!box->isVisibleTo(&f1())) continue;
+                    EXPECT_FALSE(inWindow(box).intersects(inWindow(f1().Panel_relire)))
+                        << box->objectName().toStdString();
+                    EXPECT_EQ(f1().childAt(inWindow(box).center()), box)
+                        << box->objectName().toStdString();
+                }
+                // Every control of the review whole and apart.
+                QList<QWidget*> shown;
+                for (QWidget* w : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisibleTo(&panel)) shown.append(w);
+                for (QWidget* w : shown) {
+                    EXPECT_TRUE(panel.rect().contains(w->geometry()))
+                        << w->objectName().toStdString();
+                    for (QWidget* other : shown)
+                        if (other != w) {
+                            EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                                << w->objectName().toStdString() << " on "
+                                << other->objectName().toStdString();
+                        }
+                }
             }
         }
         if (c.screen.width() >= TForm1::DesignWidth) {
