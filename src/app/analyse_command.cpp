@@ -4,6 +4,7 @@
 #include "config/parameter_file.h"
 #include "config/parameter_options.h"
 #include "gauging/texts.h"
+#include "gauging/two_probes.h"
 #include "output/folder_paths.h"
 #include "output/gauging_record.h"
 #include "output/measurement_file.h"
@@ -31,6 +32,7 @@ const char* const AnalyseUsage =
     "            [--mass-uncertainty P] [--baseline FROM-TO] [--mark TIME] [--end TIME]\n"
     "            [--slug N] [--quantity MODE] [--columns TIME,VALUE] [--date-order jma|mja]\n"
     "            [--start \"dd.mm.yyyy HH:MM:SS\"] [--plan FILE] [--sheet PATH]\n"
+    "  --analyse --probes FILE1 FILE2 [--cf2 F] [--cf2-uncertainty P] [options above]\n"
     "                   prints the result sheet of each saved test, meter download (\";\"\n"
     "                   export) or logger export (delimited text) without opening a window; a\n"
     "                   folder: its .txt and .csv files but the sheets. A time is HH:MM:SS (in a\n"
@@ -56,7 +58,13 @@ const char* const AnalyseUsage =
     "                   --note head the sheet; --table FILE the season's table (one line per\n"
     "                   sheet written; a folder, a plan or --sheet write it too: in the folder of\n"
     "                   the sheets, else in the working folder, named jaugeages.csv). Exit code 1\n"
-    "                   when a file could not be analysed, the others still are.\n";
+    "                   when a file could not be analysed, the others still are.\n"
+    "                   --probes: two probes of one slug (the two banks, or one downstream of\n"
+    "                   the other), each slug of FILE1 paired with the one of FILE2 that rose\n"
+    "                   nearest in time (files of elapsed seconds on their own clocks, or both\n"
+    "                   --start); --cf2, --cf2-uncertainty probe 2's CF (else probe 1's). One\n"
+    "                   sheet: each probe's discharge, their mean, their difference and whether\n"
+    "                   the uncertainties allow it (the salt fully mixed) or not.\n";
 
 const char* const CalibrateUsage =
     "  --calibrate FILE [--bucket LITRES --solution G_PER_L]\n"
@@ -84,6 +92,8 @@ struct Command {
     bool season = false; // a folder or a plan: the table is written
     QString workingFolder;
     FileDecimalSign tableSign = FileDecimalSign::Comma; // the measurement files'
+    QStringList probes;                                 // two files of one slug
+    std::optional<double> cf2, cf2Uncertainty;          // probe 2's own
 };
 
 // A plan: a small table with a header naming its columns (French or English), one row per
@@ -212,6 +222,14 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             }
             continue;
         }
+        if (a == QStringLiteral("--probes")) {
+            if (i + 2 >= args.size() || args[i + 1].startsWith(QStringLiteral("--")) ||
+                args[i + 2].startsWith(QStringLiteral("--")))
+                return fail(QStringLiteral("--probes : deux fichiers attendus"));
+            c.probes = {args[i + 1], args[i + 2]};
+            i += 2;
+            continue;
+        }
         if (i + 1 >= args.size()) return fail(a + QStringLiteral(" sans valeur"));
         const QString v = args[++i];
         const auto number = [&](double& target, bool positive) {
@@ -228,6 +246,16 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         } else if (a == QStringLiteral("--cf")) {
             if (!number(c.salt.cf, true))
                 return fail(QStringLiteral("CF <") + v + QStringLiteral("> illisible"));
+        } else if (a == QStringLiteral("--cf2")) {
+            if (!number(x, true))
+                return fail(QStringLiteral("CF de la sonde 2 <") + v +
+                            QStringLiteral("> illisible"));
+            c.cf2 = x;
+        } else if (a == QStringLiteral("--cf2-uncertainty")) {
+            if (!number(x, false) || x > 100)
+                return fail(QStringLiteral("incertitude <") + v +
+                            QStringLiteral("> illisible ou hors de 0 \u00E0 100"));
+            c.cf2Uncertainty = x;
         } else if (a == QStringLiteral("--cf-uncertainty")) {
             // Bounded as in the window and in the salt settings file.
             if (!number(c.salt.cfUncertaintyPercent, false) || c.salt.cfUncertaintyPercent > 100)
@@ -319,15 +347,21 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
             return fail(QStringLiteral("option inconnue ") + a);
         }
     }
-    if (c.files.isEmpty() && c.plan.isEmpty()) return fail(QStringLiteral("aucun fichier"));
+    if (!c.probes.isEmpty() && (!c.files.isEmpty() || !c.plan.isEmpty()))
+        return fail(QStringLiteral("--probes se donne seul, sans autre fichier ni plan"));
+    if ((c.cf2 || c.cf2Uncertainty) && c.probes.isEmpty())
+        return fail(QStringLiteral("--cf2 ne sert qu'avec --probes"));
+    if (c.files.isEmpty() && c.plan.isEmpty() && c.probes.isEmpty())
+        return fail(QStringLiteral("aucun fichier"));
     if (c.table.isEmpty() && (c.season || !c.sheet.isEmpty())) {
         // Beside the sheets, else in the working folder, else beside what was read.
         QString folder = c.sheet;
         if (!QFileInfo(c.sheet).isDir()) folder = c.workingFolder;
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            folder = !c.sheet.isEmpty()  ? QFileInfo(c.sheet).absolutePath()
-                     : !c.plan.isEmpty() ? QFileInfo(c.plan).absolutePath()
-                                         : QFileInfo(c.files.front()).absolutePath();
+            folder = !c.sheet.isEmpty()    ? QFileInfo(c.sheet).absolutePath()
+                     : !c.plan.isEmpty()   ? QFileInfo(c.plan).absolutePath()
+                     : !c.probes.isEmpty() ? QFileInfo(c.probes.front()).absolutePath()
+                                           : QFileInfo(c.files.front()).absolutePath();
         c.table = QDir(folder).filePath(QString::fromLatin1(SeasonTableName));
     }
     if (!c.sheet.isEmpty() && c.files.size() > 1 && !QFileInfo(c.sheet).isDir())
@@ -336,16 +370,10 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
     return c;
 }
 
-// One file: a sheet per gauging it holds, or false with the reason on err.
-bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err, bool& first,
-             QStringList& written, QStringList& tableLines) {
-    const QString name = ShownName(path);
-    const auto fail = [&](const QString& why) {
-        err << name << " : " << why << "\n";
-        return false;
-    };
-    const auto choose =
-        [&](const std::vector<DownloadQuantity>& quantities) -> std::optional<QuantityChoice> {
+// Which quantity of a download is read: --quantity's, else the first, the others named.
+ChooseQuantity quantityChooser(const Command& c, const QString& path, QTextStream& err) {
+    return [&c, path, &err](
+               const std::vector<DownloadQuantity>& quantities) -> std::optional<QuantityChoice> {
         if (!c.quantity.isEmpty()) {
             for (const DownloadQuantity& q : quantities)
                 if (q.mode == c.quantity) return QuantityChoice{c.quantity, {}};
@@ -360,6 +388,17 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
         }
         return QuantityChoice{quantities.empty() ? QString() : quantities[0].mode, {}};
     };
+}
+
+// One file: a sheet per gauging it holds, or false with the reason on err.
+bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err, bool& first,
+             QStringList& written, QStringList& tableLines) {
+    const QString name = ShownName(path);
+    const auto fail = [&](const QString& why) {
+        err << name << " : " << why << "\n";
+        return false;
+    };
+    const ChooseQuantity choose = quantityChooser(c, path, err);
     const GaugingSource source = ReadGaugingSource(path, choose, c.logger);
     const LoadedTest& test = source.test;
     if (!test.columnsNote.isEmpty()) err << name << " : " << test.columnsNote << "\n";
@@ -421,6 +460,77 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
     return all;
 }
 
+// Two probes of one slug: one sheet per slug of probe 1, with probe 2's passage nearest in
+// time; or false with the reason on err.
+bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QStringList& written) {
+    const auto read = [&](const QString& path) -> std::optional<LoadedTest> {
+        const QString name = ShownName(path);
+        const GaugingSource source =
+            ReadGaugingSource(path, quantityChooser(c, path, err), c.logger);
+        if (!source.test.columnsNote.isEmpty())
+            err << name << " : " << source.test.columnsNote << "\n";
+        for (const QString& p : ProblemSummary(source.test.problems, 3))
+            err << name << " : " << p << "\n";
+        if (!source.error.isEmpty()) {
+            err << name << " : " << source.error << "\n";
+            return std::nullopt;
+        }
+        return source.test;
+    };
+    const std::optional<LoadedTest> test1 = read(c.probes[0]);
+    const std::optional<LoadedTest> test2 = read(c.probes[1]);
+    if (!test1 || !test2) return false;
+    SaltSettings salt2 = c.salt;
+    if (c.cf2) salt2.cf = *c.cf2;
+    if (c.cf2Uncertainty) salt2.cfUncertaintyPercent = *c.cf2Uncertainty;
+    const Recording one(SeriesOf(*test1), c.salt);
+    const Recording two(SeriesOf(*test2), salt2);
+    const QString name1 = ShownName(c.probes[0]), name2 = ShownName(c.probes[1]);
+    const auto fail = [&](const QString& why) {
+        err << name1 << " + " << name2 << " : " << why << "\n";
+        return false;
+    };
+    SheetInputs in{test1->instrument, c.factorText, FileDecimalSign::Point, true};
+    bool first = true;
+    for (const Selection& s : GaugingsOf(one, c.picks, test1->markIndex, c.slug)) {
+        if (!s.error.isEmpty()) return fail(s.error);
+        const GaugingResult g1 = one.Judge(s, c.factor);
+        const std::optional<int> paired = PairedSlug(one, g1, two);
+        if (!paired)
+            return fail(
+                QStringLiteral("la sonde 2 n'a pas de passage \u00E0 l'heure de celui de la "
+                               "sonde 1 (") +
+                ReadingTimeText(one.Readings(), s.mark) +
+                QStringLiteral(") : m\u00EAmes horloges ? (--start pour chacun)"));
+        const std::vector<Selection> s2 = GaugingsOf(two, Picks{}, -1, *paired);
+        if (s2.empty() || !s2.front().error.isEmpty())
+            return fail(s2.empty() ? QStringLiteral("sonde 2 : aucun passage") : s2.front().error);
+        const GaugingResult g2 = two.Judge(s2.front(), c.factor);
+        const QStringList lines = TwoProbeSheetLines(g1, name1, g2, name2, in);
+        if (!first) out << "\n";
+        first = false;
+        out << "fichier\t" << name1 << "\n";
+        for (const QString& l : lines)
+            out << l << "\n";
+        const ProbeAgreement a = CompareProbes(g1, g2);
+        if (a.mean && !a.agree)
+            err << name1 << " + " << name2 << " : " << MixingText(a, QLatin1Char('.')) << "\n";
+        if (c.sheet.isEmpty()) continue;
+        const QString target =
+            QFileInfo(c.sheet).isDir() ? SheetPathFor(c.probes[0], c.sheet, s) : c.sheet;
+        for (const QString& source : c.probes)
+            if (const auto refused = SheetRefused(target, source, written))
+                return fail(refused->why);
+        try {
+            if (const auto picture = FileSheetLines(target, lines, g1, in)) return fail(*picture);
+        } catch (const FileError& e) {
+            return fail(e.message());
+        }
+        written << target;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -438,6 +548,7 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
         runs.insert(runs.end(), plan->begin(), plan->end());
     }
     QStringList tableLines;
+    if (!c->probes.isEmpty()) all = analyseProbes(*c, out, err, written);
     for (const auto& [path, command] : runs)
         if (!analyse(command, path, out, err, first, written, tableLines)) all = false;
     if (!c->table.isEmpty() && !tableLines.isEmpty()) {

@@ -223,4 +223,15 @@ QList<std::pair<QString, QString>> ChoiceLines(const GaugingResult& g) {
     return lines;
 }
 
+QString MixingText(const ProbeAgreement& a, QChar sign) {
+    if (!a.mean) return QStringLiteral("non jug\u00E9 : une sonde sans d\u00E9bit");
+    const QString difference =
+        FormatFixed(std::fabs(a.differencePercent), 0, 1).replace(PcDecimalSign(), sign);
+    if (a.agree)
+        return QStringLiteral("complet : les deux sondes concordent (\u00E9cart ") + difference +
+               QStringLiteral(" %)");
+    return QStringLiteral("m\u00E9lange incomplet ? les deux sondes diff\u00E8rent de ") +
+           difference + QStringLiteral(" %");
+}
+
 } // namespace quovalis

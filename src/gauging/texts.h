@@ -2,6 +2,7 @@
 
 // The gauging's words: every French text the analysis shows or writes, in one place.
 #include "gauging/gauging.h"
+#include "gauging/two_probes.h"
 
 #include <QList>
 #include <QString>
@@ -27,5 +28,8 @@ QString EndByText(EndBy by);
 QString SlugChoiceText(const Recording& r, int slug);
 // What the sheet says of how the passage was chosen: name and value lines.
 QList<std::pair<QString, QString>> ChoiceLines(const GaugingResult& g);
+
+// The two probes' verdict on the mixing, numbers with `sign` as decimal sign.
+QString MixingText(const ProbeAgreement& a, QChar sign);
 
 } // namespace quovalis

@@ -156,4 +156,27 @@ QString ResultSheetName(const QString& measurementFile) {
     return base + QStringLiteral("_bilan.txt");
 }
 
+QStringList TwoProbeSheetLines(const GaugingResult& one, const QString& name1,
+                               const GaugingResult& two, const QString& name2,
+                               const SheetInputs& in) {
+    const QChar sign = in.sign == FileDecimalSign::Comma ? QLatin1Char(',') : QLatin1Char('.');
+    const auto num = [&](double v, int decimals) {
+        return FormatFixed(v, 0, decimals).replace(PcDecimalSign(), sign);
+    };
+    // The sheet's first line stays the one sheet's: what tells a sheet from another file.
+    QStringList lines = ResultSheetLines(one, in);
+    lines.insert(std::min<qsizetype>(1, lines.size()), QStringLiteral("sonde 1\t") + name1);
+    lines << QStringLiteral("sonde 2\t") + name2;
+    lines << ResultSheetLines(two, in);
+    const ProbeAgreement a = CompareProbes(one, two);
+    const QString none = QStringLiteral("---");
+    lines << QStringLiteral("Q moyen des deux sondes [L/s]\t") + (a.mean ? num(*a.mean, 4) : none);
+    lines << QStringLiteral("\u00E9cart des sondes [%]\t") +
+                 (a.mean ? num(a.differencePercent, 2) : none);
+    lines << QStringLiteral("\u00E9cart permis par les incertitudes [%]\t") +
+                 (a.mean ? num(a.allowedPercent, 2) : none);
+    lines << QStringLiteral("v\u00E9rification du m\u00E9lange\t") + MixingText(a, sign);
+    return lines;
+}
+
 } // namespace quovalis

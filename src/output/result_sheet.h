@@ -20,6 +20,11 @@ struct SheetInputs {
 };
 
 QStringList ResultSheetLines(const GaugingResult& g, const SheetInputs& in);
+// Two probes of one slug: each probe's lines as one probe's sheet gives them, each under the
+// name of its file, then the mean, the difference and the verdict on the mixing.
+QStringList TwoProbeSheetLines(const GaugingResult& one, const QString& name1,
+                               const GaugingResult& two, const QString& name2,
+                               const SheetInputs& in);
 // Beside the measurement file: "<name>_bilan.txt" (".txt" or ".csv" replaced).
 QString ResultSheetName(const QString& measurementFile);
 // A time of the recording as the sheet writes it: with its date when it has one.

@@ -89,7 +89,12 @@ std::optional<SheetRefusal> SheetRefused(const QString& target, const QString& s
 
 std::optional<QString> FileSheet(const QString& target, const GaugingResult& g,
                                  const SheetInputs& in) {
-    WriteMeasurementFile(target, ResultSheetLines(g, in));
+    return FileSheetLines(target, ResultSheetLines(g, in), g, in);
+}
+
+std::optional<QString> FileSheetLines(const QString& target, const QStringList& lines,
+                                      const GaugingResult& g, const SheetInputs& in) {
+    WriteMeasurementFile(target, lines);
     // On its own: a picture that cannot be written does not take the sheet with it.
     try {
         WriteSheetPicture(PictureName(target), g, in);

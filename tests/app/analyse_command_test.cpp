@@ -230,6 +230,15 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
                "incertitude <150> illisible ou hors de 0 à 100"},
           Case{{clean, u8("--colour"), u8("x")}, 2, "option inconnue --colour"},
           Case{{clean, clean, u8("--sheet"), sheet}, 2, "--sheet doit nommer un dossier"},
+          Case{{u8("--probes"), clean}, 2, "--probes : deux fichiers attendus"},
+          Case{{u8("--probes"), clean, u8("--mass"), u8("1")},
+               2,
+               "--probes : deux fichiers attendus"},
+          Case{{clean, u8("--probes"), clean, clean}, 2, "--probes se donne seul"},
+          Case{{clean, u8("--cf2"), u8("0.5")}, 2, "--cf2 ne sert qu'avec --probes"},
+          Case{{u8("--probes"), clean, clean, u8("--cf2"), u8("0")},
+               2,
+               "CF de la sonde 2 <0> illisible"},
           Case{{clean, u8("--sheet"), clean}, 1, "le bilan n'écrit jamais sur le fichier lu"}}) {
         out.clear();
         err.clear();

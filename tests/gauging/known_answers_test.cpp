@@ -260,3 +260,120 @@ TEST_F(KnownAnswers, ElapsedSecondsWithoutAClock) {
 }
 
 } // namespace
+
+namespace {
+
+// "Time (s),ECT (uS/cm),Temperature (C)": seconds from the start, on an arbitrary day.
+Readings elapsedReadings(const QString& path) {
+    Readings r;
+    const QDateTime zero =
+        QDateTime::fromString(u8("01.01.2000 00:00:00"), u8("dd.MM.yyyy hh:mm:ss"));
+    const QStringList lines = QString::fromUtf8(ReadBytes(path)).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(1)) {
+        const QStringList f = line.trimmed().split(QLatin1Char(','));
+        if (f.size() >= 2) r.push_back({zero.addSecs(f[0].toInt()), f[1].toDouble()});
+    }
+    return r;
+}
+
+// The hand's analysis of a probe whose file ends on the tail: the rise where the curve leaves
+// its level by a fiftieth of the peak's height, the minute before it as the baseline, the last
+// half-minute as the level after, the background the straight line between them.
+double probeAreaByHand(const Readings& r) {
+    std::size_t peak = 0;
+    for (std::size_t i = 0; i < r.size(); ++i)
+        if (r[i].value > r[peak].value) peak = i;
+    double level = 0;
+    for (std::size_t i = 0; i < 60; ++i)
+        level += r[i].value / 60;
+    const double height = r[peak].value - level;
+    std::size_t mark = peak;
+    while (mark > 60 && r[mark].value - level > height / 50)
+        --mark;
+    const QDateTime last = r.back().when;
+    return byHand(r, r[mark - 60].when, r[mark].when, last, std::pair{last.addSecs(-29), last})
+        .area;
+}
+
+// A calibration table through the command line, with the bucket the course used.
+std::pair<QString, QString> calibrated(const char* file) {
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    EXPECT_EQ(
+        RunCalibrateCommand(
+            {TestDataPath(file), u8("--bucket"), u8("0.5"), u8("--solution"), u8("10")}, o, e),
+        0)
+        << err.toStdString();
+    o.flush();
+    const auto sheet = sheetsOf(out);
+    return {sheet.at(0).at(u8("CF")).value(0), sheet.at(0).at(u8("incertitude CF [%]")).value(0)};
+}
+
+} // namespace
+
+// The two banks of a river, one slug of 100 kg, each probe calibrated in its own bucket: each
+// discharge within 3 % of the hand's, the two agreeing. The same pair with a tenth of probe 2's
+// salt gone (a bad mix) is flagged.
+TEST_F(KnownAnswers, TwoProbesOfOneSlug) {
+    const auto [cf1, u1] = calibrated("gauging/data/two-probes/CIVL418_2020_calib_B.csv");
+    const auto [cf2, u2] = calibrated("gauging/data/two-probes/CIVL418_2020_calib_C.csv");
+    const QString b = TestDataPath("gauging/data/two-probes/measured_EC_data_B.csv");
+    const QString c = TestDataPath("gauging/data/two-probes/measured_EC_data_C.csv");
+    const auto run = [&](const QString& second) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        EXPECT_EQ(RunAnalyseCommand({u8("--probes"), b, second, u8("--mass"), u8("100000"),
+                                     u8("--cf"), cf1, u8("--cf-uncertainty"), u1, u8("--cf2"), cf2,
+                                     u8("--cf2-uncertainty"), u2, u8("--factor"), u8("1")},
+                                    o, e),
+                  0)
+            << err.toStdString();
+        o.flush();
+        e.flush();
+        errors = err;
+        return sheetsOf(out);
+    };
+    auto sheets = run(c);
+    ASSERT_EQ(sheets.size(), 1u);
+    auto& sheet = sheets[0];
+    EXPECT_TRUE(sheet.at(u8("sonde 1")).value(0).endsWith(u8("/measured_EC_data_B.csv")));
+    EXPECT_TRUE(sheet.at(u8("sonde 2")).value(0).endsWith(u8("/measured_EC_data_C.csv")));
+    const QStringList q = sheet.at(u8("Q [L/s]"));
+    ASSERT_EQ(q.size(), 2);
+    const double hand1 = discharge(100000, cf1.toDouble(), probeAreaByHand(elapsedReadings(b)));
+    const double hand2 = discharge(100000, cf2.toDouble(), probeAreaByHand(elapsedReadings(c)));
+    EXPECT_NEAR(q[0].toDouble(), hand1, 0.03 * hand1);
+    EXPECT_NEAR(q[1].toDouble(), hand2, 0.03 * hand2);
+    EXPECT_NEAR(number(sheet.at(u8("Q moyen des deux sondes [L/s]"))),
+                (q[0].toDouble() + q[1].toDouble()) / 2, 0.01);
+    EXPECT_TRUE(sheet.at(u8("vérification du mélange")).value(0).startsWith(u8("complet")))
+        << errors.toStdString();
+
+    // Probe 2 saw a tenth less salt than probe 1 over the background (as its integer meter shows
+    // it).
+    QTemporaryDir dir;
+    const QString poor = dir.filePath(u8("poor_mix.csv"));
+    {
+        const Readings r = elapsedReadings(c);
+        QFile f(poor);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QTextStream s(&f);
+        s << "Time (s),ECT (uS/cm),Temperature (C)\r\n";
+        for (std::size_t i = 0; i < r.size(); ++i)
+            s << i + 1 << "," << std::lround(r[0].value + 0.9 * (r[i].value - r[0].value))
+              << ",8\r\n";
+    }
+    sheets = run(poor);
+    ASSERT_EQ(sheets.size(), 1u);
+    const QStringList q2 = sheets[0].at(u8("Q [L/s]"));
+    ASSERT_EQ(q2.size(), 2);
+    const double difference =
+        (q2[0].toDouble() - q2[1].toDouble()) / ((q2[0].toDouble() + q2[1].toDouble()) / 2) * 100;
+    EXPECT_LT(difference, -8);
+    const QString verdict = sheets[0].at(u8("vérification du mélange")).value(0);
+    EXPECT_EQ(verdict, u8("mélange incomplet ? les deux sondes diffèrent de ") +
+                           QString::number(std::fabs(difference), 'f', 1) + u8(" %"));
+    EXPECT_TRUE(errors.contains(verdict)) << errors.toStdString();
+    EXPECT_GT(std::fabs(difference),
+              number(sheets[0].at(u8("écart permis par les incertitudes [%]"))));
+}
