@@ -33,6 +33,7 @@ const char* const AnalyseUsage =
     "            [--slug N] [--quantity MODE] [--columns TIME,VALUE] [--date-order jma|mja]\n"
     "            [--start \"dd.mm.yyyy HH:MM:SS\"] [--plan FILE] [--sheet PATH]\n"
     "  --analyse --probes FILE1 FILE2 [--cf2 F] [--cf2-uncertainty P] [options above]\n"
+    "  --analyse FILE --columns TIME,VALUE1,VALUE2 [--cf2 F] [--cf2-uncertainty P] [...]\n"
     "                   prints the result sheet of each saved test, meter download (\";\"\n"
     "                   export) or logger export (delimited text) without opening a window; a\n"
     "                   folder: its .txt and .csv files but the sheets. A time is HH:MM:SS (in a\n"
@@ -59,7 +60,8 @@ const char* const AnalyseUsage =
     "                   sheet written; a folder, a plan or --sheet write it too: in the folder of\n"
     "                   the sheets, else in the working folder, named jaugeages.csv). Exit code 1\n"
     "                   when a file could not be analysed, the others still are.\n"
-    "                   --probes: two probes of one slug (the two banks, or one downstream of\n"
+    "                   --probes (or a third column to --columns, in one logger export): two\n"
+    "                   probes of one slug (the two banks, or one downstream of\n"
     "                   the other), each slug of FILE1 paired with the one of FILE2 that rose\n"
     "                   nearest in time (files of elapsed seconds on their own clocks, or both\n"
     "                   --start); --cf2, --cf2-uncertainty probe 2's CF (else probe 1's). One\n"
@@ -93,6 +95,7 @@ struct Command {
     QString workingFolder;
     FileDecimalSign tableSign = FileDecimalSign::Comma; // the measurement files'
     QStringList probes;                                 // two files of one slug
+    QString value2Column;                               // probe 2 in the same logger export
     std::optional<double> cf2, cf2Uncertainty;          // probe 2's own
 };
 
@@ -290,9 +293,12 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
                             QStringLiteral("> : un num\u00E9ro \u00E0 partir de 1 attendu"));
         } else if (a == QStringLiteral("--columns")) {
             const QStringList two = v.split(QLatin1Char(','));
-            if (two.size() != 2 || two[0].trimmed().isEmpty() || two[1].trimmed().isEmpty())
+            // A third: probe 2's column in the same export.
+            if (two.size() < 2 || two.size() > 3 || two[0].trimmed().isEmpty() ||
+                two[1].trimmed().isEmpty() || (two.size() == 3 && two[2].trimmed().isEmpty()))
                 return fail(QStringLiteral("colonnes <") + v +
-                            QStringLiteral("> : HEURE,VALEUR attendu"));
+                            QStringLiteral("> : HEURE,VALEUR ou HEURE,VALEUR1,VALEUR2 attendu"));
+            if (two.size() == 3) c.value2Column = two[2].trimmed();
             // A date in a column of its own: DATE+TIME.
             const QStringList when = two[0].split(QLatin1Char('+'));
             if (when.size() > 2 || when.back().trimmed().isEmpty() ||
@@ -346,6 +352,13 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
         } else {
             return fail(QStringLiteral("option inconnue ") + a);
         }
+    }
+    if (!c.value2Column.isEmpty()) {
+        if (c.files.size() != 1 || !c.probes.isEmpty() || !c.plan.isEmpty())
+            return fail(QStringLiteral(
+                "deux colonnes de conductivit\u00E9 : un seul fichier, sans --probes ni plan"));
+        c.probes = {c.files.front(), c.files.front()};
+        c.files.clear();
     }
     if (!c.probes.isEmpty() && (!c.files.isEmpty() || !c.plan.isEmpty()))
         return fail(QStringLiteral("--probes se donne seul, sans autre fichier ni plan"));
@@ -463,10 +476,12 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
 // Two probes of one slug: one sheet per slug of probe 1, with probe 2's passage nearest in
 // time; or false with the reason on err.
 bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QStringList& written) {
-    const auto read = [&](const QString& path) -> std::optional<LoadedTest> {
+    LoggerOptions logger2 = c.logger;
+    if (!c.value2Column.isEmpty()) logger2.valueColumn = c.value2Column;
+    const auto read = [&](const QString& path,
+                          const LoggerOptions& logger) -> std::optional<LoadedTest> {
         const QString name = ShownName(path);
-        const GaugingSource source =
-            ReadGaugingSource(path, quantityChooser(c, path, err), c.logger);
+        const GaugingSource source = ReadGaugingSource(path, quantityChooser(c, path, err), logger);
         if (!source.test.columnsNote.isEmpty())
             err << name << " : " << source.test.columnsNote << "\n";
         for (const QString& p : ProblemSummary(source.test.problems, 3))
@@ -477,15 +492,19 @@ bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QString
         }
         return source.test;
     };
-    const std::optional<LoadedTest> test1 = read(c.probes[0]);
-    const std::optional<LoadedTest> test2 = read(c.probes[1]);
+    const std::optional<LoadedTest> test1 = read(c.probes[0], c.logger);
+    const std::optional<LoadedTest> test2 = read(c.probes[1], logger2);
     if (!test1 || !test2) return false;
     SaltSettings salt2 = c.salt;
     if (c.cf2) salt2.cf = *c.cf2;
     if (c.cf2Uncertainty) salt2.cfUncertaintyPercent = *c.cf2Uncertainty;
     const Recording one(SeriesOf(*test1), c.salt);
     const Recording two(SeriesOf(*test2), salt2);
-    const QString name1 = ShownName(c.probes[0]), name2 = ShownName(c.probes[1]);
+    QString name1 = ShownName(c.probes[0]), name2 = ShownName(c.probes[1]);
+    if (!c.value2Column.isEmpty()) {
+        name1 += QStringLiteral(" (") + c.logger.valueColumn + QLatin1Char(')');
+        name2 += QStringLiteral(" (") + c.value2Column + QLatin1Char(')');
+    }
     const auto fail = [&](const QString& why) {
         err << name1 << " + " << name2 << " : " << why << "\n";
         return false;

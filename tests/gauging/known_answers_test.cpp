@@ -349,9 +349,38 @@ TEST_F(KnownAnswers, TwoProbesOfOneSlug) {
     EXPECT_TRUE(sheet.at(u8("vérification du mélange")).value(0).startsWith(u8("complet")))
         << errors.toStdString();
 
-    // Probe 2 saw a tenth less salt than probe 1 over the background (as its integer meter shows
-    // it).
+    // Both probes in one logger's export, a column each: the same two discharges.
     QTemporaryDir dir;
+    const QString joint = dir.filePath(u8("both_banks.csv"));
+    {
+        const Readings left = elapsedReadings(b), right = elapsedReadings(c);
+        ASSERT_EQ(left.size(), right.size());
+        QFile f(joint);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QTextStream s(&f);
+        s << "Time (s),EC left (uS/cm),EC right (uS/cm)\r\n";
+        for (std::size_t i = 0; i < left.size(); ++i)
+            s << i + 1 << "," << left[i].value << "," << right[i].value << "\r\n";
+    }
+    {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        EXPECT_EQ(RunAnalyseCommand(
+                      {joint, u8("--columns"), u8("Time (s),EC left (uS/cm),EC right (uS/cm)"),
+                       u8("--mass"), u8("100000"), u8("--cf"), cf1, u8("--cf-uncertainty"), u1,
+                       u8("--cf2"), cf2, u8("--cf2-uncertainty"), u2, u8("--factor"), u8("1")},
+                      o, e),
+                  0)
+            << err.toStdString();
+        o.flush();
+        const auto one = sheetsOf(out);
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0].at(u8("Q [L/s]")), q);
+        EXPECT_TRUE(one[0].at(u8("sonde 2")).value(0).endsWith(u8("(EC right (uS/cm))")));
+    }
+
+    // Probe 2 saw a tenth less salt than probe 1 over the background (as its integer meter
+    // shows it).
     const QString poor = dir.filePath(u8("poor_mix.csv"));
     {
         const Readings r = elapsedReadings(c);
