@@ -475,7 +475,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
 
 // Two probes of one slug: one sheet per slug of probe 1, with probe 2's passage nearest in
 // time; or false with the reason on err.
-bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QStringList& written) {
+bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QStringList& written,
+                   QStringList& tableLines) {
     LoggerOptions logger2 = c.logger;
     if (!c.value2Column.isEmpty()) logger2.valueColumn = c.value2Column;
     const auto read = [&](const QString& path,
@@ -534,7 +535,17 @@ bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QString
         const ProbeAgreement a = CompareProbes(g1, g2);
         if (a.mean && !a.agree)
             err << name1 << " + " << name2 << " : " << MixingText(a, QLatin1Char('.')) << "\n";
-        if (c.sheet.isEmpty()) continue;
+        const auto addTableLine = [&] {
+            if (c.table.isEmpty()) return;
+            SheetInputs table = in;
+            table.sign = c.tableSign;
+            tableLines << TwoProbeSeasonLineOf(g1, g2, table, c.probes[0], c.table,
+                                               s.slugCount > 1 ? s.slug : 0);
+        };
+        if (c.sheet.isEmpty()) {
+            addTableLine();
+            continue;
+        }
         const QString target =
             QFileInfo(c.sheet).isDir() ? SheetPathFor(c.probes[0], c.sheet, s) : c.sheet;
         for (const QString& source : c.probes)
@@ -546,6 +557,7 @@ bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QString
             return fail(e.message());
         }
         written << target;
+        addTableLine();
     }
     return true;
 }
@@ -567,7 +579,7 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
         runs.insert(runs.end(), plan->begin(), plan->end());
     }
     QStringList tableLines;
-    if (!c->probes.isEmpty()) all = analyseProbes(*c, out, err, written);
+    if (!c->probes.isEmpty()) all = analyseProbes(*c, out, err, written, tableLines);
     for (const auto& [path, command] : runs)
         if (!analyse(command, path, out, err, first, written, tableLines)) all = false;
     if (!c->table.isEmpty() && !tableLines.isEmpty()) {

@@ -16,5 +16,9 @@ void WriteSheetPicture(const QString& path, const GaugingResult& g, const SheetI
 // from the table's folder (`slug`: which of a file's slugs, 0 for its only one).
 QString SeasonLineOf(const GaugingResult& g, const SheetInputs& in, const QString& measurementFile,
                      const QString& tablePath, int slug = 0);
+// The same for two probes of one slug, named by probe 1's file.
+QString TwoProbeSeasonLineOf(const GaugingResult& one, const GaugingResult& two,
+                             const SheetInputs& in, const QString& measurementFile,
+                             const QString& tablePath, int slug = 0);
 
 } // namespace quovalis

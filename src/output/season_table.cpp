@@ -1,6 +1,7 @@
 #include "output/season_table.h"
 
 #include "gauging/texts.h"
+#include "gauging/two_probes.h"
 
 #include "util/cp1252.h"
 #include "util/csv_row.h"
@@ -73,6 +74,26 @@ QString SeasonTableLine(const GaugingResult& g, const QString& file, FileDecimal
     return fields.join(QLatin1Char(';'));
 }
 
+QString TwoProbeColumns() {
+    return QStringLiteral(
+        ";Q sonde 2 [L/s];Q moyen des deux sondes [L/s];\u00E9cart des sondes [%];"
+        "m\u00E9lange");
+}
+
+QString TwoProbeTableLine(const GaugingResult& one, const GaugingResult& two, const QString& file,
+                          FileDecimalSign sign) {
+    const QChar fileSign = sign == FileDecimalSign::Comma ? QLatin1Char(',') : QLatin1Char('.');
+    const auto num = [&](std::optional<double> v, int decimals) {
+        if (!v || !std::isfinite(*v)) return QString();
+        return QString::number(*v, 'f', decimals).replace(QLatin1Char('.'), fileSign);
+    };
+    const ProbeAgreement a = CompareProbes(one, two);
+    return SeasonTableLine(one, file, sign) + QLatin1Char(';') + num(two.discharge.q, 4) +
+           QLatin1Char(';') + num(a.mean, 4) + QLatin1Char(';') +
+           num(a.mean ? std::optional<double>(a.differencePercent) : std::nullopt, 2) +
+           QLatin1Char(';') + field(MixingText(a, fileSign));
+}
+
 QString SeasonTableFile(const QString& line) {
     const QStringList f = splitLine(line);
     return f.size() > FileField ? f[FileField] : QString();
@@ -97,6 +118,14 @@ void UpdateSeasonTable(const QString& path, const QStringList& lines, const QStr
                 QStringLiteral("> n'est pas un tableau de jaugeages : il n'est pas modifi\u00E9"));
         table = old;
     }
+    // The probes' columns join the header with the first line that fills them.
+    const qsizetype columns = splitLine(SeasonTableHeader()).size();
+    if (table[0] == SeasonTableHeader())
+        for (const QString& line : lines)
+            if (splitLine(line).size() > columns) {
+                table[0] += TwoProbeColumns();
+                break;
+            }
     for (const QString& line : lines) {
         const QString file = SeasonTableFile(line);
         int at = -1;

@@ -365,11 +365,12 @@ TEST_F(KnownAnswers, TwoProbesOfOneSlug) {
     {
         QString out, err;
         QTextStream o(&out), e(&err);
-        EXPECT_EQ(RunAnalyseCommand(
-                      {joint, u8("--columns"), u8("Time (s),EC left (uS/cm),EC right (uS/cm)"),
-                       u8("--mass"), u8("100000"), u8("--cf"), cf1, u8("--cf-uncertainty"), u1,
-                       u8("--cf2"), cf2, u8("--cf2-uncertainty"), u2, u8("--factor"), u8("1")},
-                      o, e),
+        EXPECT_EQ(RunAnalyseCommand({joint, u8("--columns"),
+                                     u8("Time (s),EC left (uS/cm),EC right (uS/cm)"), u8("--mass"),
+                                     u8("100000"), u8("--cf"), cf1, u8("--cf-uncertainty"), u1,
+                                     u8("--cf2"), cf2, u8("--cf2-uncertainty"), u2, u8("--factor"),
+                                     u8("1"), u8("--table"), dir.filePath(u8("jaugeages.csv"))},
+                                    o, e),
                   0)
             << err.toStdString();
         o.flush();
@@ -377,6 +378,14 @@ TEST_F(KnownAnswers, TwoProbesOfOneSlug) {
         ASSERT_EQ(one.size(), 1u);
         EXPECT_EQ(one[0].at(u8("Q [L/s]")), q);
         EXPECT_TRUE(one[0].at(u8("sonde 2")).value(0).endsWith(u8("(EC right (uS/cm))")));
+        // The season's line: both discharges, in the measurement files' decimal comma.
+        const QStringList table =
+            QString::fromLatin1(ReadBytes(dir.filePath(u8("jaugeages.csv")))).split(u8("\r\n"));
+        ASSERT_GE(table.size(), 2);
+        const QStringList fields = table[1].split(QLatin1Char(';'));
+        ASSERT_EQ(fields.size(), 19) << table[1].toStdString();
+        EXPECT_EQ(fields[11], QString(q[0]).replace(QLatin1Char('.'), QLatin1Char(',')));
+        EXPECT_EQ(fields[15], QString(q[1]).replace(QLatin1Char('.'), QLatin1Char(',')));
     }
 
     // Probe 2 saw a tenth less salt than probe 1 over the background (as its integer meter

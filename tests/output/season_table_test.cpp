@@ -3,6 +3,7 @@
 #include "decimal_sign.h"
 
 #include "util/cp1252.h"
+#include "util/csv_row.h"
 #include "util/errors.h"
 
 #include <QFile>
@@ -81,6 +82,40 @@ TEST(SeasonTable, ASheetWrittenAgainReplacesItsLine) {
     UpdateSeasonTable(path, {line("c (2).txt", 33)}, u8("c.txt")); // the same test, saved anew
     EXPECT_EQ(linesOf(path), (QStringList{SeasonTableHeader(), line("a.txt", 1), line("b.txt", 22),
                                           line("c (2).txt", 33)}));
+}
+
+// Two probes: probe 1's line, then probe 2's Q, the mean, the difference and the verdict;
+// their columns join the header with the first such line and only then, and the one-probe
+// lines stay as they were.
+TEST(SeasonTable, TwoProbesAddTheirColumnsOnce) {
+    DecimalSignScope pc{QLatin1Char('.')};
+    GaugingResult one = gauging(100), two = gauging(80);
+    one.discharge.budget.choice = two.discharge.budget.choice = 0.01;
+    const QString both = TwoProbeTableLine(one, two, u8("d.txt"), FileDecimalSign::Comma);
+    EXPECT_EQ(
+        both,
+        SeasonTableLine(one, u8("d.txt"), FileDecimalSign::Comma) +
+            u8(";80,0000;90,0000;22,22;mélange incomplet ? les deux sondes diffèrent de 22,2 %"));
+    EXPECT_EQ(SeasonTableFile(both), u8("d.txt"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u8("jaugeages.csv"));
+    const QString single = SeasonTableLine(gauging(1), u8("a.txt"), FileDecimalSign::Comma);
+    UpdateSeasonTable(path, {single});
+    EXPECT_EQ(linesOf(path), (QStringList{SeasonTableHeader(), single}));
+    UpdateSeasonTable(path, {both});
+    UpdateSeasonTable(path,
+                      {both, SeasonTableLine(gauging(2), u8("e.txt"), FileDecimalSign::Comma)});
+    const QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(
+        lines[0],
+        SeasonTableHeader() +
+            u8(";Q sonde 2 [L/s];Q moyen des deux sondes [L/s];écart des sondes [%];mélange"));
+    EXPECT_EQ(SplitCsvRow(lines[0], QLatin1Char(';')).size(),
+              SplitCsvRow(both, QLatin1Char(';')).size());
+    EXPECT_EQ(lines[1], single);
+    EXPECT_EQ(lines[2], both);
 }
 
 TEST(SeasonTable, AFileThatIsNoTableIsLeftAlone) {
