@@ -552,7 +552,8 @@ bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QString
             if (const auto refused = SheetRefused(target, source, written))
                 return fail(refused->why);
         try {
-            if (const auto picture = FileSheetLines(target, lines, g1, in)) return fail(*picture);
+            if (const auto picture = FileTwoProbeSheet(target, g1, name1, g2, name2, in))
+                return fail(*picture);
         } catch (const FileError& e) {
             return fail(e.message());
         }

@@ -228,8 +228,8 @@ QString MixingText(const ProbeAgreement& a, QChar sign) {
     const QString difference =
         FormatFixed(std::fabs(a.differencePercent), 0, 1).replace(PcDecimalSign(), sign);
     if (a.agree)
-        return QStringLiteral("complet : les deux sondes concordent (\u00E9cart ") + difference +
-               QStringLiteral(" %)");
+        return QStringLiteral("m\u00E9lange complet : les deux sondes concordent (\u00E9cart ") +
+               difference + QStringLiteral(" %)");
     return QStringLiteral("m\u00E9lange incomplet ? les deux sondes diff\u00E8rent de ") +
            difference + QStringLiteral(" %");
 }

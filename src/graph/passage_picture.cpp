@@ -183,4 +183,23 @@ QImage PassagePicture(const GaugingResult& g, const QStringList& title) {
     return image;
 }
 
+QImage TwoProbePicture(const GaugingResult& one, const QStringList& title1,
+                       const GaugingResult& two, const QStringList& title2,
+                       const QString& verdict) {
+    QImage image(PictureWidth, 2 * PictureHeight + VerdictBandHeight, QImage::Format_RGB32);
+    {
+        QImageCanvas canvas(image);
+        canvas.FillRect(0, 0, image.width(), image.height(), Rgb(255, 255, 255));
+        canvas.Text(12, 2 * PictureHeight + 6, verdict, TextColour);
+    }
+    const QImage top = PassagePicture(one, title1), bottom = PassagePicture(two, title2);
+    for (int y = 0; y < PictureHeight; ++y) {
+        std::copy_n(reinterpret_cast<const QRgb*>(top.constScanLine(y)), PictureWidth,
+                    reinterpret_cast<QRgb*>(image.scanLine(y)));
+        std::copy_n(reinterpret_cast<const QRgb*>(bottom.constScanLine(y)), PictureWidth,
+                    reinterpret_cast<QRgb*>(image.scanLine(PictureHeight + y)));
+    }
+    return image;
+}
+
 } // namespace quovalis

@@ -35,5 +35,10 @@ QStringList PictureTitle(const GaugingResult& g, const QString& instrument);
 
 void DrawPassagePicture(PlotCanvas& canvas, const GaugingResult& g, const QStringList& title);
 QImage PassagePicture(const GaugingResult& g, const QStringList& title);
+// Two probes of one slug: each probe's picture as one probe's sheet has it, probe 1 above,
+// and a band below with the verdict on the mixing.
+constexpr int VerdictBandHeight = 30;
+QImage TwoProbePicture(const GaugingResult& one, const QStringList& title1,
+                       const GaugingResult& two, const QStringList& title2, const QString& verdict);
 
 } // namespace quovalis

@@ -12,6 +12,9 @@ namespace quovalis {
 QString PictureName(const QString& sheetPath);
 // Atomic; raises FileError naming the file and the reason.
 void WriteSheetPicture(const QString& path, const GaugingResult& g, const SheetInputs& in);
+// Both probes' pictures, each titled with its file's name, and the verdict.
+void WriteTwoProbePicture(const QString& path, const GaugingResult& one, const QString& name1,
+                          const GaugingResult& two, const QString& name2, const SheetInputs& in);
 // The season table's line for the sheet of `measurementFile`, named in the table by its path
 // from the table's folder (`slug`: which of a file's slugs, 0 for its only one).
 QString SeasonLineOf(const GaugingResult& g, const SheetInputs& in, const QString& measurementFile,

@@ -87,21 +87,35 @@ std::optional<SheetRefusal> SheetRefused(const QString& target, const QString& s
     return std::nullopt;
 }
 
-std::optional<QString> FileSheet(const QString& target, const GaugingResult& g,
-                                 const SheetInputs& in) {
-    return FileSheetLines(target, ResultSheetLines(g, in), g, in);
-}
+namespace {
 
-std::optional<QString> FileSheetLines(const QString& target, const QStringList& lines,
-                                      const GaugingResult& g, const SheetInputs& in) {
+// The sheet, then its picture on its own: a picture that cannot be written does not take the
+// sheet with it.
+std::optional<QString> fileWithPicture(const QString& target, const QStringList& lines,
+                                       const std::function<void(const QString&)>& picture) {
     WriteMeasurementFile(target, lines);
-    // On its own: a picture that cannot be written does not take the sheet with it.
     try {
-        WriteSheetPicture(PictureName(target), g, in);
+        picture(PictureName(target));
     } catch (const FileError& e) {
         return e.message();
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> FileSheet(const QString& target, const GaugingResult& g,
+                                 const SheetInputs& in) {
+    return fileWithPicture(target, ResultSheetLines(g, in),
+                           [&](const QString& png) { WriteSheetPicture(png, g, in); });
+}
+
+std::optional<QString> FileTwoProbeSheet(const QString& target, const GaugingResult& one,
+                                         const QString& name1, const GaugingResult& two,
+                                         const QString& name2, const SheetInputs& in) {
+    return fileWithPicture(
+        target, TwoProbeSheetLines(one, name1, two, name2, in),
+        [&](const QString& png) { WriteTwoProbePicture(png, one, name1, two, name2, in); });
 }
 
 } // namespace quovalis

@@ -60,8 +60,9 @@ std::optional<SheetRefusal> SheetRefused(const QString& target, const QString& s
 // written raises FileError; a picture that cannot is said in the returned text.
 std::optional<QString> FileSheet(const QString& target, const GaugingResult& g,
                                  const SheetInputs& in);
-// The same for a sheet's lines made elsewhere, the picture of `g`.
-std::optional<QString> FileSheetLines(const QString& target, const QStringList& lines,
-                                      const GaugingResult& g, const SheetInputs& in);
+// Two probes of one slug: their sheet and both pictures.
+std::optional<QString> FileTwoProbeSheet(const QString& target, const GaugingResult& one,
+                                         const QString& name1, const GaugingResult& two,
+                                         const QString& name2, const SheetInputs& in);
 
 } // namespace quovalis

@@ -346,7 +346,8 @@ TEST_F(KnownAnswers, TwoProbesOfOneSlug) {
     EXPECT_NEAR(q[1].toDouble(), hand2, 0.03 * hand2);
     EXPECT_NEAR(number(sheet.at(u8("Q moyen des deux sondes [L/s]"))),
                 (q[0].toDouble() + q[1].toDouble()) / 2, 0.01);
-    EXPECT_TRUE(sheet.at(u8("vérification du mélange")).value(0).startsWith(u8("complet")))
+    EXPECT_TRUE(
+        sheet.at(u8("vérification du mélange")).value(0).startsWith(u8("mélange complet : ")))
         << errors.toStdString();
 
     // Both probes in one logger's export, a column each: the same two discharges.

@@ -39,6 +39,29 @@ QRgb rgb(Colour c) {
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
+// Two probes: each probe's own picture, one above the other, and the verdict written below.
+TEST(PassagePicture, TwoProbesEachTheirPictureAndTheVerdictBelow) {
+    const SaltSettings salt{1000.0, 0.5, 5};
+    Series weaker = slug();
+    for (double& v : weaker.value)
+        v = 100 + 0.8 * (v - 100);
+    const GaugingResult one = judged(slug(), salt), two = judged(weaker, salt);
+    const QStringList title1{u8("sonde 1"), DischargeLine(one)},
+        title2{u8("sonde 2"), DischargeLine(two)};
+    const QImage both = TwoProbePicture(one, title1, two, title2, u8("mélange incomplet ?"));
+    ASSERT_EQ(both.size(), QSize(PictureWidth, 2 * PictureHeight + VerdictBandHeight));
+    EXPECT_EQ(both.copy(0, 0, PictureWidth, PictureHeight), PassagePicture(one, title1));
+    EXPECT_EQ(both.copy(0, PictureHeight, PictureWidth, PictureHeight),
+              PassagePicture(two, title2));
+    EXPECT_NE(PassagePicture(one, title1), PassagePicture(two, title2));
+    const QImage band = both.copy(0, 2 * PictureHeight, PictureWidth, VerdictBandHeight);
+    int written = 0;
+    for (int y = 0; y < band.height(); ++y)
+        for (int x = 0; x < band.width(); ++x)
+            written += band.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(written, 50);
+}
+
 // The title's numbers (Q, its range, the area factor, the mass, CF) share the window's decimal
 // sign, whichever it is.
 TEST(PassagePicture, TheTitleHasOneDecimalSign) {
