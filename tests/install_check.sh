@@ -15,6 +15,9 @@ echo "$out"
 grep -qx "configuration: $root/xdg/Quovalis" <<<"$out" || { echo "settings not in the XDG folder"; exit 1; }
 grep -qx "example:       $root/prefix/share/quovalis/Quovalis.ini0" <<<"$out" || { echo "example not found"; exit 1; }
 grep -qx "guide:         $root/prefix/share/quovalis/Quovalis_help.pdf" <<<"$out" || { echo "guide not found"; exit 1; }
-"$root/prefix/bin/Quovalis" --version | grep -q '^Quovalis 3.9$'
-"$root/prefix/bin/Quovalis" --help | grep -q '^Usage: Quovalis'
+# Read whole before grep: a grep that stops at its match would end the writer on a broken pipe.
+version=$("$root/prefix/bin/Quovalis" --version)
+grep -q '^Quovalis 3.9$' <<<"$version"
+help=$("$root/prefix/bin/Quovalis" --help)
+grep -q '^Usage: Quovalis' <<<"$help"
 echo "1 passed, 0 failed"
