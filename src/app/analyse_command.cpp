@@ -496,9 +496,10 @@ bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QString
     const std::optional<LoadedTest> test1 = read(c.probes[0], c.logger);
     const std::optional<LoadedTest> test2 = read(c.probes[1], logger2);
     if (!test1 || !test2) return false;
-    SaltSettings salt2 = c.salt;
-    if (c.cf2) salt2.cf = *c.cf2;
-    if (c.cf2Uncertainty) salt2.cfUncertaintyPercent = *c.cf2Uncertainty;
+    SaltSettings settings = c.salt;
+    settings.cf2 = c.cf2;
+    settings.cf2UncertaintyPercent = c.cf2Uncertainty;
+    const SaltSettings salt2 = settings.ForProbe2();
     const Recording one(SeriesOf(*test1), c.salt);
     const Recording two(SeriesOf(*test2), salt2);
     QString name1 = ShownName(c.probes[0]), name2 = ShownName(c.probes[1]);

@@ -26,6 +26,9 @@ const QString MassUncertaintyKey = QStringLiteral("incertitude_masse_pct");
 const QString StationKey = QStringLiteral("station");
 const QString OperatorKey = QStringLiteral("operateur");
 const QString NoteKey = QStringLiteral("note");
+const QString Cf2Key = QStringLiteral("cf_sonde2");
+const QString Uncertainty2Key = QStringLiteral("incertitude_cf_sonde2_pct");
+const QString Origin2Key = QStringLiteral("cf_sonde2_origine");
 
 // One line of text: what would break the file's lines is made a space.
 QString oneLine(const QString& text) {
@@ -83,6 +86,19 @@ SaltSettingsRead ReadSaltSettings(const QString& path) {
         const std::optional<double> v = ParseSaltNumber(value);
         if (key == OriginKey) {
             r.settings.cfOrigin = value;
+        } else if (key == Origin2Key) {
+            r.settings.cf2Origin = value;
+        } else if (key == Cf2Key) {
+            if (!v || !(*v > 0))
+                r.problems << where + QStringLiteral("CF de la sonde 2 illisible ou pas positif");
+            else
+                r.settings.cf2 = *v;
+        } else if (key == Uncertainty2Key) {
+            if (!v || *v < 0 || *v > 100)
+                r.problems << where +
+                                  QStringLiteral("incertitude illisible ou hors de 0 \u00E0 100");
+            else
+                r.settings.cf2UncertaintyPercent = *v;
         } else if (key == StationKey) {
             r.settings.station = value;
         } else if (key == OperatorKey) {
@@ -148,6 +164,11 @@ void WriteSaltSettings(const QString& path, const SaltSettings& s) {
         lines << CoefficientKey + QLatin1Char('=') + fileNumber(s.temperatureCoefficient);
     if (s.massUncertaintyPercent != d.massUncertaintyPercent)
         lines << MassUncertaintyKey + QLatin1Char('=') + fileNumber(s.massUncertaintyPercent);
+    if (s.cf2) lines << Cf2Key + QLatin1Char('=') + fileNumber(*s.cf2);
+    if (s.cf2UncertaintyPercent)
+        lines << Uncertainty2Key + QLatin1Char('=') + fileNumber(*s.cf2UncertaintyPercent);
+    if (!oneLine(s.cf2Origin).isEmpty())
+        lines << Origin2Key + QLatin1Char('=') + oneLine(s.cf2Origin);
     for (const auto& [key, value] :
          {std::pair{StationKey, s.station}, std::pair{OperatorKey, s.operatorName},
           std::pair{NoteKey, s.note}})

@@ -21,8 +21,22 @@ struct SaltSettings {
     QString station{};
     QString operatorName{};
     QString note{};
+    // A second probe's own CF (two probes of one slug); none: probe 1's serves.
+    std::optional<double> cf2{};
+    std::optional<double> cf2UncertaintyPercent{};
+    QString cf2Origin{};
 
     bool Active() const { return massGrams.has_value(); }
+    // What probe 2's discharge is computed with.
+    SaltSettings ForProbe2() const {
+        SaltSettings s = *this;
+        if (cf2) {
+            s.cf = *cf2;
+            s.cfOrigin = cf2Origin;
+        }
+        if (cf2UncertaintyPercent) s.cfUncertaintyPercent = *cf2UncertaintyPercent;
+        return s;
+    }
     bool operator==(const SaltSettings&) const = default;
 };
 

@@ -223,6 +223,31 @@ QList<std::pair<QString, QString>> ChoiceLines(const GaugingResult& g) {
     return lines;
 }
 
+QString TwoProbeDischargeLine(const GaugingResult& one, const GaugingResult& two) {
+    const ProbeAgreement a = CompareProbes(one, two);
+    if (!one.discharge.q) return DischargeLine(one);
+    const int decimals = flowDecimals(*one.discharge.q);
+    const QString q1 = FormatFixed(*one.discharge.q, 0, decimals);
+    if (!a.mean)
+        return QStringLiteral("Q = ") + q1 + QStringLiteral(" L/s   (sonde 1 ; sonde 2 : ") +
+               NoDischargeText(two.discharge.why) + QLatin1Char(')');
+    return QStringLiteral("Q = ") + FormatFixed(*a.mean, 0, decimals) +
+           QStringLiteral(" L/s   (sondes ") + q1 + QStringLiteral(" et ") +
+           FormatFixed(*two.discharge.q, 0, decimals) + QStringLiteral(", \u00E9cart ") +
+           FormatFixed(std::fabs(a.differencePercent), 0, 1) + QStringLiteral(" %)");
+}
+
+QString TwoProbeFlagLines(const GaugingResult& one, const GaugingResult& two) {
+    QStringList lines;
+    const ProbeAgreement a = CompareProbes(one, two);
+    if (a.mean && !a.agree) lines << MixingText(a, PcDecimalSign());
+    for (const Flag& f : one.flags)
+        lines << FlagText(f, one);
+    for (const Flag& f : two.flags)
+        lines << QStringLiteral("sonde 2 : ") + FlagText(f, two);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString MixingText(const ProbeAgreement& a, QChar sign) {
     if (!a.mean) return QStringLiteral("non jug\u00E9 : une sonde sans d\u00E9bit");
     const QString difference =

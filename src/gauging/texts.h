@@ -29,6 +29,10 @@ QString SlugChoiceText(const Recording& r, int slug);
 // What the sheet says of how the passage was chosen: name and value lines.
 QList<std::pair<QString, QString>> ChoiceLines(const GaugingResult& g);
 
+// Two probes live: the mean discharge with each probe's and their difference; the flags: the
+// doubt on the mixing first, then each probe's.
+QString TwoProbeDischargeLine(const GaugingResult& one, const GaugingResult& two);
+QString TwoProbeFlagLines(const GaugingResult& one, const GaugingResult& two);
 // The two probes' verdict on the mixing, numbers with `sign` as decimal sign.
 QString MixingText(const ProbeAgreement& a, QChar sign);
 

@@ -24,6 +24,13 @@ std::optional<double> ToMicroSiemensPerCm(const QString& prefix, const QString& 
     return std::nullopt;
 }
 
+std::optional<double> UnitToMicroSiemensPerCm(const QString& unit) {
+    const QString u = unit.trimmed();
+    if (const auto whole = ToMicroSiemensPerCm(QString(), u)) return whole;
+    if (u.size() < 2) return std::nullopt;
+    return ToMicroSiemensPerCm(u.left(1), u.mid(1));
+}
+
 bool IsTemperatureUnit(const QString& unit) {
     const QString u = unit.trimmed();
     return u == QStringLiteral("\u00B0C") ||

@@ -10,6 +10,9 @@ namespace quovalis {
 // is not a conductivity.
 std::optional<double> ToMicroSiemensPerCm(const QString& prefix, const QString& unit);
 
+// The same for a unit written whole ("µS/cm", "mS/cm", "S/m"), as quantity 2's is.
+std::optional<double> UnitToMicroSiemensPerCm(const QString& unit);
+
 // "°C" (or "C", "degC"): quantity 2 is the water's temperature.
 bool IsTemperatureUnit(const QString& unit);
 

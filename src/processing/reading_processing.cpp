@@ -159,6 +159,9 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     rt.passage.Add(
         rt.store, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime,
         IsTemperatureUnit(s.Unit2) ? ctx.Value2 : std::numeric_limits<double>::quiet_NaN());
+    if (HasSecondProbe(rt))
+        rt.passage2.Add(rt.store, n, ctx.Value2, ctx.ReadingNow, previousTime,
+                        rt.acquisition.TracingStartTime);
 
     RecordedAxes axes(result);
     AxisAutoRange(ctx.Value1, ctx.Value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);

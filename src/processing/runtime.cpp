@@ -1,6 +1,7 @@
 #include "processing/runtime.h"
 
 #include "gauging/texts.h"
+#include "gauging/units.h"
 #include "graph/passage_picture.h"
 
 namespace quovalis {
@@ -39,30 +40,59 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
     return in;
 }
 
-GaugingResult AnalyseLivePassage(const Runtime& rt) {
-    // Quantity 2's temperature goes with the readings only when it is one.
-    GaugingResult g = AnalyseLive(rt.passage, rt.processing.InitialPrefix, rt.settings.Unit1,
-                                  rt.salt, rt.tracer.AreaFactor);
-    // The fast demo makes its curve from its own count of readings, many to a second of the
-    // clock the area counts: once they part, its area, and so a discharge, mean nothing.
-    const Series& s = rt.passage.Readings();
-    const int after = s.Size() - 1 - rt.passage.MarkIndex();
+namespace {
+
+// The fast demo makes its curve from its own count of readings, many to a second of the
+// clock the area counts: once they part, its area, and so a discharge, mean nothing.
+void judgeDemoPace(const Runtime& rt, const LivePassage& p, GaugingResult& g) {
+    const Series& s = p.Readings();
+    const int after = s.Size() - 1 - p.MarkIndex();
     const bool demoOutrunsClock =
         rt.options.demo && rt.options.demoFast && after >= 3 &&
         static_cast<double>(after) >
-            2 * (s.t.back() - s.t[static_cast<std::size_t>(rt.passage.MarkIndex() + 1)] + 1);
+            2 * (s.t.back() - s.t[static_cast<std::size_t>(p.MarkIndex() + 1)] + 1);
     if (demoOutrunsClock && g.discharge.q) {
         g.discharge.q.reset();
         g.discharge.low.reset();
         g.discharge.high.reset();
         g.discharge.why = NoDischarge::FastDemo;
     }
+}
+
+} // namespace
+
+GaugingResult AnalyseLivePassage(const Runtime& rt) {
+    // Quantity 2's temperature goes with the readings only when it is one.
+    GaugingResult g = AnalyseLive(rt.passage, rt.processing.InitialPrefix, rt.settings.Unit1,
+                                  rt.salt, rt.tracer.AreaFactor);
+    judgeDemoPace(rt, rt.passage, g);
+    return g;
+}
+
+bool HasSecondProbe(const Runtime& rt) {
+    return UnitToMicroSiemensPerCm(rt.settings.Unit2).has_value();
+}
+
+std::optional<GaugingResult> AnalyseSecondProbe(const Runtime& rt) {
+    if (!HasSecondProbe(rt) || !rt.passage2.Tracing()) return std::nullopt;
+    const QString unit = rt.settings.Unit2.trimmed();
+    // Its unit as written, split as the first probe's is: a prefix, then S/cm or S/m.
+    const bool whole = ToMicroSiemensPerCm(QString(), unit).has_value();
+    GaugingResult g =
+        AnalyseLive(rt.passage2, whole ? QString() : unit.left(1), whole ? unit : unit.mid(1),
+                    rt.salt.ForProbe2(), rt.tracer.AreaFactor);
+    judgeDemoPace(rt, rt.passage2, g);
     return g;
 }
 
 DischargeTexts LiveDischargeTexts(const Runtime& rt) {
     if (!rt.passage.Tracing()) return {DischargeWaitingLine(), QString(), QString()};
     const GaugingResult g = AnalyseLivePassage(rt);
+    if (const auto two = AnalyseSecondProbe(rt)) {
+        const QString notBack = NotBackQuestion(g);
+        return {TwoProbeDischargeLine(g, *two), TwoProbeFlagLines(g, *two),
+                notBack.isEmpty() ? NotBackQuestion(*two) : notBack};
+    }
     return {DischargeLine(g), FlagLines(g), NotBackQuestion(g)};
 }
 

@@ -44,6 +44,7 @@ struct Runtime {
     // Salt gauging: the inputs, and the readings of the passage as they came.
     SaltSettings salt;
     LivePassage passage;
+    LivePassage passage2; // a second probe's, when quantity 2 is a conductivity too
     ReopenedTest reopened;
     QStringList MeasurementLines;
 
@@ -76,6 +77,10 @@ PlotInputs PlotInputsOf(const Runtime& rt);
 
 // The live gauging as the readings stand: analysed only once the mark is set.
 GaugingResult AnalyseLivePassage(const Runtime& rt);
+// Quantity 2 a conductivity: a second probe of the same slug.
+bool HasSecondProbe(const Runtime& rt);
+// The second probe's gauging, when there is one.
+std::optional<GaugingResult> AnalyseSecondProbe(const Runtime& rt);
 // The main window's discharge line, flag lines and the stop question's warning, from one
 // analysis so that their figures agree.
 struct DischargeTexts {

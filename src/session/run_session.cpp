@@ -326,6 +326,7 @@ void RunSession::ResetTest(const AxisLimitTexts& typed) {
     rt.tracer.Baseline = 0;
     rt.tracer.Area = 0;
     rt.passage.Clear();
+    rt.passage2.Clear();
     rt.recentReadingTimes.clear();
     rt.reopened = ReopenedTest{};
     rt.AutoSaveInProgress = false;
@@ -401,8 +402,7 @@ QString RunSession::StopAndSave() {
 QString RunSession::StopQuestion() const {
     // A stray key must not end a test while the salt is still passing: with a mass the program
     // knows whether the curve is back.
-    return rt_.salt.Active() && rt_.passage.Tracing() ? NotBackQuestion(AnalyseLivePassage(rt_))
-                                                      : QString();
+    return rt_.salt.Active() && rt_.passage.Tracing() ? LiveDischargeTexts(rt_).notBack : QString();
 }
 
 void RunSession::SaveInstrumentTableIfChanged() {
@@ -498,8 +498,12 @@ QString RunSession::writeResultSheet(const QString& measurementFile, bool automa
         rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma, false};
     const QString name = ResultSheetName(measurementFile);
     const GaugingResult g = AnalyseLivePassage(rt);
+    const std::optional<GaugingResult> two = AnalyseSecondProbe(rt);
     try {
-        if (const auto picture = FileSheet(name, g, in)) ShowMessage(*picture);
+        const auto picture =
+            two ? FileTwoProbeSheet(name, g, rt.settings.Name1, *two, rt.settings.Name2, in)
+                : FileSheet(name, g, in);
+        if (picture) ShowMessage(*picture);
     } catch (const FileError& e) {
         ShowMessage(e.message());
         return {};
@@ -509,7 +513,8 @@ QString RunSession::writeResultSheet(const QString& measurementFile, bool automa
     if (automatic) return name;
     try {
         const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
-        const QString line = SeasonLineOf(g, in, measurementFile, table);
+        const QString line = two ? TwoProbeSeasonLineOf(g, *two, in, measurementFile, table)
+                                 : SeasonLineOf(g, in, measurementFile, table);
         // The same passage saved again (a save, then Stop + save) is one gauging: its line
         // moves to the newer file.
         const bool again =

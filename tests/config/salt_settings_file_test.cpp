@@ -154,4 +154,39 @@ TEST_F(SaltFile, TheRecordAndTheTemperatureSettingsRoundTrip) {
     EXPECT_EQ(bad.settings.temperatureCoefficient, 2);
 }
 
+// Probe 2's own CF: written only when set (a file of one probe stays as it was), read back,
+// and what probe 2's discharge is computed with; a damaged value falls back to probe 1's.
+TEST_F(SaltFile, ProbeTwosCfRoundTrips) {
+    SaltSettings s{1500.0, 0.4987, 0.83};
+    s.cf2 = 0.5364;
+    s.cf2UncertaintyPercent = 0.58;
+    s.cf2Origin = u8("étalonnage du 17.12.2026 (7 ajouts, r² 0.9998)");
+    WriteSaltSettings(path, s);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cp1252::decode(f.readAll()),
+                  u8("masse_g=1500\r\ncf=0.4987\r\nincertitude_cf_pct=0.83\r\ncf_sonde2=0.5364\r\n"
+                     "incertitude_cf_sonde2_pct=0.58\r\n"
+                     "cf_sonde2_origine=étalonnage du 17.12.2026 (7 ajouts, r² 0.9998)\r\n"));
+    }
+    const SaltSettingsRead r = ReadSaltSettings(path);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join('\n').toStdString();
+    EXPECT_EQ(r.settings, s);
+    const SaltSettings two = r.settings.ForProbe2();
+    EXPECT_EQ(two.cf, 0.5364);
+    EXPECT_EQ(two.cfUncertaintyPercent, 0.58);
+    EXPECT_EQ(two.cfOrigin, s.cf2Origin);
+    EXPECT_EQ(*two.massGrams, 1500);
+    EXPECT_EQ(SaltSettings{}.ForProbe2(), SaltSettings{});
+
+    write("masse_g=1500\r\ncf=0.48\r\ncf_sonde2=-1\r\nincertitude_cf_sonde2_pct=101\r\n");
+    const SaltSettingsRead bad = ReadSaltSettings(path);
+    ASSERT_EQ(bad.problems.size(), 2);
+    EXPECT_TRUE(bad.problems[0].endsWith(u8("CF de la sonde 2 illisible ou pas positif")));
+    EXPECT_FALSE(bad.settings.cf2);
+    EXPECT_FALSE(bad.settings.cf2UncertaintyPercent);
+    EXPECT_EQ(bad.settings.ForProbe2().cf, 0.48);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "config/salt_settings_file.h"
 #include "demo_fixture.h"
 #include "serial_meter_fixture.h"
+#include "synthetic_slug.h"
 #include "ui/calibration_window.h"
 #include "ui/gauging_record_window.h"
 #include "util/cp1252.h"
@@ -88,13 +89,13 @@ struct FileFigures {
 
 // The figures of a saved test, its area summed to the reading at `end` (the sheet's end of the
 // passage, "HH:mm:ss" at its end), else to the last reading.
-FileFigures figuresOf(const QStringList& lines, const QString& end = {}) {
+FileFigures figuresOf(const QStringList& lines, const QString& end = {}, int column = 4) {
     std::vector<double> v{0};
     std::vector<int> t{0};
     FileFigures f;
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList fields = lines[i].split(QLatin1Char('\t'));
-        v.push_back(number(fields[4]));
+        v.push_back(number(fields[column]));
         t.push_back(secondsOf(fields[2]));
         if (fields[3].isEmpty()) f.mark = i;
     }
@@ -470,6 +471,98 @@ TEST_F(SaltSlugE2E, SheetHoldsWhatTheSavedFileGives) {
     EXPECT_EQ(sheet[u8("alerte")], QStringList{u8("aucune")});
     EXPECT_EQ(sheet[u8("appareil")], QStringList{u8("WTW3430")});
 }
+
+// A two-channel meter: probe 1 sends the recorded slug, probe 2, further down, a later copy of
+// it over its own background with its own noise, its salt a share of probe 1's. Both
+// discharges are shown while the salt passes and saved; the verdict says whether the mixing
+// holds.
+struct TwoProbeCase {
+    double share; // of probe 1's area that probe 2 sees
+    bool agree;
+};
+
+void PrintTo(const TwoProbeCase& c, std::ostream* os) {
+    *os << "probe 2 sees " << c.share << " of the salt";
+}
+
+class TwoProbeE2E : public SerialMeterE2E, public ::testing::WithParamInterface<TwoProbeCase> {};
+
+TEST_P(TwoProbeE2E, BothDischargesShownSavedAndJudged) {
+    const TwoProbeCase c = GetParam();
+    f2().Edit_timeouts->setText(u8("100"));
+    state().table.SetCell(4, 1, u8("57600"));
+    state().table.SetCell(6, 2, u8("conductivité aval-{µS/cm}"));
+    f2().Edit_masse_sel->setText(u8("150"));
+    f2().Edit_cf->setText(u8("0,48"));
+    f2().Edit_incertitude_cf->setText(u8("2"));
+    const QDateTime start(QDate(2026, 12, 15), QTime(9, 0, 0));
+    platform.SetClock([this, start] { return start.addSecs(state().store.SampleCount); });
+    bool marked = false;
+    QString shownLine, shownFlags;
+    onPass = [&] {
+        if (!marked && state().store.SampleCount >= 80) {
+            marked = true;
+            QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
+        }
+        if (state().store.SampleCount >= 390 && shownLine.isEmpty()) {
+            shownLine = f1().Label_debit->text();
+            shownFlags = f1().Label_alertes->text();
+        }
+    };
+    std::vector<QList<QByteArray>> recorded;
+    for (const QByteArray& l : ReadBytes(TestDataPath("e2e/data/wtw_slug_passage.txt")).split('\n'))
+        if (!l.isEmpty()) recorded.push_back(l.split(';'));
+    ASSERT_EQ(recorded.size(), 401u);
+    const double base1 = recorded[0][4].toDouble();
+    synthetic::Noise noise(12345);
+    std::vector<QByteArray> sent;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        QList<QByteArray> fields = recorded[i];
+        const double upstream = recorded[i >= 15 ? i - 15 : 0][4].toDouble();
+        const double v2 = 4.3 + c.share * (upstream - base1) + 0.05 * noise.Gauss();
+        fields[7] = QByteArray::number(std::round(v2 * 10) / 10, 'f', 1);
+        fields[8] = "\xB5S/cm";
+        fields[9] = "Cond";
+        sent.push_back(fields.join(';') + '\n');
+    }
+    playPaced(sent, 57600, 0);
+    f1().Button_START->click();
+
+    const SavedPair saved = savedPair(folder);
+    ASSERT_FALSE(saved.sheet.isEmpty());
+    const QStringList lines = crlfLines(ReadBytes(folder + saved.measurement));
+    ASSERT_EQ(lines.size(), 402);
+    auto sheet = sheetFields(crlfLines(ReadBytes(folder + saved.sheet)));
+    ASSERT_EQ(sheet[u8("sonde 2")], QStringList{u8("conductivité aval")});
+    const QStringList q = sheet[u8("Q [L/s]")], ends = sheet[u8("fin")];
+    ASSERT_EQ(q.size(), 2);
+    ASSERT_EQ(ends.size(), 2);
+    // Each probe's discharge as the test sums it from the saved file, its own column.
+    const FileFigures one = figuresOf(lines, ends[0], 4), two = figuresOf(lines, ends[1], 5);
+    EXPECT_NEAR(two.baseline, 4.3, 0.1);
+    for (const auto& [shown, area] : {std::pair{q[0], one.area}, std::pair{q[1], two.area}}) {
+        const double byHand = 150 * 1000 / (0.48 * area);
+        EXPECT_NEAR(number(shown), byHand, 0.01 * byHand);
+    }
+    const QString verdict = sheet[u8("vérification du mélange")].value(0);
+    EXPECT_TRUE(verdict.startsWith(c.agree ? u8("mélange complet") : u8("mélange incomplet ?")))
+        << verdict.toStdString();
+    // Shown while the salt passed: the mean, each probe's, their difference, and the doubt.
+    EXPECT_TRUE(shownLine.contains(u8("(sondes "))) << shownLine.toStdString();
+    EXPECT_EQ(shownFlags.contains(u8("mélange incomplet ?")), !c.agree) << shownFlags.toStdString();
+    // The season's line holds both.
+    const QStringList table = crlfLines(ReadBytes(folder + u8("jaugeages.csv")));
+    ASSERT_EQ(table.size(), 2);
+    EXPECT_TRUE(table[0].endsWith(u8(";mélange")));
+    EXPECT_EQ(table[1].split(QLatin1Char(';'))[15],
+              QString(q[1]).replace(QLatin1Char('.'), QLatin1Char(',')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixing, TwoProbeE2E,
+                         ::testing::Values(TwoProbeCase{1.0, true}, TwoProbeCase{0.85, false}),
+                         [](const ::testing::TestParamInfo<TwoProbeCase>& info) {
+                             return std::string(info.param.agree ? "Mixed" : "ShortOfSalt");
+                         });
 
 } // namespace
 
