@@ -143,10 +143,21 @@ void RunSession::ReplaceSalt(const SaltSettings& salt) {
     emit saltReplaced();
 }
 
-RunSession::Conductivities RunSession::RecentConductivities(int count) const {
+bool RunSession::HasSecondProbe() const {
+    return quovalis::HasSecondProbe(rt_);
+}
+
+RunSession::Conductivities RunSession::RecentConductivities(int count, int probe) const {
     Conductivities c;
+    const bool second = probe == 2;
     const std::optional<double> toMicro =
-        ToMicroSiemensPerCm(rt_.processing.InitialPrefix, rt_.settings.Unit1);
+        second ? UnitToMicroSiemensPerCm(rt_.settings.Unit2)
+               : ToMicroSiemensPerCm(rt_.processing.InitialPrefix, rt_.settings.Unit1);
+    if (second && !toMicro) {
+        c.problem = QStringLiteral("la grandeur 2 (") + rt_.settings.Unit2 +
+                    QStringLiteral(") n'est pas une conductivit\u00E9");
+        return c;
+    }
     if (!toMicro) {
         c.problem = QStringLiteral("la grandeur 1 (") + rt_.processing.InitialPrefix +
                     rt_.settings.Unit1 + QStringLiteral(") n'est pas une conductivit\u00E9");
@@ -171,23 +182,35 @@ RunSession::Conductivities RunSession::RecentConductivities(int count) const {
         }
     }
     // Referred to 25 °C as the gauging's readings will be, so that CF is in the same terms.
-    c.referred = rt_.salt.rawConductivity && IsTemperatureUnit(rt_.settings.Unit2);
+    c.referred = !second && rt_.salt.rawConductivity && IsTemperatureUnit(rt_.settings.Unit2);
     const double k = rt_.salt.temperatureCoefficient / 100;
     const int n = rt_.store.SampleCount;
     for (int i = std::max(1, n - count + 1); i <= n; ++i) {
         const SampleRecord& r = rt_.store.Record(i);
-        c.values.push_back(r.Value1 * *toMicro / (c.referred ? 1 + k * (r.Value2 - 25) : 1));
+        c.values.push_back(second
+                               ? r.Value2 * *toMicro
+                               : r.Value1 * *toMicro / (c.referred ? 1 + k * (r.Value2 - 25) : 1));
     }
     return c;
 }
 
-QString RunSession::ApplyCalibration(const CalibrationSeries& series, const CalibrationFit& fit) {
+QString RunSession::ApplyCalibration(const CalibrationSeries& series, const CalibrationFit& fit,
+                                     int probe) {
     const DateTime when = Now();
     SaltSettings s = rt_.salt;
     // Rounded as the boxes show them, so that the boxes read back the same values.
-    s.cf = std::round(fit.cf * 10000) / 10000;
-    s.cfUncertaintyPercent = std::min(100.0, std::round(fit.cfUncertaintyPercent * 100) / 100);
-    s.cfOrigin = CalibrationOrigin(fit, when, PcDecimalSign());
+    const double cf = std::round(fit.cf * 10000) / 10000;
+    const double uncertainty = std::min(100.0, std::round(fit.cfUncertaintyPercent * 100) / 100);
+    const QString origin = CalibrationOrigin(fit, when, PcDecimalSign());
+    if (probe == 2) {
+        s.cf2 = cf;
+        s.cf2UncertaintyPercent = uncertainty;
+        s.cf2Origin = origin;
+    } else {
+        s.cf = cf;
+        s.cfUncertaintyPercent = uncertainty;
+        s.cfOrigin = origin;
+    }
     ReplaceSalt(s);
     EnsureFolder(rt_.WorkingFolder);
     const QString path = AddTrailingBackslash(rt_.WorkingFolder) + CalibrationFileName(when);

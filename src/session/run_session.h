@@ -169,11 +169,15 @@ class RunSession : public QObject, public AcquisitionHost {
         QString problem;
         bool referred = false; // raw readings referred to 25 °C with quantity 2's temperature
     };
-    Conductivities RecentConductivities(int count) const;
+    // `probe` 2: quantity 2's, when it is a second probe's conductivity.
+    Conductivities RecentConductivities(int count, int probe = 1) const;
+    bool HasSecondProbe() const;
     // CF and its uncertainty from a calibration into the salt settings (saved), and the series
     // written as "<date>_etalonnage.txt" in the working folder. Returns that file's path;
     // raises FileError when it cannot be written (the new CF stands).
-    QString ApplyCalibration(const CalibrationSeries& series, const CalibrationFit& fit);
+    // `probe` 2: the second probe's CF.
+    QString ApplyCalibration(const CalibrationSeries& series, const CalibrationFit& fit,
+                             int probe = 1);
 
     // The instrument file read at start (created from the example when missing).
     LoadResult LoadInstrumentsAtStart();

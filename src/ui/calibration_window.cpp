@@ -57,6 +57,14 @@ CalibrationWindow::CalibrationWindow(RunSession& session, QWidget* parent)
                                   u("CF et son incertitude dans le jaugeage au sel ; la série "
                                     "écrite dans le répertoire de travail"));
     Button_fermer = MakeButton(this, "Button_fermer", {436, 520, 114, 28}, u("Fermer"));
+    ComboBox_sonde = new QComboBox(this);
+    ComboBox_sonde->setObjectName(QStringLiteral("ComboBox_sonde"));
+    ComboBox_sonde->setGeometry(10, 520, 200, 28);
+    ComboBox_sonde->addItems({u("pour la sonde 1"), u("pour la sonde 2")});
+    ComboBox_sonde->setToolTip(u("la grandeur 2 est une seconde sonde : chacune son CF"));
+    ComboBox_sonde->setVisible(session_.HasSecondProbe());
+    connect(ComboBox_sonde, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { showMeter(); });
 
     connect(Edit_seau, &QLineEdit::textChanged, this, [this] { refit(); });
     connect(Edit_solution, &QLineEdit::textChanged, this, [this] { refit(); });
@@ -146,8 +154,14 @@ std::optional<double> CalibrationWindow::previousConductivity(int row) const {
     return std::nullopt;
 }
 
+int CalibrationWindow::probe() const {
+    return session_.HasSecondProbe() && ComboBox_sonde->currentIndex() == 1 ? 2 : 1;
+}
+
 void CalibrationWindow::showMeter() {
-    const RunSession::Conductivities recent = session_.RecentConductivities(SteadyReadings);
+    ComboBox_sonde->setVisible(session_.HasSecondProbe());
+    const RunSession::Conductivities recent =
+        session_.RecentConductivities(SteadyReadings, probe());
     if (!recent.problem.isEmpty()) {
         Label_mesure->setText(recent.problem);
         return;
@@ -175,7 +189,8 @@ void CalibrationWindow::showMeter() {
 
 void CalibrationWindow::TakeMeasurement() {
     showMeter();
-    const RunSession::Conductivities recent = session_.RecentConductivities(SteadyReadings);
+    const RunSession::Conductivities recent =
+        session_.RecentConductivities(SteadyReadings, probe());
     if (!recent.problem.isEmpty()) return;
     const int row = std::max(0, Table_etapes->currentRow());
     const SteadyLevel level = SteadyMean(recent.values, previousConductivity(row));
@@ -228,16 +243,19 @@ void CalibrationWindow::refit() {
 }
 
 void CalibrationWindow::Apply() {
+    // Probe 1's named as it always was; probe 2's said.
+    const auto cfName = [this] { return probe() == 2 ? u("CF de la sonde 2") : u("CF"); };
     refit();
     if (!fit_.error.isEmpty()) return;
     QString error;
     const CalibrationSeries s = Series(error);
     try {
-        const QString file = session_.ApplyCalibration(s, fit_);
-        ShowMessage(u("CF = %1 appliqué ; série écrite dans <").arg(number(fit_.cf, 4)) + file +
-                    QLatin1Char('>'));
+        const QString file = session_.ApplyCalibration(s, fit_, probe());
+        ShowMessage(cfName() + u(" = %1 appliqué ; série écrite dans <").arg(number(fit_.cf, 4)) +
+                    file + QLatin1Char('>'));
     } catch (const FileError& e) {
-        ShowMessage(e.message() + u("\nCF = %1 est appliqué quand même").arg(number(fit_.cf, 4)));
+        ShowMessage(e.message() + QLatin1Char('\n') + cfName() +
+                    u(" = %1 est appliqué quand même").arg(number(fit_.cf, 4)));
     }
 }
 

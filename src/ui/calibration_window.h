@@ -5,6 +5,7 @@
 // its readings have settled. The fit shows as the table changes; "Appliquer" files it.
 #include "processing/calibration.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 class QLabel;
@@ -29,6 +30,8 @@ class CalibrationWindow : public QDialog {
     QPushButton* Button_retirer;
     QPushButton* Button_appliquer;
     QPushButton* Button_fermer;
+    // Which probe the series is for; shown only when quantity 2 is a second probe.
+    QComboBox* ComboBox_sonde;
     QLabel* Label_mesure;   // the meter's last readings and whether they are steady
     QLabel* Label_resultat; // CF, its uncertainty and r2, or why there is none
     QLabel* Label_hors;     // the steps off the line
@@ -40,6 +43,7 @@ class CalibrationWindow : public QDialog {
     void Apply();
 
   private:
+    int probe() const;
     void refit();
     void showMeter();
     std::optional<double> previousConductivity(int row) const;

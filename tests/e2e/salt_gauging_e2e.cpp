@@ -498,8 +498,16 @@ TEST_P(TwoProbeE2E, BothDischargesShownSavedAndJudged) {
     const QDateTime start(QDate(2026, 12, 15), QTime(9, 0, 0));
     platform.SetClock([this, start] { return start.addSecs(state().store.SampleCount); });
     bool marked = false;
-    QString shownLine, shownFlags;
+    QString shownLine, shownFlags, bucketShown;
+    CalibrationWindow* bucket = f2().OpenCalibration();
+    bucket->ComboBox_sonde->setCurrentIndex(1);
+    bool probeChoice = false;
     onPass = [&] {
+        // The bucket window reads probe 2 when asked for it: its level, not probe 1's.
+        if (bucketShown.isEmpty() && state().store.SampleCount >= 60) {
+            bucketShown = bucket->Label_mesure->text();
+            probeChoice = bucket->ComboBox_sonde->isVisible();
+        }
         if (!marked && state().store.SampleCount >= 80) {
             marked = true;
             QMetaObject::invokeMethod(f1().Button_go, "click", Qt::QueuedConnection);
@@ -550,6 +558,27 @@ TEST_P(TwoProbeE2E, BothDischargesShownSavedAndJudged) {
     // Shown while the salt passed: the mean, each probe's, their difference, and the doubt.
     EXPECT_TRUE(shownLine.contains(u8("(sondes "))) << shownLine.toStdString();
     EXPECT_EQ(shownFlags.contains(u8("mélange incomplet ?")), !c.agree) << shownFlags.toStdString();
+    EXPECT_TRUE(probeChoice);
+    EXPECT_TRUE(bucketShown.startsWith(u8("conductimètre : 4,"))) << bucketShown.toStdString();
+    // A bucket series for probe 2 sets probe 2's CF, probe 1's stays.
+    bucket->Edit_seau->setText(u8("10"));
+    bucket->Edit_solution->setText(u8("20"));
+    const CalibrationSeries series{10, 20, {}};
+    bucket->Table_etapes->setItem(0, 1, new QTableWidgetItem(u8("4,30")));
+    for (int k = 1; k <= 3; ++k) {
+        bucket->Button_ajouter->click();
+        bucket->Table_etapes->setItem(k, 0, new QTableWidgetItem(QString::number(5 * k)));
+        bucket->Table_etapes->setItem(
+            k, 1,
+            new QTableWidgetItem(
+                QString::number(4.3 + AddedConcentration(series, 5.0 * k) / 0.52, 'f', 2)
+                    .replace('.', ',')));
+    }
+    bucket->Button_appliquer->click();
+    EXPECT_EQ(state().salt.cf, 0.48);
+    ASSERT_TRUE(state().salt.cf2);
+    EXPECT_NEAR(*state().salt.cf2, 0.52, 0.0001);
+    EXPECT_TRUE(cp1252::decode(ReadBytes(SaltSettingsFilePath())).contains(u8("cf_sonde2=0.52")));
     // The season's line holds both.
     const QStringList table = crlfLines(ReadBytes(folder + u8("jaugeages.csv")));
     ASSERT_EQ(table.size(), 2);
@@ -603,6 +632,7 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
     EXPECT_TRUE(w->Label_mesure->text().contains(u8("conductimètre : 600,00 µS/cm")))
         << w->Label_mesure->text().toStdString();
     EXPECT_TRUE(w->Label_mesure->text().endsWith(u8(": stable")));
+    EXPECT_FALSE(w->ComboBox_sonde->isVisible()); // quantity 2 a temperature: one probe
     ASSERT_NE(w->Table_etapes->item(0, 1), nullptr);
     EXPECT_EQ(w->Table_etapes->item(0, 1)->text(), u8("600,00"));
 
