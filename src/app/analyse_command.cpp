@@ -51,7 +51,8 @@ const char* const AnalyseUsage =
     "                   at time 0 of a file of elapsed seconds or minutes; --mass-uncertainty\n"
     "                   the mass's (%, 1);\n"
     "                   --plan a table (header: fichier;masse;cf;incertitude;base;tracage;fin;\n"
-    "                   station) giving each file beside it its own inputs;\n"
+    "                   station;jaugeage) giving each file beside it its own inputs (two rows\n"
+    "                   of one jaugeage: its two probes, each its own CF);\n"
     "                   --raw PCT: the conductivity is the meter's raw one, referred to 25 C\n"
     "                   with quantity 2's temperature at PCT %/C (2 usually);\n"
     "                   --sheet writes the sheet (a folder: one sheet per file and slug) in\n"
@@ -96,6 +97,7 @@ struct Command {
     FileDecimalSign tableSign = FileDecimalSign::Comma; // the measurement files'
     QStringList probes;                                 // two files of one slug
     QString value2Column;                               // probe 2 in the same logger export
+    QString gauging; // a plan's rows of one name: the probes of one gauging
     std::optional<double> cf2, cf2Uncertainty;          // probe 2's own
 };
 
@@ -132,7 +134,7 @@ std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& 
               unc = column({"incertitude", "uncertainty", "incertitude_cf"}),
               baseline = column({"base", "baseline"}),
               mark = column({"tra\u00E7age", "tracage", "mark"}), end = column({"fin", "end"}),
-              station = column({"station", "site"});
+              station = column({"station", "site"}), gauging = column({"jaugeage", "gauging"});
     const QString folder = QFileInfo(base.plan).absolutePath();
     std::vector<std::pair<QString, Command>> rows;
     for (int r = 1; r < lines.size(); ++r) {
@@ -175,6 +177,7 @@ std::optional<std::vector<std::pair<QString, Command>>> readPlan(const Command& 
             return fail(where + QStringLiteral("fin <") + cell(end) +
                         QStringLiteral("> illisible"));
         if (!cell(station).isEmpty()) c.salt.station = cell(station);
+        c.gauging = cell(gauging);
         rows.push_back({QFileInfo(name).isAbsolute() ? name : folder + QLatin1Char('/') + name, c});
     }
     return rows;
@@ -475,8 +478,8 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
 
 // Two probes of one slug: one sheet per slug of probe 1, with probe 2's passage nearest in
 // time; or false with the reason on err.
-bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QStringList& written,
-                   QStringList& tableLines) {
+bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, bool& first,
+                   QStringList& written, QStringList& tableLines) {
     LoggerOptions logger2 = c.logger;
     if (!c.value2Column.isEmpty()) logger2.valueColumn = c.value2Column;
     const auto read = [&](const QString& path,
@@ -512,7 +515,6 @@ bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, QString
         return false;
     };
     SheetInputs in{test1->instrument, c.factorText, FileDecimalSign::Point, true};
-    bool first = true;
     for (const Selection& s : GaugingsOf(one, c.picks, test1->markIndex, c.slug)) {
         if (!s.error.isEmpty()) return fail(s.error);
         const GaugingResult g1 = one.Judge(s, c.factor);
@@ -575,13 +577,38 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
     std::vector<std::pair<QString, Command>> runs;
     for (const QString& path : c->files)
         runs.push_back({path, *c});
+    std::vector<Command> pairs; // a plan's gaugings of two probes
     if (!c->plan.isEmpty()) {
         const auto plan = readPlan(*c, err);
         if (!plan) return 2;
-        runs.insert(runs.end(), plan->begin(), plan->end());
+        std::vector<bool> paired(plan->size(), false);
+        for (std::size_t i = 0; i < plan->size(); ++i) {
+            const Command& row = (*plan)[i].second;
+            if (row.gauging.isEmpty() || paired[i]) continue;
+            std::vector<std::size_t> same{i};
+            for (std::size_t j = i + 1; j < plan->size(); ++j)
+                if ((*plan)[j].second.gauging == row.gauging) same.push_back(j);
+            if (same.size() == 1) continue;
+            if (same.size() > 2) {
+                err << "Quovalis --analyse : plan " << ShownName(c->plan) << " : jaugeage "
+                    << row.gauging << " : " << same.size() << " lignes, deux sondes au plus\n";
+                return 2;
+            }
+            const Command& second = (*plan)[same[1]].second;
+            Command probes = row;
+            probes.probes = {(*plan)[i].first, (*plan)[same[1]].first};
+            probes.cf2 = second.salt.cf;
+            probes.cf2Uncertainty = second.salt.cfUncertaintyPercent;
+            pairs.push_back(probes);
+            paired[i] = paired[same[1]] = true;
+        }
+        for (std::size_t i = 0; i < plan->size(); ++i)
+            if (!paired[i]) runs.push_back((*plan)[i]);
     }
     QStringList tableLines;
-    if (!c->probes.isEmpty()) all = analyseProbes(*c, out, err, written, tableLines);
+    if (!c->probes.isEmpty()) all = analyseProbes(*c, out, err, first, written, tableLines);
+    for (const Command& probes : pairs)
+        if (!analyseProbes(probes, out, err, first, written, tableLines)) all = false;
     for (const auto& [path, command] : runs)
         if (!analyse(command, path, out, err, first, written, tableLines)) all = false;
     if (!c->table.isEmpty() && !tableLines.isEmpty()) {

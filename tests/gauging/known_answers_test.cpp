@@ -389,6 +389,40 @@ TEST_F(KnownAnswers, TwoProbesOfOneSlug) {
         EXPECT_EQ(fields[15], QString(q[1]).replace(QLatin1Char('.'), QLatin1Char(',')));
     }
 
+    // A plan whose two rows share a gauging's name: its two probes, each its own CF; a row of
+    // its own stays one probe's gauging; three rows of one name are refused.
+    ASSERT_TRUE(QFile::copy(b, dir.filePath(u8("left.csv"))));
+    ASSERT_TRUE(QFile::copy(c, dir.filePath(u8("right.csv"))));
+    const auto plan = [&](const QByteArray& rows) {
+        const QString path = dir.filePath(u8("plan.csv"));
+        QFile::remove(path);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("fichier;masse;cf;incertitude;jaugeage\r\n" + rows);
+        f.close();
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        const int code = RunAnalyseCommand({u8("--plan"), path, u8("--factor"), u8("1")}, o, e);
+        o.flush();
+        e.flush();
+        errors = err;
+        return std::pair{code, sheetsOf(out)};
+    };
+    const QByteArray pair = "left.csv;100000;" + cf1.toLatin1() + ";" + u1.toLatin1() +
+                            ";rivière\r\n" + "right.csv;100000;" + cf2.toLatin1() + ";" +
+                            u2.toLatin1() + ";rivière\r\n";
+    const auto [code, planned] = plan(pair + "left.csv;100000;" + cf1.toLatin1() + ";;\r\n");
+    ASSERT_EQ(code, 0) << errors.toStdString();
+    ASSERT_EQ(planned.size(), 2u);
+    EXPECT_EQ(planned[0].at(u8("Q [L/s]")), q);
+    EXPECT_EQ(planned[1].at(u8("Q [L/s]")), QStringList{q[0]});
+    EXPECT_EQ(planned[1].count(u8("sonde 2")), 0u);
+    const auto [refused, none] = plan(pair + "left.csv;100000;0.5;;rivière\r\n");
+    EXPECT_EQ(refused, 2);
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(errors.contains(u8("jaugeage rivière : 3 lignes, deux sondes au plus")))
+        << errors.toStdString();
+
     // Probe 2 saw a tenth less salt than probe 1 over the background (as its integer meter
     // shows it).
     const QString poor = dir.filePath(u8("poor_mix.csv"));
