@@ -110,12 +110,20 @@ void DrawQuantityPlot(PlotCanvas& canvas, const PlotInputs& in, PlotLayout layou
         py = y;
     }
     canvas.BeginPart();
-    if (quantity == 1 && in.passageMark && *in.passageMark <= last) {
+    const bool ownPassage = quantity == 1 || in.passage2;
+    if (ownPassage && in.passageMark && *in.passageMark <= last) {
+        const int yLevel =
+            quantity == 1 ? yBaseline
+                          : YOfValue(in.passage2->baseline, axis.max, axis.min, band.y0, band.h);
+        const int peak = quantity == 1 ? in.peakIndex : in.passage2->peakIndex;
         const int x0 = XOfIndex(std::max(*in.passageMark, 1), first, last, W);
-        if (rowInImage(yBaseline, H)) canvas.Line(x0, yBaseline, XOfIndex(last, first, last, W), yBaseline, baselineDots, 1);
-        if (in.peakIndex >= 1 && in.peakIndex <= last) {
-            const int x = XOfIndex(in.peakIndex, first, last, W);
-            const int y = YOfValue(in.store->Record(in.peakIndex).Value1, axis.max, axis.min, band.y0, band.h);
+        if (rowInImage(yLevel, H))
+            canvas.Line(x0, yLevel, XOfIndex(last, first, last, W), yLevel, baselineDots, 1);
+        if (peak >= 1 && peak <= last) {
+            const int x = XOfIndex(peak, first, last, W);
+            const SampleRecord& at = in.store->Record(peak);
+            const int y = YOfValue(quantity == 1 ? at.Value1 : at.Value2, axis.max, axis.min,
+                                   band.y0, band.h);
             // A stem and a bar above the peak's dot, clear of the curve.
             const int top = y - r - 18;
             if (rowInImage(top, H) && rowInImage(y - r - 4, H)) {

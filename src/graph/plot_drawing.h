@@ -25,6 +25,12 @@ struct PlotInputs {
     // Salt gauging: the baseline drawn from the mark on, and the peak's reading marked.
     std::optional<int> passageMark;
     int peakIndex = 0;
+    // A second probe in quantity 2: its own baseline and peak, from the same mark.
+    struct SecondPassage {
+        double baseline = 0;
+        int peakIndex = 0;
+    };
+    std::optional<SecondPassage> passage2;
     // A file opened again: the readings shown (all when lastShown is unset) and upright lines
     // at readings (where the baseline was taken, the passage's end).
     int firstShown = 0;

@@ -36,6 +36,16 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
     } else if (rt.salt.Active() && rt.passage.Tracing()) {
         in.passageMark = rt.store.TracingStartIndex;
         in.peakIndex = rt.passage.PeakIndex();
+        if (HasSecondProbe(rt) && rt.passage2.Tracing() && rt.passage2.MarkIndex() >= 0) {
+            // The level of its readings up to the mark, as the window's baseline is the mean of
+            // quantity 1's.
+            const Series& s = rt.passage2.Readings();
+            double sum = 0;
+            for (int i = 0; i <= rt.passage2.MarkIndex(); ++i)
+                sum += s.value[static_cast<std::size_t>(i)];
+            in.passage2 = PlotInputs::SecondPassage{sum / (rt.passage2.MarkIndex() + 1),
+                                                    rt.passage2.PeakIndex()};
+        }
     }
     return in;
 }

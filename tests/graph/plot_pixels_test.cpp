@@ -159,6 +159,41 @@ TEST_F(PlotPixels, NegativeReadingIsDrawnAtZero) {
     EXPECT_NE(at(image, 180, YOfValue(-5, 100, -100, 0, 428) + 4), kCurve);
 }
 
+// A second probe in quantity 2: its own baseline and peak marked in the lower half, from the
+// same mark; without it, the lower half as before.
+TEST_F(PlotPixels, ASecondProbesPassageInTheLowerHalf) {
+    const auto curve = [](int i) {
+        return i <= 50 ? 500 : 500 + 400 * std::exp(-(i - 120) * (i - 120) / 400.0);
+    };
+    fill(200, curve, 50);
+    for (int i = 1; i <= 200; ++i)
+        store.Record(i).Value2 = 20 + 0.02 * (curve(i > 15 ? i - 15 : 1) - 500); // later, lower
+    in.integralBars = false;
+    in.showQuantity2 = true;
+    in.baseline = 500;
+    in.passageMark = 50;
+    in.peakIndex = 120;
+    axis2.max = 30;
+    axis2.min = 10;
+    draw();
+    const QImage one = image.copy();
+    in.passage2 = PlotInputs::SecondPassage{20, 135};
+    draw();
+    const PlotBand lower = PlotArea(PlotLayout::LowerHalf, image.width(), image.height());
+    const int xPeak = XOfIndex(135, 0, 200, image.width());
+    const int yPeak = YOfValue(28, axis2.max, axis2.min, lower.y0, lower.h);
+    EXPECT_EQ(at(image, xPeak, yPeak - 3 - 10), PeakMarkColour);
+    EXPECT_NE(at(one, xPeak, yPeak - 3 - 10), PeakMarkColour);
+    const int yLevel = YOfValue(20, axis2.max, axis2.min, lower.y0, lower.h);
+    const int xMid = XOfIndex(128, 0, 200, image.width()); // the curve is high there
+    EXPECT_NE(image.pixel(xMid, yLevel), one.pixel(xMid, yLevel));
+    // The upper half is quantity 1's, the same either way.
+    const PlotBand upper = PlotArea(PlotLayout::UpperHalf, image.width(), image.height());
+    for (int y = 0; y < upper.y0 + upper.h; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.pixel(x, y), one.pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(PlotPixels, QuantityTwoGetsNoBars) {
     fill(10, [](int) { return 800; }, 0);
     in.showQuantity2 = true;
