@@ -31,6 +31,10 @@ struct ReopenedTest {
     // Which boxes the operator typed or clicked: the others show what was found or read from
     // the file, and are no picks.
     std::array<bool, 4> picked{};
+    // A second probe of the same slug, opened beside it: its file and its readings.
+    QString probe2Path;
+    LoadedTest probe2Test;
+    std::shared_ptr<const Recording> probe2;
 };
 
 } // namespace quovalis

@@ -1,4 +1,5 @@
 #include "gauging/texts.h"
+#include "gauging/two_probes.h"
 #include "output/gauging_record.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
@@ -172,6 +173,9 @@ std::optional<GaugingResult> RunSession::judgeReview(const PickTexts& typed) {
     if (!rt.reopened.recording || !(rt.reopened.recording->Settings() == rt.salt))
         rt.reopened.recording =
             std::make_shared<const Recording>(SeriesOf(rt.reopened.test), rt.salt);
+    if (rt.reopened.probe2 && !(rt.reopened.probe2->Settings() == rt.salt.ForProbe2()))
+        rt.reopened.probe2 = std::make_shared<const Recording>(SeriesOf(rt.reopened.probe2Test),
+                                                               rt.salt.ForProbe2());
     const Recording& recording = *rt.reopened.recording;
     const Selection s = recording.Select(picks, rt.reopened.test.markIndex);
     if (!s.error.isEmpty()) {
@@ -223,6 +227,15 @@ void RunSession::RecomputeReview(const PickTexts& typed) {
                                       g.peak.index >= 0 ? g.peak.value : 0, g.area.value, view);
     shown.dischargeLine = DischargeLine(g);
     shown.flagLines = FlagLines(g);
+    if (rt.reopened.probe2) {
+        QString why;
+        if (const auto two = judgeProbe2(g, why)) {
+            shown.dischargeLine = TwoProbeDischargeLine(g, *two);
+            shown.flagLines = TwoProbeFlagLines(g, *two);
+        } else {
+            shown.flagLines = (why + QLatin1Char('\n') + shown.flagLines).trimmed();
+        }
+    }
     emit reviewChanged(shown);
     emit plotStale();
 }
@@ -244,16 +257,30 @@ void RunSession::WriteReviewSheet(const PickTexts& typed) {
         !AskYesNo(QStringLiteral("<") + name + QStringLiteral("> existe : le remplacer ?")))
         return;
     const SheetInputs in = sheetInputs(rt);
+    std::optional<GaugingResult> two;
+    if (rt.reopened.probe2) {
+        QString why;
+        two = judgeProbe2(g, why);
+        if (!two) {
+            ShowMessage(why);
+            return;
+        }
+    }
+    const int slug = g.selection.slugCount > 1 ? g.selection.slug : 0;
     try {
-        if (const auto picture = FileSheet(name, g, in)) ShowMessage(*picture);
+        const auto picture =
+            two ? FileTwoProbeSheet(name, g, QFileInfo(source).fileName(), *two,
+                                    QFileInfo(rt.reopened.probe2Path).fileName(), in)
+                : FileSheet(name, g, in);
+        if (picture) ShowMessage(*picture);
     } catch (const FileError& e) {
         ShowMessage(e.message());
         return;
     }
     try {
         const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
-        UpdateSeasonTable(table, {SeasonLineOf(g, in, source, table,
-                                               g.selection.slugCount > 1 ? g.selection.slug : 0)});
+        UpdateSeasonTable(table, {two ? TwoProbeSeasonLineOf(g, *two, in, source, table, slug)
+                                      : SeasonLineOf(g, in, source, table, slug)});
     } catch (const FileError& e) {
         ShowMessage(e.message());
     }
@@ -275,6 +302,53 @@ void RunSession::ChooseReviewSlug(int slug) {
     rt_.reopened.dates = {};
     rt_.reopened.picked = {};
     RecomputeReview({});
+}
+
+std::optional<GaugingResult> RunSession::judgeProbe2(const GaugingResult& g, QString& why) const {
+    const Recording& one = *rt_.reopened.recording;
+    const Recording& two = *rt_.reopened.probe2;
+    const std::optional<int> paired = PairedSlug(one, g, two);
+    if (!paired) {
+        why = QStringLiteral("sonde 2 : pas de passage \u00E0 l'heure de celui-ci (") +
+              ReadingTimeText(one.Readings(), g.Mark()) + QLatin1Char(')');
+        return std::nullopt;
+    }
+    const std::vector<Selection> s = GaugingsOf(two, Picks{}, -1, *paired);
+    if (s.empty() || !s.front().error.isEmpty()) {
+        why = QStringLiteral("sonde 2 : ") +
+              (s.empty() ? QStringLiteral("aucun passage") : s.front().error);
+        return std::nullopt;
+    }
+    return two.Judge(s.front(), rt_.tracer.AreaFactor);
+}
+
+void RunSession::ChooseProbe2File() {
+    if (!rt_.reopened.active) return;
+    const QString path =
+        ChooseFile(QFileInfo(rt_.reopened.path).absolutePath(),
+                   QStringLiteral("Mesures (*.txt *.csv *.CSV);;Tous les fichiers (*)"),
+                   QStringLiteral("_bilan.txt"));
+    if (!path.isEmpty()) OpenProbe2File(path);
+}
+
+bool RunSession::OpenProbe2File(const QString& path) {
+    if (!rt_.reopened.active) return false;
+    // A download holding several quantities: its first, the conductivity as a rule.
+    const auto choose =
+        [](const std::vector<DownloadQuantity>& quantities) -> std::optional<QuantityChoice> {
+        return QuantityChoice{quantities.empty() ? QString() : quantities[0].mode, {}};
+    };
+    const GaugingSource source = ReadGaugingSource(path, choose, {});
+    if (!source.error.isEmpty()) {
+        ShowMessage(QStringLiteral("<") + path + QStringLiteral("> : ") + source.error);
+        return false;
+    }
+    rt_.reopened.probe2Path = path;
+    rt_.reopened.probe2Test = source.test;
+    rt_.reopened.probe2 =
+        std::make_shared<const Recording>(SeriesOf(source.test), rt_.salt.ForProbe2());
+    RecomputeReview({});
+    return true;
 }
 
 } // namespace quovalis

@@ -148,6 +148,10 @@ class RunSession : public QObject, public AcquisitionHost {
     }
     // Another of the slugs found in the file, judged on its own picks.
     void ChooseReviewSlug(int slug);
+    // A second probe of the same slug: a file chosen and read beside the one opened; its slug
+    // paired by time, both judged.
+    void ChooseProbe2File();
+    bool OpenProbe2File(const QString& path);
 
     // --- The salt gauging's inputs
     // The salt file into the run; a damaged file is reported and its damaged values keep
@@ -261,6 +265,8 @@ class RunSession : public QObject, public AcquisitionHost {
     // The opened file's gauging for the picks typed; nothing (and a message) when they name no
     // reading.
     std::optional<GaugingResult> judgeReview(const PickTexts& typed);
+    // Probe 2's passage paired with `g`, or why there is none.
+    std::optional<GaugingResult> judgeProbe2(const GaugingResult& g, QString& why) const;
 
     Runtime rt_;
     // The readings of the test in progress, kept on disk as they come.

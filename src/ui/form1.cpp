@@ -296,6 +296,10 @@ void TForm1::buildReviewPanel() {
     Button_recalculer = MakeButton(Panel_relire, "Button_recalculer", at(10, 72, 150, 30), u("recalculer"));
     Button_bilan = MakeButton(Panel_relire, "Button_bilan", at(170, 72, 150, 30), u("bilan"),
                               u("écrit le bilan à côté du fichier relu"));
+    Button_sonde2 =
+        MakeButton(Panel_relire, "Button_sonde2", at(330, 72, 150, 30), u("sonde 2…"),
+                   u("l'enregistrement d'une seconde sonde du même passage (l'autre rive, "
+                     "ou plus en aval) : les deux débits et le mélange"));
     Label_relire_aide = MakeNote(
         Panel_relire, "Label_relire_aide", at(10, 108, 620, 48),
         u("cliquer sur le graphique : la mesure la plus proche va dans la case choisie "
@@ -313,6 +317,8 @@ void TForm1::buildReviewPanel() {
     wire(Button_relire, &OpenSavedTest);
     wire(Button_recalculer, &RecomputeReview);
     wire(Button_bilan, &WriteReviewSheet);
+    connect(Button_sonde2, &QPushButton::clicked, this,
+            [this] { Guarded([this] { windows_.Session().ChooseProbe2File(); }); });
     connect(SpeedButton_relire_close, &QPushButton::clicked, Panel_relire, &QWidget::hide);
     connect(ImageA, &ImageBox::clicked, this, [this](QPoint p) { Guarded([this, p] { ReviewGraphClicked(windows_, p); }); });
 }
@@ -615,7 +621,7 @@ int TForm1::LayOutReviewPanel(int width) {
         box->setGeometry(x, row, 90, 26);
         x += 90 + 14;
     }
-    const int buttons = 2 * 150 + 10;
+    const int buttons = 3 * 150 + 2 * 10;
     int y = row;
     if (x + buttons + 10 > width) {
         x = 10;
@@ -623,6 +629,7 @@ int TForm1::LayOutReviewPanel(int width) {
     }
     Button_recalculer->setGeometry(x, y - 2, 150, 30);
     Button_bilan->setGeometry(x + 160, y - 2, 150, 30);
+    Button_sonde2->setGeometry(x + 320, y - 2, 150, 30);
     x = 10;
     y = row + 34 + (y > row ? 34 : 0);
     if (!ComboBox_passage->isHidden()) {

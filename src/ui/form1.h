@@ -154,6 +154,7 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     QComboBox* ComboBox_passage; // the slugs found in a file, when it holds several
     QPushButton* Button_recalculer;
     QPushButton* Button_bilan;
+    QPushButton* Button_sonde2; // a second probe of the same slug
     QPushButton* SpeedButton_relire_close;
     QLabel* Label_relire_aide;
     QLineEdit* ReviewTarget = nullptr; // the box a click on the graph fills

@@ -83,8 +83,12 @@ void ShowReview(MainWindows& windows, const ReviewShown& shown) {
     const auto boxes = pickBoxes(f);
     for (std::size_t k = 0; k < boxes.size(); ++k)
         boxes[k]->setText(shown.picks[k]);
+    const ReopenedTest& reopened = windows.State().reopened;
     f.Label_relu->setText(
-        QStringLiteral("relu : ") + QFileInfo(windows.State().reopened.path).fileName() +
+        QStringLiteral("relu : ") + QFileInfo(reopened.path).fileName() +
+        (reopened.probe2
+             ? QStringLiteral("   + sonde 2 : ") + QFileInfo(reopened.probe2Path).fileName()
+             : QString()) +
         (shown.found ? QStringLiteral("   (tra\u00E7age trouv\u00E9 dans la courbe)") : QString()));
     f.Label_zero->setText(shown.tracingLabel);
     f.Label_tracage->setText(QStringLiteral("---"));

@@ -236,6 +236,53 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     EXPECT_EQ(state().reopened.dates[0], FromDateTime(first.when).date());
 }
 
+// Two probes of one slug, on the two banks: the first file opened, the second beside it as
+// probe 2; both discharges shown, then written with each probe's CF; another file opened is
+// one probe's again.
+TEST_F(ReviewE2E, ASecondProbeOpenedBesideTheFirst) {
+    const QString left = folder + u8("left.csv"), right = folder + u8("right.csv");
+    ASSERT_TRUE(QFile::copy(TestDataPath("gauging/data/two-probes/measured_EC_data_B.csv"), left));
+    ASSERT_TRUE(QFile::copy(TestDataPath("gauging/data/two-probes/measured_EC_data_C.csv"), right));
+    SaltSettings salt{100000.0, 0.5218, 0.30};
+    salt.cf2 = 0.5364;
+    salt.cf2UncertaintyPercent = 0.58;
+    state().salt = salt;
+    open(left);
+    ASSERT_TRUE(state().reopened.active);
+    EXPECT_FALSE(f1().Label_debit->text().contains(u8("sondes")));
+    platform.SetChooseFile([&](const QString&) { return right; });
+    f1().Button_sonde2->click();
+    EXPECT_TRUE(f1().Label_relu->text().contains(u8("+ sonde 2 : right.csv")))
+        << f1().Label_relu->text().toStdString();
+    EXPECT_TRUE(f1().Label_debit->text().contains(u8("(sondes ")))
+        << f1().Label_debit->text().toStdString();
+    EXPECT_FALSE(f1().Label_alertes->text().contains(u8("mélange incomplet")));
+
+    f1().Button_bilan->click();
+    const QString sheet = ResultSheetName(left);
+    const QStringList lines = cp1252::decode(ReadBytes(sheet)).split(u8("\r\n"));
+    EXPECT_TRUE(lines.contains(u8("sonde 2\tright.csv")));
+    QStringList q;
+    for (const QString& l : lines)
+        if (l.startsWith(u8("Q [L/s]\t"))) q << l.mid(8);
+    ASSERT_EQ(q.size(), 2);
+    // Each with its own CF: 6 393 and 6 356 L/s as the command line gives for the pair with an
+    // area factor of 1, here the window's 1.02.
+    EXPECT_NEAR(QString(q[0]).replace(',', '.').toDouble(), 6392.9 / 1.02, 1);
+    EXPECT_NEAR(QString(q[1]).replace(',', '.').toDouble(), 6355.9 / 1.02, 1);
+    EXPECT_TRUE(lines.contains(
+        u8("vérification du mélange\tmélange complet : les deux sondes concordent (écart 0,6 %)")));
+    EXPECT_EQ(QImage(sheet.chopped(4) + u8(".png")).size(), QSize(900, 2 * 560 + 30));
+    const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv")))
+                                  .split(u8("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(table.size(), 2);
+    EXPECT_EQ(table[1].split(QLatin1Char(';')).size(), 19);
+
+    open(right);
+    EXPECT_FALSE(f1().Label_relu->text().contains(u8("sonde 2")));
+    EXPECT_FALSE(f1().Label_debit->text().contains(u8("sondes")));
+}
+
 TEST_F(ReviewE2E, DownloadsBadFilesAndARunningTest) {
     // A download holding two quantities: the user picks; cancelling opens nothing.
     const QByteArray download = ReadBytes(TestDataPath("io/data/wtw_download_slug.csv"));
