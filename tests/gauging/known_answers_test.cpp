@@ -296,17 +296,19 @@ double probeAreaByHand(const Readings& r) {
 }
 
 // A calibration table through the command line, with the bucket the course used.
-std::pair<QString, QString> calibrated(const char* file) {
+std::pair<QString, QString> calibrated(const char* file, int probe) {
     QString out, err;
     QTextStream o(&out), e(&err);
-    EXPECT_EQ(
-        RunCalibrateCommand(
-            {TestDataPath(file), u8("--bucket"), u8("0.5"), u8("--solution"), u8("10")}, o, e),
-        0)
+    EXPECT_EQ(RunCalibrateCommand({TestDataPath(file), u8("--bucket"), u8("0.5"), u8("--solution"),
+                                   u8("10"), u8("--probe"), QString::number(probe)},
+                                  o, e),
+              0)
         << err.toStdString();
     o.flush();
     const auto sheet = sheetsOf(out);
-    return {sheet.at(0).at(u8("CF")).value(0), sheet.at(0).at(u8("incertitude CF [%]")).value(0)};
+    const QString cf = probe == 2 ? u8("CF sonde 2") : u8("CF");
+    return {sheet.at(0).at(cf).value(0),
+            sheet.at(0).at(u8("incertitude ") + cf + u8(" [%]")).value(0)};
 }
 
 } // namespace
@@ -315,8 +317,8 @@ std::pair<QString, QString> calibrated(const char* file) {
 // discharge within 3 % of the hand's, the two agreeing. The same pair with a tenth of probe 2's
 // salt gone (a bad mix) is flagged.
 TEST_F(KnownAnswers, TwoProbesOfOneSlug) {
-    const auto [cf1, u1] = calibrated("gauging/data/two-probes/CIVL418_2020_calib_B.csv");
-    const auto [cf2, u2] = calibrated("gauging/data/two-probes/CIVL418_2020_calib_C.csv");
+    const auto [cf1, u1] = calibrated("gauging/data/two-probes/CIVL418_2020_calib_B.csv", 1);
+    const auto [cf2, u2] = calibrated("gauging/data/two-probes/CIVL418_2020_calib_C.csv", 2);
     const QString b = TestDataPath("gauging/data/two-probes/measured_EC_data_B.csv");
     const QString c = TestDataPath("gauging/data/two-probes/measured_EC_data_C.csv");
     const auto run = [&](const QString& second) {
