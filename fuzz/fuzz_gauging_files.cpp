@@ -72,6 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cp1252::decode(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         if (lines.isEmpty() || lines.count(QStringLiteral(";;;;f.txt;1;2;3;4;5;6;7;8;9;")) != 1)
             __builtin_trap();
+        // Two probes' line: its columns join a header of the table's own, once.
+        const QString two = QStringLiteral(";;;;g.txt;1;2;3;4;5;6;7;8;9;;1;2;3;m");
+        UpdateSeasonTable(table, {two});
+        QFile g(table);
+        g.open(QIODevice::ReadOnly);
+        const QStringList after =
+            cp1252::decode(g.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (after.count(two) != 1 || after.size() < lines.size() ||
+            (lines[0] == SeasonTableHeader() &&
+             after[0] != SeasonTableHeader() + TwoProbeColumns()))
+            __builtin_trap();
     } catch (const FileError&) {
     }
     return 0;
