@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -24,6 +26,45 @@ class FixedRowHeight : public QStyledItemDelegate {
 
   private:
     int height_;
+};
+
+// Qt repaints a scroll bar at every change of its range or value. With thousands of lines, one
+// more moves the handle by less than a pixel, and the style's gradients cost more than the
+// reading: this one repaints only when what it shows changed.
+class SteadyScrollBar : public QScrollBar {
+  public:
+    using QScrollBar::QScrollBar;
+
+  protected:
+    void sliderChange(SliderChange change) override {
+        const Look now = look();
+        if (change == SliderOrientationChange || now != painted_) {
+            painted_ = now;
+            QScrollBar::sliderChange(change);
+        }
+    }
+    void paintEvent(QPaintEvent* e) override {
+        painted_ = look();
+        QScrollBar::paintEvent(e);
+    }
+
+  private:
+    struct Look {
+        QRect handle;
+        bool empty = false, atStart = false, atEnd = false;
+        bool operator!=(const Look& o) const {
+            return handle != o.handle || empty != o.empty || atStart != o.atStart ||
+                   atEnd != o.atEnd;
+        }
+    };
+    Look look() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return {
+            style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this),
+            minimum() == maximum(), value() == minimum(), value() == maximum()};
+    }
+    Look painted_;
 };
 
 } // namespace
@@ -110,6 +151,8 @@ LineListView::LineListView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
     setFocusPolicy(Qt::ClickFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
 }
 
 void LineListView::setModel(QAbstractItemModel* model) {
@@ -177,10 +220,32 @@ void LineListView::measureRows(int first, int last) {
             widest_ = std::max(widest_, columnStart(static_cast<int>(k)) + lastWidths_.at(k));
 }
 
-// Only the new rows are measured: a row costs the same at 31 800 lines as at the first.
+// Only the new rows are measured and painted: a row costs the same at 31 800 lines as at the
+// first. The rows in sight keep their pixels, moved up when the list follows its last line.
 void LineListView::rowsInserted(int first, int last) {
+    const QList<int> columnsBefore = columnWidths_;
+    const int topBefore = verticalScrollBar()->value();
+    const int leftBefore = horizontalScrollBar()->value();
+    const int pinnedBefore = pinnedRows();
     measureRows(first, last);
-    rowsChanged();
+    setRanges();
+    const int h = rowHeight();
+    const int pinned = pinnedRows();
+    const int moved = verticalScrollBar()->value() - topBefore;
+    const QRect all = viewport()->rect();
+    if (columnWidths_ != columnsBefore || horizontalScrollBar()->value() != leftBefore ||
+        pinned != pinnedBefore || moved < 0 || moved * h >= all.height() - pinned * h) {
+        viewport()->update();
+        return;
+    }
+    const QRect rows(0, pinned * h, all.width(), all.height() - pinned * h);
+    if (moved > 0) viewport()->scroll(0, -moved * h, rows);
+    const int top = pinned + verticalScrollBar()->value();
+    for (int r = std::max(first, top); r <= last; ++r) {
+        const QRect band(0, (pinned + r - top) * h, all.width(), h);
+        if (!band.intersects(rows)) break;
+        viewport()->update(band);
+    }
 }
 
 void LineListView::measureAll() {
@@ -262,6 +327,11 @@ void LineListView::contextMenuEvent(QContextMenuEvent* e) {
 int LineListView::rowHeight() const { return std::max(1, fontMetrics().height()); }
 
 void LineListView::rowsChanged() {
+    setRanges();
+    viewport()->update();
+}
+
+void LineListView::setRanges() {
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     const int pinned = pinnedRows();
@@ -271,7 +341,6 @@ void LineListView::rowsChanged() {
     bar->setPageStep(inSight);
     if (atEnd) bar->setValue(bar->maximum()); // follows the last line unless the user scrolled up
     updateHorizontalRange();
-    viewport()->update();
 }
 
 void LineListView::resizeEvent(QResizeEvent* e) {
@@ -288,7 +357,7 @@ void LineListView::changeEvent(QEvent* e) {
     }
 }
 
-void LineListView::paintEvent(QPaintEvent*) {
+void LineListView::paintEvent(QPaintEvent* e) {
     if (!model_) return;
     QPainter p(viewport());
     const int h = rowHeight();
@@ -312,9 +381,13 @@ void LineListView::paintEvent(QPaintEvent*) {
                 p.drawText(x, y + fm.ascent() + (h - fm.height()) / 2, columns.at(c));
         }
     };
-    for (int r = first; r < last; ++r)
-        drawRow(r, (pinned + r - first) * h);
-    if (pinned) {
+    // Only the rows the event asks for: shaping a row's text costs more than blitting it.
+    const QRect asked = e->rect();
+    for (int r = first; r < last; ++r) {
+        const int y = (pinned + r - first) * h;
+        if (y < asked.bottom() + 1 && y + h > asked.top()) drawRow(r, y);
+    }
+    if (pinned && asked.top() < h) {
         p.fillRect(QRect(0, 0, viewport()->width(), h), palette().color(QPalette::Base));
         drawRow(0, 0);
         p.setPen(palette().color(QPalette::Mid));

@@ -88,6 +88,7 @@ class LineListView : public QAbstractScrollArea {
 
   private:
     void rowsChanged();
+    void setRanges();
     void rowsInserted(int first, int last);
     void measureRows(int first, int last);
     void measureAll();

@@ -146,3 +146,51 @@ TEST(LineList, LinesAreSelectedAndCopied) {
 }
 
 } // namespace
+
+// What the window shows after each new line (kept pixels moved, only new rows painted, scroll
+// bars repainted only when their look changes) is what a whole repaint draws: following the
+// last line, a pass of several lines, a wider column, a selection, the user scrolled up.
+TEST(LineList, ANewLineLeavesTheScreenAsAWholeRepaintDrawsIt) {
+    struct Case {
+        const char* name;
+        bool pinned;
+        int selectFrom; // -1: nothing selected
+        bool scrolledUp;
+    };
+    const Case cases[] = {{"heading pinned", true, -1, false},
+                          {"no heading", false, -1, false},
+                          {"selection", true, 3, false},
+                          {"scrolled up", true, -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture list({u8("Forage1-heure-DEMO\tn\theure")}, {300, 157});
+        list.view.PinFirstLine(c.pinned);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list.view));
+        int mismatches = 0, firstMismatch = -1;
+        for (int i = 1; i <= 140; ++i) {
+            // A pass takes two lines at once now and then; line 60 widens the first column.
+            const int count = i % 17 == 0 ? 2 : 1;
+            for (int k = 0; k < count; ++k)
+                list.lines << u8("%1\t%2\t10:%3")
+                                  .arg(i == 60 ? u8("01.06.2024 00:00:00 (reprise)")
+                                               : u8("01.06.2024"))
+                                  .arg(i * 7 + k)
+                                  .arg(i % 60, 2, 10, QLatin1Char('0'));
+            list.model->Sync();
+            if (i == 5 && c.selectFrom >= 0) list.view.SelectLines(c.selectFrom, c.selectFrom + 1);
+            if (i == 90 && c.scrolledUp)
+                list.view.verticalScrollBar()->setValue(list.view.verticalScrollBar()->value() - 7);
+            QCoreApplication::processEvents();
+            const QImage shown = list.view.screen()
+                                     ->grabWindow(list.view.winId())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage whole = list.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (shown != whole && mismatches++ == 0) firstMismatch = i;
+        }
+        EXPECT_EQ(mismatches, 0) << "first at line " << firstMismatch;
+        // The list did follow its last line (or stayed where the user put it).
+        const QScrollBar* bar = list.view.verticalScrollBar();
+        EXPECT_EQ(bar->value() == bar->maximum(), !c.scrolledUp);
+    }
+}
