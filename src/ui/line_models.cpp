@@ -30,18 +30,21 @@ class FixedRowHeight : public QStyledItemDelegate {
 
 // Qt repaints a scroll bar at every change of its range or value. With thousands of lines, one
 // more moves the handle by less than a pixel, and the style's gradients cost more than the
-// reading: this one repaints only when what it shows changed.
+// reading: this one repaints only when what it shows changed. Held, it waits for the range and
+// the value to be set both (the range alone moves the handle off the end for a moment).
 class SteadyScrollBar : public QScrollBar {
   public:
     using QScrollBar::QScrollBar;
+    void Hold() { held_ = true; }
+    void Release() {
+        held_ = false;
+        if (look() != painted_) update();
+    }
 
   protected:
     void sliderChange(SliderChange change) override {
-        const Look now = look();
-        if (change == SliderOrientationChange || now != painted_) {
-            painted_ = now;
-            QScrollBar::sliderChange(change);
-        }
+        if (change == SliderOrientationChange) return QScrollBar::sliderChange(change);
+        if (!held_ && look() != painted_) QScrollBar::sliderChange(change);
     }
     void paintEvent(QPaintEvent* e) override {
         painted_ = look();
@@ -64,7 +67,8 @@ class SteadyScrollBar : public QScrollBar {
             style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this),
             minimum() == maximum(), value() == minimum(), value() == maximum()};
     }
-    Look painted_;
+    bool held_ = false;
+    Look painted_{{}, true, true, true};
 };
 
 } // namespace
@@ -153,6 +157,10 @@ LineListView::LineListView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
+    // At every change of a range the scroll area lays out its bars again and raises them,
+    // which repaints both: the list lays them out itself, when one comes or goes.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
 }
 
 void LineListView::setModel(QAbstractItemModel* model) {
@@ -228,7 +236,9 @@ void LineListView::rowsInserted(int first, int last) {
     const int leftBefore = horizontalScrollBar()->value();
     const int pinnedBefore = pinnedRows();
     measureRows(first, last);
+    following_ = true; // the rows in sight are moved below, not repainted
     setRanges();
+    following_ = false;
     const int h = rowHeight();
     const int pinned = pinnedRows();
     const int moved = verticalScrollBar()->value() - topBefore;
@@ -333,6 +343,13 @@ void LineListView::rowsChanged() {
 
 void LineListView::setRanges() {
     QScrollBar* bar = verticalScrollBar();
+    QScrollBar* across = horizontalScrollBar();
+    const bool neededBefore = bar->minimum() < bar->maximum();
+    const bool acrossBefore = across->minimum() < across->maximum();
+    auto* steady = dynamic_cast<SteadyScrollBar*>(bar);
+    auto* steadyAcross = dynamic_cast<SteadyScrollBar*>(across);
+    if (steady) steady->Hold();
+    if (steadyAcross) steadyAcross->Hold();
     const bool atEnd = bar->value() >= bar->maximum();
     const int pinned = pinnedRows();
     const int rows = model_ ? model_->rowCount() - pinned : 0;
@@ -341,6 +358,21 @@ void LineListView::setRanges() {
     bar->setPageStep(inSight);
     if (atEnd) bar->setValue(bar->maximum()); // follows the last line unless the user scrolled up
     updateHorizontalRange();
+    if (steady) steady->Release();
+    if (steadyAcross) steadyAcross->Release();
+    // A bar that comes or goes changes the viewport's size: the rows in sight again.
+    if (!layingOut_ && (neededBefore != (bar->minimum() < bar->maximum()) ||
+                        acrossBefore != (across->minimum() < across->maximum()))) {
+        layingOut_ = true;
+        setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+        setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
+        setRanges();
+        layingOut_ = false;
+    }
+}
+
+void LineListView::scrollContentsBy(int, int) {
+    if (!following_) viewport()->update();
 }
 
 void LineListView::resizeEvent(QResizeEvent* e) {

@@ -79,6 +79,7 @@ class LineListView : public QAbstractScrollArea {
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -101,6 +102,8 @@ class LineListView : public QAbstractScrollArea {
     QList<int> lastWidths_;   // the widest last column of the lines of each count of columns
     int columnStart(int column) const;
     bool pinned_ = false;
+    bool following_ = false;
+    bool layingOut_ = false;
     int pinnedRows() const;
     int anchor_ = -1;
     int current_ = -1;
