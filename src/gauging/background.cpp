@@ -23,13 +23,20 @@ Background FitBackground(const Curve& c, const Selection& s) {
     b.before = LevelOf(c, s.baselineFirst, s.baselineLast);
     const Segment g = SegmentOf(c.segments, s.mark);
     const int last = s.end ? *s.end : g.last;
-    b.rise = RiseOf(c, s.mark, last, b.before.value, b.before.noise);
+    // The rise judged at its own scale: a found slug's, or the first rise after a mark given.
+    int smoothing = s.smoothing;
+    if (smoothing < 1) {
+        const auto after = FindRiseAfter(c, s.mark, last);
+        smoothing = after ? after->smoothing : 1;
+    }
+    const View& v = c.Smoothed(smoothing);
+    b.rise = RiseOf(c, v, s.mark, last, b.before.value);
     b.riseTime = c.T(b.rise.onset);
     if (s.end) {
         b.end = PassageEnd{*s.end, EndBy::Picked, std::nullopt};
         return b;
     }
-    b.end = FindPassageEnd(c, s.mark, b.before, b.rise);
+    b.end = FindPassageEnd(c, v, s.mark, b.before, b.rise);
     b.end.end = std::max(b.end.end, s.mark + 1);
     b.sloped = b.end.by == EndBy::Settled && b.end.after.has_value();
     return b;

@@ -31,7 +31,7 @@ struct Recording::Parts {
     int leftOut = 0;
     std::vector<int> kept;        // when readings were left out: the index each judged one had
     std::unique_ptr<Curve> curve; // refers to `series`: built after it, never copied
-    mutable std::optional<std::vector<FoundSlug>> slugs;
+    mutable std::optional<SlugSearch> search;
 };
 
 Recording::Recording(const Series& readings, const SaltSettings& salt, const GaugingRules& rules)
@@ -56,15 +56,19 @@ const SaltSettings& Recording::Settings() const {
     return p_->salt;
 }
 
+const SlugSearch& Recording::Search() const {
+    if (!p_->search) p_->search = FindSlugs(*p_->curve);
+    return *p_->search;
+}
+
 const std::vector<FoundSlug>& Recording::Slugs() const {
-    if (!p_->slugs) p_->slugs = FindSlugs(*p_->curve);
-    return *p_->slugs;
+    return Search().slugs;
 }
 
 Selection Recording::Select(const Picks& picks, int fileMark) const {
     const bool search = !picks.mark && !picks.baseline && fileMark < 0;
-    static const std::vector<FoundSlug> none;
-    return quovalis::Select(*p_->curve, picks, fileMark, search ? Slugs() : none);
+    static const SlugSearch none;
+    return quovalis::Select(*p_->curve, picks, fileMark, search ? Search() : none);
 }
 
 GaugingResult Recording::Judge(const Selection& s, double areaFactor) const {

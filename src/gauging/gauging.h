@@ -57,6 +57,8 @@ class Recording {
     int SourceIndex(int i) const;
     const Curve& Measures() const;
     const std::vector<FoundSlug>& Slugs() const;
+    // The slugs and the largest rise looked at.
+    const SlugSearch& Search() const;
     bool Compensated() const;
     const SaltSettings& Settings() const;
 

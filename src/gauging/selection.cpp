@@ -1,5 +1,7 @@
 #include "gauging/selection.h"
 
+#include "util/numformat.h"
+
 #include <QDateTime>
 #include <QTime>
 
@@ -151,8 +153,8 @@ QString ReadingClockText(const Series& s, int i) {
     return TimeText(s.when[static_cast<std::size_t>(i)]);
 }
 
-Selection Select(const Curve& c, const Picks& picks, int fileMark,
-                 const std::vector<FoundSlug>& slugs) {
+Selection Select(const Curve& c, const Picks& picks, int fileMark, const SlugSearch& found) {
+    const std::vector<FoundSlug>& slugs = found.slugs;
     Selection r;
     const Series& s = c.series;
     const int n = s.Size();
@@ -205,7 +207,18 @@ Selection Select(const Curve& c, const Picks& picks, int fileMark,
         r.slugCount = static_cast<int>(slugs.size());
         if (slugs.empty()) {
             r.error = QStringLiteral(
-                "aucun passage de sel trouv\u00E9 dans la courbe : choisir le tra\u00E7age");
+                "aucun passage de sel trouv\u00E9 dans la courbe : choisir le tra\u00E7age "
+                "(--mark hh:mm:ss, ou un clic dans \u00AB relire\u2026 \u00BB)");
+            if (const auto& seen = found.largest) {
+                const double a = std::fabs(seen->height);
+                r.error += QStringLiteral(" ; plus forte mont\u00E9e vue : ") +
+                           (seen->height > 0 ? QStringLiteral("+") : QString()) +
+                           FormatFixed(seen->height, 0, a >= 100 ? 0 : a >= 10 ? 1 : a >= 1 ? 2 : 3) +
+                           QLatin1Char(' ') + s.prefix + s.unit + QStringLiteral(" \u00E0 ") +
+                           ReadingTimeText(s, seen->peak) + QStringLiteral(", ") +
+                           FormatFixed(seen->overNoise, 0, 1) +
+                           QStringLiteral(" fois le bruit des mesures");
+            }
             return r;
         }
         if (picks.slug < 1 || picks.slug > r.slugCount) {
@@ -218,6 +231,7 @@ Selection Select(const Curve& c, const Picks& picks, int fileMark,
         r.slug = picks.slug;
         r.mark = f.mark;
         r.baselineFirst = f.baselineFirst;
+        r.smoothing = f.smoothing;
         r.baselineBy = Chosen::Found;
         r.markBy = Chosen::Found;
     }

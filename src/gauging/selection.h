@@ -45,6 +45,7 @@ struct Selection {
     Chosen endBy = Chosen::Default;
     int slug = 0;      // which of the slugs found, from 1 (0: not searched)
     int slugCount = 0; // slugs found in the curve, when it was searched
+    int smoothing = 0; // readings averaged to judge the rise (a found slug's); 0: found after the mark
     QString error;     // a pick that names no reading
 };
 
@@ -56,10 +57,9 @@ std::optional<TimePick> ParseTimePick(const QString& text);
 std::optional<std::pair<TimePick, TimePick>> ParseTimeWindow(const QString& text);
 
 // The picks take precedence; else the mark the file holds (`fileMark`, -1 for none); else
-// `picks.slug` of the slugs found. Without a baseline picked, up to the rules' baseline
-// readings before the mark, within its stretch.
-Selection Select(const Curve& c, const Picks& picks, int fileMark,
-                 const std::vector<FoundSlug>& slugs);
+// `picks.slug` of the slugs found (none found: the largest rise seen is named). Without a
+// baseline picked, up to the rules' baseline readings before the mark, within its stretch.
+Selection Select(const Curve& c, const Picks& picks, int fileMark, const SlugSearch& found);
 
 // A reading's time as the sheet and the messages show it: its date and time, its time of day,
 // or its time from the start.

@@ -27,6 +27,7 @@ void LivePassage::Add(const SampleStore& store, int n, double value, DateTime wh
                 series_.Append(b.t, b.value, b.temperature, b.when);
             mark_ = series_.Size() - 1;
             markTime_ = markTime;
+            riseScale_.reset();
         }
         if (series_.Size() == mark_ + 1 || value > peakValue_) {
             peakValue_ = value;
@@ -58,6 +59,14 @@ GaugingResult AnalyseLive(const LivePassage& p, const QString& prefix, const QSt
     }
     if (s.mark < 0) s.error = QStringLiteral("aucune mesure avant le tra\u00E7age");
     s.baselineLast = s.mark;
+    if (const auto scale = p.RiseScale()) {
+        s.smoothing = *scale;
+    } else if (s.mark >= 0) {
+        // Kept once the curve has gone on past its peak as long again as it took to rise.
+        const auto rise = FindRiseAfter(recording.Measures(), s.mark, judged.Size() - 1);
+        if (rise && judged.Size() - 1 >= 2 * rise->peak - s.mark) p.KeepRiseScale(rise->smoothing);
+        s.smoothing = rise ? rise->smoothing : 1;
+    }
     GaugingResult g = recording.Judge(s, areaFactor);
     g.start = p.Start();
     g.markWhen = p.MarkTime();

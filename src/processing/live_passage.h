@@ -6,6 +6,7 @@
 #include "processing/sample_store.h"
 
 #include <deque>
+#include <optional>
 
 namespace quovalis {
 
@@ -25,6 +26,10 @@ class LivePassage {
     } // store index of the highest reading since the mark
     DateTime Start() const { return start_; }
     DateTime MarkTime() const { return markTime_; }
+    // The scale the rise after the mark is judged at, once its peak is well passed: found once,
+    // not again at every reading.
+    std::optional<int> RiseScale() const { return riseScale_; }
+    void KeepRiseScale(int readings) const { riseScale_ = readings; }
 
   private:
     struct Point {
@@ -41,6 +46,7 @@ class LivePassage {
     double peakValue_ = 0;
     DateTime start_ = 0;
     DateTime markTime_ = 0;
+    mutable std::optional<int> riseScale_;
 };
 
 // The gauging as a live test's readings stand: the mark and the baseline as the operator set

@@ -154,10 +154,10 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     ASSERT_TRUE(state().reopened.active);
     ASSERT_FALSE(f1().ComboBox_passage->isHidden());
     ASSERT_EQ(f1().ComboBox_passage->count(), 3);
-    // Each slug with where it rose and how high: 85.8 at 20:52:29 over 1.7 at the mark.
+    // Each slug with where it rose and how high: 85.8 at 20:52:29 over 1.5 at the mark.
     EXPECT_EQ(f1().ComboBox_passage->itemText(2),
-              u8("passage 3 sur 3 : 20:52:14, pic +84,1 µS/cm"));
-    EXPECT_EQ(f1().Edit_trace_relu->text(), u8("17:02:26"));
+              u8("passage 3 sur 3 : 20:52:12, pic +84,3 µS/cm"));
+    EXPECT_EQ(f1().Edit_trace_relu->text(), u8("17:02:19"));
     EXPECT_EQ(f1().Edit_fin_relu->text(), u8("17:06:23"));
     EXPECT_EQ(state().reopened.dates[2], QDate(2093, 5, 10));
 
@@ -181,7 +181,7 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv"))).split(u8("\r\n"), Qt::SkipEmptyParts);
     EXPECT_EQ(table.size(), 3) << table.join(u8("|")).toStdString();
 
-    EXPECT_EQ(f1().Edit_base_a->text(), u8("20:52:14"));
+    EXPECT_EQ(f1().Edit_base_a->text(), u8("20:52:12"));
     EXPECT_TRUE(f1().Label_debit->text().startsWith(u8("Q = ")))
         << f1().Label_debit->text().toStdString();
     const QString found = f1().Label_zero->text(); // with the area to a tenth
@@ -197,7 +197,7 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     f1().Button_bilan->click();
     const QStringList sheet = sheetOf(3);
     // Only the end was picked; the slug's baseline stands as found, on the second day.
-    EXPECT_TRUE(sheet.contains(u8("base\t10.05.2093 20:50:44 - 10.05.2093 20:52:14 (trouvée)")))
+    EXPECT_TRUE(sheet.contains(u8("base\t10.05.2093 20:50:33 - 10.05.2093 20:52:12 (trouvée)")))
         << sheet.join(u8("|")).toStdString();
     EXPECT_TRUE(sheet.contains(u8("fin\t10.05.2093 20:54:58")));
     EXPECT_TRUE(sheet.contains(u8("fin par\tchoisie")));
@@ -266,12 +266,12 @@ TEST_F(ReviewE2E, ASecondProbeOpenedBesideTheFirst) {
     for (const QString& l : lines)
         if (l.startsWith(u8("Q [L/s]\t"))) q << l.mid(8);
     ASSERT_EQ(q.size(), 2);
-    // Each with its own CF: 6 393 and 6 356 L/s as the command line gives for the pair with an
+    // Each with its own CF: 6 391 and 6 356 L/s as the command line gives for the pair with an
     // area factor of 1, here the window's 1.02.
-    EXPECT_NEAR(QString(q[0]).replace(',', '.').toDouble(), 6392.9 / 1.02, 1);
+    EXPECT_NEAR(QString(q[0]).replace(',', '.').toDouble(), 6390.7 / 1.02, 1);
     EXPECT_NEAR(QString(q[1]).replace(',', '.').toDouble(), 6355.9 / 1.02, 1);
     EXPECT_TRUE(lines.contains(
-        u8("vérification du mélange\tmélange complet : les deux sondes concordent (écart 0,6 %)")));
+        u8("vérification du mélange\tmélange complet : les deux sondes concordent (écart 0,5 %)")));
     EXPECT_EQ(QImage(sheet.chopped(4) + u8(".png")).size(), QSize(900, 2 * 560 + 30));
     const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv")))
                                   .split(u8("\r\n"), Qt::SkipEmptyParts);

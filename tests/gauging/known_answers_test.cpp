@@ -216,11 +216,16 @@ TEST_F(KnownAnswers, ADayOfSixPassagesAndABucketCalibration) {
         u8("colonnes lues : « Date » et « Time » (dates jour/mois), « CH11, Conductivity Raw, "
            "mS/cm, ConRaw » (conductivité)")))
         << errors.toStdString();
+    // Each mark in the minute its rise begins, or the half minute of flat stream before it.
     const char* marks[] = {"09:07", "10:45", "13:27", "13:38", "14:5", "16:06"};
     for (std::size_t k = 0; k < sheets.size(); ++k) {
         SCOPED_TRACE(marks[k]);
-        EXPECT_TRUE(sheets[k].at(u8("traçage")).value(0).contains(u8(" ") + u8(marks[k])))
-            << sheets[k].at(u8("traçage")).value(0).toStdString();
+        const QString text = sheets[k].at(u8("traçage")).value(0);
+        const QTime at = QTime::fromString(text.mid(11, 8), u8("hh:mm:ss"));
+        bool near = text.contains(u8(" ") + u8(marks[k]));
+        for (int s = 1; s <= 30 && !near; ++s)
+            near = at.addSecs(s).toString(u8("hh:mm:ss")).startsWith(u8(marks[k]));
+        EXPECT_TRUE(near) << text.toStdString();
         // None in the bucket's steps, 09:28 to 09:45.
         const QString mark = sheets[k].at(u8("traçage")).value(0).mid(11, 5);
         EXPECT_FALSE(mark >= u8("09:28") && mark <= u8("09:45")) << mark.toStdString();
