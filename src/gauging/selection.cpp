@@ -240,8 +240,17 @@ Selection Select(const Curve& c, const Picks& picks, int fileMark, const SlugSea
         return r;
     }
     const Segment g = SegmentOf(c.segments, r.mark);
-    if (r.baselineBy == Chosen::Default)
+    if (r.baselineBy == Chosen::Default && r.markBy == Chosen::Picked && g.last > r.mark) {
+        // A mark given by hand is read against the steady level before it, not across a step.
+        if (const auto rise = FindRiseAfter(c, r.mark, g.last)) {
+            r.smoothing = rise->smoothing;
+            r.baselineFirst = SteadyBefore(c, r.mark, *rise, c.rules.baselineMaxSteps);
+        } else {
+            r.baselineFirst = std::max(g.first, r.mark - c.rules.baselineMaxSteps + 1);
+        }
+    } else if (r.baselineBy == Chosen::Default) {
         r.baselineFirst = std::max(g.first, r.mark - c.rules.baselineMaxSteps + 1);
+    }
     if (r.baselineBy != Chosen::Picked) r.baselineLast = r.mark;
     if (g.last <= r.mark) {
         r.error = QStringLiteral(

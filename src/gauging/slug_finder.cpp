@@ -374,6 +374,31 @@ Mark findMark(const Curve& c, const View& v, int lo, int valley, int peak, doubl
     return {mark, std::min(grown, std::max(a, mark - most + 1))};
 }
 
+// The background near the rise: a drifting one is read where it stood when the salt came.
+int nearRise(const Curve& c, int n, double noise, int first, int mark, int top) {
+    const GaugingRules& r = c.rules;
+    const double res = c.stats.resolution;
+    const double span = std::max(r.baselineRise * (c.T(top) - c.T(mark)),
+                                 r.baselineMinSteps * c.stats.medianStep);
+    while (first < mark - r.baselineMinSteps + 1 && c.T(mark) - c.T(first) > span)
+        ++first;
+    // Still drifting over the window (a logger settling after it went in): the readings nearest
+    // the rise, where the drift is within the noise.
+    for (;;) {
+        const Line l = c.raw.Fit(first, mark);
+        const double seconds = c.T(mark) - c.T(first);
+        const double noiseHere = NoiseOf(c.level, first, mark, res);
+        if (mark - first + 1 <= r.baselineMinSteps ||
+            std::fabs(l.slope) * seconds <=
+                std::max(c.Band(noise, n), 2 * l.SlopeError(noiseHere) * seconds))
+            break;
+        // Rising into the mark is the foot of the rise: its nearest readings are the worst.
+        if (l.slope > 0 && c.raw.Fit(first + (mark - first) / 2, mark).slope > l.slope) break;
+        first = std::min(mark - r.baselineMinSteps + 1, first + std::max(1, (mark - first) / 10));
+    }
+    return first;
+}
+
 // What a rise seen at `cand` is: a slug with its baseline, mark, peak and end, or nothing.
 // `seen` keeps the largest rise looked at.
 std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candidate& cand,
@@ -405,26 +430,7 @@ std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candi
         note(M(top) - cand.level);
         return std::nullopt;
     }
-    // The background near the rise: a drifting one is read where it stood when the salt came.
-    const double span = std::max(r.baselineRise * (c.T(top) - c.T(m.mark)),
-                                 r.baselineMinSteps * c.stats.medianStep);
-    while (m.first < m.mark - r.baselineMinSteps + 1 && c.T(m.mark) - c.T(m.first) > span)
-        ++m.first;
-    // Still drifting over the window (a logger settling after it went in): the readings nearest
-    // the rise, where the drift is within the noise.
-    for (;;) {
-        const Line l = c.raw.Fit(m.first, m.mark);
-        const double seconds = c.T(m.mark) - c.T(m.first);
-        const double noiseHere = NoiseOf(c.level, m.first, m.mark, res);
-        if (m.mark - m.first + 1 <= r.baselineMinSteps ||
-            std::fabs(l.slope) * seconds <=
-                std::max(c.Band(noise, n), 2 * l.SlopeError(noiseHere) * seconds))
-            break;
-        // Rising into the mark is the foot of the rise: its nearest readings are the worst.
-        if (l.slope > 0 && c.raw.Fit(m.first + (m.mark - m.first) / 2, m.mark).slope > l.slope) break;
-        m.first = std::min(m.mark - r.baselineMinSteps + 1,
-                           m.first + std::max(1, (m.mark - m.first) / 10));
-    }
+    m.first = nearRise(c, n, noise, m.first, m.mark, top);
     const LevelBefore before = LevelOf(c, m.first, m.mark);
     const Rise rise = RiseOf(c, v, m.mark, g.last, before.value);
     double height = rise.height;
@@ -861,6 +867,16 @@ std::optional<RiseAfterMark> FindRiseAfter(const Curve& c, int mark, int last) {
                             std::min(last, first->last + first->n));
     const auto [n, peak] = ownScale(c, mark, last, first->n, p0, first->level);
     return RiseAfterMark{n, peak};
+}
+
+int SteadyBefore(const Curve& c, int mark, const RiseAfterMark& rise, int most) {
+    const Segment g = SegmentOf(c.segments, mark);
+    const int lo = std::max(g.first, c.lastDry[static_cast<std::size_t>(mark)]);
+    const View& v = c.Smoothed(std::max(1, rise.smoothing));
+    const double noise = v.noise[static_cast<std::size_t>(c.SegmentIndex(mark))];
+    int first = steadyStretch(c, v, lo, mark, c.Band(noise, v.n), most).first;
+    first = std::max(g.first, std::min(first, mark - c.rules.baselineMinSteps + 1));
+    return nearRise(c, v.n, noise, first, mark, std::max(rise.peak, mark + 1));
 }
 
 } // namespace quovalis

@@ -146,4 +146,9 @@ struct RiseAfterMark {
 };
 std::optional<RiseAfterMark> FindRiseAfter(const Curve& c, int mark, int last);
 
+// The first reading of the background a mark given by hand is read against, before the rise
+// after it: up to `most` readings, back to where the level stepped or the probe was out of the
+// water, and near the rise where the level still drifts.
+int SteadyBefore(const Curve& c, int mark, const RiseAfterMark& rise, int most);
+
 } // namespace quovalis

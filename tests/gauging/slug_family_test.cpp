@@ -145,7 +145,13 @@ TEST(SlugFamily, HandMarkJustBeforeTheRiseIsHonoured) {
                             << name;
                         EXPECT_FALSE(g.Has(FlagCode::NextSlug)) << name;
                         const double tolerance = toleranceOf(c, m, t);
-                        EXPECT_NEAR(g.area.value, t.area, tolerance) << name;
+                        EXPECT_NEAR(g.area.value, t.area, tolerance)
+                            << name << " base " << g.series.t[g.selection.baselineFirst] << ".."
+                            << mark << " = " << g.background.before.value << " end "
+                            << g.series.t[g.End()] << " by " << int(g.background.end.by)
+                            << " sloped " << g.background.sloped << " truth onset " << t.onset
+                            << " end " << t.end << " bg " << m.background(t.onset) << " .. "
+                            << m.background(t.end);
                     }
 }
 
