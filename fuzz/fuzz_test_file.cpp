@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     LoggerOptions elapsed;
     if (size % 2) elapsed.start = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    if (size % 5 == 0) elapsed.fileName = QStringLiteral("2016-07-22_sonde.csv"); // a dated name
     const LoadedTest t = ReadTestFile(bytes, {}, elapsed);
     if (!t.error.isEmpty()) {
         if (!t.readings.empty()) std::abort();

@@ -30,7 +30,7 @@ namespace quovalis {
 const char* const AnalyseUsage =
     "  --analyse FILE|FOLDER... [--mass G] [--cf F] [--cf-uncertainty P] [--factor F]\n"
     "            [--mass-uncertainty P] [--baseline FROM-TO] [--mark TIME] [--end TIME]\n"
-    "            [--slug N] [--quantity MODE] [--columns TIME,VALUE] [--date-order jma|mja]\n"
+    "            [--slug N] [--quantity MODE] [--columns TIME,VALUE] [--date-order jma|mja|amj]\n"
     "            [--start \"dd.mm.yyyy HH:MM:SS\"] [--plan FILE] [--sheet PATH]\n"
     "  --analyse --probes FILE1 FILE2 [--cf2 F] [--cf2-uncertainty P] [options above]\n"
     "  --analyse FILE --columns TIME,VALUE1,VALUE2 [--cf2 F] [--cf2-uncertainty P] [...]\n"
@@ -47,9 +47,9 @@ const char* const AnalyseUsage =
     "                   --quantity the mode read in a download holding several (\"Cond\");\n"
     "                   --columns the time and conductivity columns of a logger export (names or\n"
     "                   numbers from 1; DATE+TIME,VALUE when the date has a column of its own),\n"
-    "                   --date-order its dates' order (day or month first); --start the clock\n"
-    "                   at time 0 of a file of elapsed seconds or minutes; --mass-uncertainty\n"
-    "                   the mass's (%, 1);\n"
+    "                   --date-order its dates' order (day, month or year first); --start the\n"
+    "                   clock at time 0 of a file of elapsed seconds or minutes;\n"
+    "                   --mass-uncertainty the mass's (%, 1);\n"
     "                   --plan a table (header: fichier;masse;cf;incertitude;base;tracage;fin;\n"
     "                   station;jaugeage) giving each file beside it its own inputs (two rows\n"
     "                   of one jaugeage: its two probes, each its own CF);\n"
@@ -330,9 +330,11 @@ std::optional<Command> parse(const QStringList& args, QTextStream& err) {
                 c.logger.dateOrder = LoggerOptions::DateOrder::DayFirst;
             else if (o == QStringLiteral("mja") || o == QStringLiteral("mdy"))
                 c.logger.dateOrder = LoggerOptions::DateOrder::MonthFirst;
+            else if (o == QStringLiteral("amj") || o == QStringLiteral("ymd"))
+                c.logger.dateOrder = LoggerOptions::DateOrder::YearFirst;
             else
                 return fail(QStringLiteral("ordre des dates <") + v +
-                            QStringLiteral("> : jma ou mja attendu"));
+                            QStringLiteral("> : jma, mja ou amj attendu"));
         } else if (a == QStringLiteral("--plan")) {
             c.plan = v;
             c.season = true;

@@ -54,6 +54,7 @@ struct DateParts {
     int a = 0, b = 0, c = 0;
     bool iso = false;    // year first
     bool dotted = false; // "22.07.2016": day first by convention
+    bool shortEnds = false; // "26/06/11": two digits each end, a year at either
 };
 
 std::optional<DateParts> dateParts(const QString& text) {
@@ -62,15 +63,95 @@ std::optional<DateParts> dateParts(const QString& text) {
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch()) return std::nullopt;
     DateParts p{m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-                m.captured(1).size() == 4, m.captured(2) == QStringLiteral(".")};
+                m.captured(1).size() == 4, m.captured(2) == QStringLiteral("."),
+                m.captured(1).size() <= 2 && m.captured(4).size() <= 2};
     if (p.iso ? m.captured(4).size() > 2 : m.captured(4).size() == 3) return std::nullopt;
     return p;
 }
 
-QDate dateOf(const DateParts& p, bool dayFirst) {
+using Order = LoggerOptions::DateOrder;
+
+int fullYear(int y) {
+    return y < 100 ? (y < 70 ? 2000 + y : 1900 + y) : y;
+}
+
+QDate dateOf(const DateParts& p, Order order) {
     if (p.iso) return QDate(p.a, p.b, p.c);
-    const int year = p.c < 100 ? (p.c < 70 ? 2000 + p.c : 1900 + p.c) : p.c;
-    return dayFirst ? QDate(year, p.b, p.a) : QDate(year, p.a, p.b);
+    switch (order) {
+    case Order::MonthFirst:
+        return QDate(fullYear(p.c), p.a, p.b);
+    case Order::YearFirst:
+        return p.shortEnds ? QDate(fullYear(p.a), p.b, p.c) : QDate();
+    default:
+        return QDate(fullYear(p.c), p.b, p.a);
+    }
+}
+
+// The orders a date may be read in, without a year first written in full.
+constexpr Order Orders[] = {Order::DayFirst, Order::MonthFirst, Order::YearFirst};
+
+QString orderName(Order o) {
+    switch (o) {
+    case Order::MonthFirst:
+        return QStringLiteral("mois/jour");
+    case Order::YearFirst:
+        return QStringLiteral("ann\u00E9e/mois/jour");
+    default:
+        return QStringLiteral("jour/mois");
+    }
+}
+
+QString orderCode(Order o) {
+    switch (o) {
+    case Order::MonthFirst:
+        return QStringLiteral("mja");
+    case Order::YearFirst:
+        return QStringLiteral("amj");
+    default:
+        return QStringLiteral("jma");
+    }
+}
+
+// Dates no order can mistake: a year written first in full ("2026-06-11", "20260611") or a
+// dotted day first ("11.06.2026"), in the file's name or its lines above the readings.
+std::vector<QDate> plainDates(const QString& text) {
+    static const QRegularExpression iso(
+        QStringLiteral("(?<!\\d)((?:19|20)\\d\\d)([-_./]?)(\\d\\d)\\2(\\d\\d)(?!\\d)"));
+    static const QRegularExpression dotted(
+        QStringLiteral("(?<!\\d)(\\d{1,2})\\.(\\d{1,2})\\.((?:19|20)\\d\\d)(?!\\d)"));
+    std::vector<QDate> out;
+    for (auto it = iso.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        if (d.isValid()) out.push_back(d);
+    }
+    for (auto it = dotted.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+        if (d.isValid()) out.push_back(d);
+    }
+    // "26/08/2021", "08/26/2021": a day past twelve tells the order.
+    static const QRegularExpression slashed(
+        QStringLiteral("(?<!\\d)(\\d{1,2})[/-](\\d{1,2})[/-]((?:19|20)\\d\\d)(?!\\d)"));
+    for (auto it = slashed.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const int a = m.captured(1).toInt(), b = m.captured(2).toInt(), y = m.captured(3).toInt();
+        const QDate d = a > 12 && b <= 12 ? QDate(y, b, a) : b > 12 && a <= 12 ? QDate(y, a, b) : QDate();
+        if (d.isValid()) out.push_back(d);
+    }
+    return out;
+}
+
+// Whether a date's fields fit an order, by their ranges alone.
+bool fits(const DateParts& p, Order o) {
+    switch (o) {
+    case Order::MonthFirst:
+        return p.a >= 1 && p.a <= 12 && p.b >= 1 && p.b <= 31;
+    case Order::YearFirst:
+        return p.shortEnds && p.b >= 1 && p.b <= 12 && p.c >= 1 && p.c <= 31;
+    default:
+        return p.a >= 1 && p.a <= 31 && p.b >= 1 && p.b <= 12;
+    }
 }
 
 // A field holding a date and a time: its two parts.
@@ -84,6 +165,14 @@ std::optional<std::pair<QString, QString>> splitStamp(const QString& text) {
 
 bool isNumber(const QString& text) {
     return ParseDecimal(text).has_value();
+}
+
+// A cell a logger leaves for a reading it has not: not an unreadable one.
+bool isMissing(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^(|nan|-?inf|n/?a|#n/a|null|none|-+|\\*+|\\?+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(text.trimmed()).hasMatch();
 }
 
 bool isStamp(const QString& x) {
@@ -212,8 +301,18 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    // A spreadsheet's own hint ("sep=;") names the delimiter on the first line.
+    static const QRegularExpression hint(QStringLiteral("^\"?sep=(.)\"?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QChar delimiter;
+    if (!lines.isEmpty())
+        if (const auto m = hint.match(lines.front().trimmed()); m.hasMatch()) {
+            delimiter = m.captured(1).at(0);
+            lines.front().clear();
+        }
     int cutRows = 0;
-    const QChar delimiter = delimiterOf(lines, cutRows);
+    const QChar counted = delimiterOf(lines, cutRows);
+    if (delimiter.isNull()) delimiter = counted;
     if (cutRows < 2) return std::nullopt;
 
     std::vector<std::pair<int, QStringList>> rows; // line number from 1, fields
@@ -264,16 +363,36 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
             if (!rows[r].second[c].isEmpty())
                 columns[static_cast<std::size_t>(c)].names << rows[r].second[c];
     const auto header = [&](int c) { return columns[static_cast<std::size_t>(c)].Joined(); };
-    const std::size_t sampleEnd = std::min(rows.size(), first + SampleRows);
-    const auto share = [&](int c, auto test) {
+    // The first rows, and as many again spread over the rest: a logger may log nothing for
+    // days before the gauging.
+    std::vector<std::size_t> sample;
+    for (std::size_t r = first; r < rows.size() && r < first + SampleRows; ++r)
+        sample.push_back(r);
+    if (rows.size() > first + SampleRows) {
+        const std::size_t rest = rows.size() - first - SampleRows;
+        const std::size_t stride = std::max<std::size_t>(1, rest / SampleRows);
+        for (std::size_t r = first + SampleRows; r < rows.size(); r += stride)
+            sample.push_back(r);
+    }
+    const auto share = [&](int c, auto test, auto counted) {
         int yes = 0, all = 0;
-        for (std::size_t r = first; r < sampleEnd; ++r) {
+        for (const std::size_t r : sample) {
             const QStringList& f = rows[r].second;
-            if (c >= f.size()) continue;
+            if (c >= f.size() || !counted(f[c])) continue;
             ++all;
             if (test(f[c])) ++yes;
         }
         return all ? static_cast<double>(yes) / all : 0.0;
+    };
+    const auto everyRow = [](const QString&) { return true; };
+    const auto shareOf = [&](int c, auto test) { return share(c, test, everyRow); };
+    // A column of readings, judged on the cells that hold one.
+    const auto readings = [&](int c) {
+        int numbers = 0;
+        for (const std::size_t r : sample)
+            if (c < rows[r].second.size() && isNumber(rows[r].second[c])) ++numbers;
+        return numbers >= std::min<int>(3, static_cast<int>(sample.size())) &&
+               share(c, isNumber, [](const QString& x) { return !isMissing(x); }) >= Most;
     };
     const auto isTime = [](const QString& x) { return parseTime(x).has_value(); };
     const auto isDate = [](const QString& x) { return dateParts(x).has_value(); };
@@ -297,11 +416,11 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
         if (c < 0) return missing(options.timeColumn);
         if (dateColumn >= 0)
             timeColumn = c; // both named: taken as they are, the lines that do not read said
-        else if (share(c, isStamp) >= Most)
+        else if (shareOf(c, isStamp) >= Most)
             stampColumn = c;
-        else if (share(c, isTime) >= Most)
+        else if (shareOf(c, isTime) >= Most)
             timeColumn = c;
-        else if (share(c, isNumber) >= Most) {
+        else if (shareOf(c, isNumber) >= Most) {
             elapsedColumn = c;
             elapsedScale = elapsedUnit(header(c)).value_or(1);
         } else {
@@ -310,26 +429,26 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
     }
     if (stampColumn < 0 && timeColumn < 0 && elapsedColumn < 0 && !elapsed)
         for (int c = 0; c < count && stampColumn < 0; ++c)
-            if (share(c, isStamp) >= Most) stampColumn = c;
+            if (shareOf(c, isStamp) >= Most) stampColumn = c;
     if (stampColumn < 0 && elapsedColumn < 0 && !elapsed) {
         for (int c = 0; c < count && dateColumn < 0; ++c)
-            if (c != timeColumn && share(c, isDate) >= Most) dateColumn = c;
+            if (c != timeColumn && shareOf(c, isDate) >= Most) dateColumn = c;
         for (int c = 0; c < count && timeColumn < 0; ++c)
-            if (share(c, isTime) >= Most) timeColumn = c;
+            if (shareOf(c, isTime) >= Most) timeColumn = c;
         if (dateColumn < 0 || timeColumn < 0) return std::nullopt;
     }
     if (elapsed && elapsedColumn < 0) {
         for (int c = 0; c < count && elapsedColumn < 0; ++c)
-            if (const auto unit = elapsedUnit(header(c)); unit && share(c, isNumber) >= Most) {
+            if (const auto unit = elapsedUnit(header(c)); unit && shareOf(c, isNumber) >= Most) {
                 elapsedColumn = c;
                 elapsedScale = *unit;
             }
         if (elapsedColumn < 0) return std::nullopt;
     }
 
-    // The date's order: a day past 12 tells it; else dots mean day first; else the option,
-    // else day first, said.
-    bool dayFirst = true;
+    // The date's order: the option; else the only one every row allows (dots: day first); else
+    // the one a date elsewhere tells; else day first, said with how to change it.
+    Order dateOrder = Order::DayFirst;
     QString timeNote;
     if (elapsedColumn >= 0) {
         t.clock = options.start ? ClockKind::Dated : ClockKind::Elapsed;
@@ -342,7 +461,10 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
                                  options.start->toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
                            : QStringLiteral(", sans heure (--start pour la donner)"));
     } else {
-        bool dayShown = false, monthShown = false, dotted = false, iso = true;
+        // The orders every row's date allows, by its fields' ranges.
+        bool dotted = false, iso = true;
+        bool allowed[3] = {true, true, true};
+        std::optional<DateParts> firstDate, lastDate;
         for (std::size_t r = first; r < rows.size(); ++r) {
             const QStringList& f = rows[r].second;
             const int c = stampColumn >= 0 ? stampColumn : dateColumn;
@@ -354,28 +476,85 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
             if (!p) continue;
             iso = iso && p->iso;
             dotted = dotted || p->dotted;
-            if (!p->iso && p->a > 12) dayShown = true;
-            if (!p->iso && p->b > 12) monthShown = true;
+            if (p->iso) continue;
+            for (int k = 0; k < 3; ++k)
+                allowed[k] = allowed[k] && fits(*p, Orders[k]);
+            if (!firstDate) firstDate = p;
+            lastDate = p;
         }
-        if (dayShown && monthShown) {
+        std::vector<Order> open;
+        for (int k = 0; k < 3; ++k)
+            if (allowed[k]) open.push_back(Orders[k]);
+        if (!iso && open.empty()) {
             t.error = QStringLiteral(
                 "dates illisibles : jour et mois ne sont pas dans le m\u00EAme ordre partout");
             return t;
         }
-        if (options.dateOrder != LoggerOptions::DateOrder::Found) {
-            dayFirst = options.dateOrder == LoggerOptions::DateOrder::DayFirst;
-            timeNote = dayFirst ? QStringLiteral("jour/mois (donn\u00E9)")
-                                : QStringLiteral("mois/jour (donn\u00E9)");
+        // The other orders, as the option names them.
+        const auto others = [&](Order read) {
+            QStringList codes;
+            for (const Order o : open)
+                if (o != read) codes << orderCode(o);
+            return QStringLiteral("--date-order ") + codes.join(QStringLiteral(" ou ")) +
+                   QStringLiteral(" sinon");
+        };
+        // Several orders open: the one that puts the readings nearest a date no order can
+        // mistake, in the file's name or its lines above the readings.
+        const auto byReference = [&]() -> std::optional<std::pair<Order, QString>> {
+            const auto nearest = [&](const std::vector<QDate>& refs) -> std::optional<Order> {
+                if (refs.empty() || !firstDate) return std::nullopt;
+                std::optional<Order> best;
+                qint64 bestDays = 0;
+                bool tie = false;
+                for (const Order o : open) {
+                    const QDate from = dateOf(*firstDate, o), to = dateOf(*lastDate, o);
+                    if (!from.isValid() || !to.isValid()) continue;
+                    qint64 days = -1;
+                    for (const QDate& ref : refs) {
+                        const qint64 d = ref < std::min(from, to) ? ref.daysTo(std::min(from, to))
+                                         : ref > std::max(from, to)
+                                             ? std::max(from, to).daysTo(ref)
+                                             : 0;
+                        if (days < 0 || d < days) days = d;
+                    }
+                    if (!best || days < bestDays) {
+                        best = o;
+                        bestDays = days;
+                        tie = false;
+                    } else if (days == bestDays) {
+                        tie = true;
+                    }
+                }
+                return tie ? std::nullopt : best;
+            };
+            if (const auto o = nearest(plainDates(options.fileName)))
+                return std::pair{*o, QStringLiteral("d'apr\u00E8s le nom du fichier")};
+            QString above;
+            for (int i = 0; i + 1 < rows[first].first; ++i)
+                above += lines[i] + QLatin1Char('\n');
+            if (const auto o = nearest(plainDates(above)))
+                return std::pair{*o, QStringLiteral("d'apr\u00E8s l'en-t\u00EAte du fichier")};
+            return std::nullopt;
+        };
+        Order order = Order::DayFirst;
+        if (options.dateOrder != Order::Found) {
+            order = options.dateOrder;
+            timeNote = orderName(order) + QStringLiteral(" (donn\u00E9)");
         } else if (iso) {
             timeNote = QStringLiteral("ann\u00E9e-mois-jour");
-        } else if (monthShown) {
-            dayFirst = false;
-            timeNote = QStringLiteral("mois/jour");
-        } else if (dayShown || dotted) {
-            timeNote = QStringLiteral("jour/mois");
+        } else if (open.size() == 1 || (dotted && allowed[0])) {
+            order = dotted && allowed[0] ? Order::DayFirst : open.front();
+            timeNote = orderName(order);
+        } else if (const auto ref = byReference()) {
+            order = ref->first;
+            timeNote = orderName(order) + QStringLiteral(" (") + ref->second +
+                       QStringLiteral(" ; ") + others(order) + QLatin1Char(')');
         } else {
-            timeNote = QStringLiteral("jour/mois suppos\u00E9 (--date-order mja sinon)");
+            order = open.front();
+            timeNote = orderName(order) + QStringLiteral(" suppos\u00E9 (") + others(order) +
+                       QLatin1Char(')');
         }
+        dateOrder = order;
         timeNote = QStringLiteral("dates ") + timeNote;
     }
 
@@ -393,7 +572,7 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
         int best = -1;
         for (int c = 0; c < count; ++c) {
             if (timeColumnOf(c) || !conductivityName(header(c))) continue;
-            if (share(c, isNumber) < Most) continue;
+            if (!readings(c)) continue;
             QString reason;
             const int score = preference(header(c), reason);
             if (score > best) {
@@ -410,8 +589,8 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
     }
     // A temperature column: its blank cells are readings without one, not unreadable ones.
     const auto numbersWhereFilled = [&](int c) {
-        const double filled = share(c, [](const QString& x) { return !x.isEmpty(); });
-        return filled >= 0.5 && share(c, isNumber) >= Most * filled;
+        const double filled = shareOf(c, [](const QString& x) { return !isMissing(x); });
+        return filled >= 0.5 && shareOf(c, isNumber) >= Most * filled;
     };
     int temperatureColumn = -1;
     for (int c = 0; c < count && temperatureColumn < 0; ++c)
@@ -425,6 +604,18 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
         header(valueColumn).isEmpty() ? QString::number(valueColumn + 1) : header(valueColumn);
     t.name1 = value.names.isEmpty() ? valueName : value.Shown();
     std::tie(t.prefix, t.unit1) = unitIn(valueName);
+    // A level logger's units stand in a block above the header: a quantity's name on a line,
+    // "UNIT: µS/cm" under it.
+    if (t.unit1.isEmpty()) {
+        static const QRegularExpression unitLine(QStringLiteral("^units?\\s*[:=]\\s*(.+)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        for (std::size_t r = 0; r + 1 < headerTop && t.unit1.isEmpty(); ++r) {
+            const QString name = rows[r].second.join(QLatin1Char(' ')).trimmed();
+            const auto m = unitLine.match(rows[r + 1].second.join(QLatin1Char(' ')).trimmed());
+            if (m.hasMatch() && value.Named(name))
+                std::tie(t.prefix, t.unit1) = unitIn(m.captured(1));
+        }
+    }
     if (temperatureColumn >= 0) {
         t.name2 = columns[static_cast<std::size_t>(temperatureColumn)].Shown();
         t.unit2 = QStringLiteral("\u00B0C");
@@ -475,10 +666,10 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
             if (stampColumn >= 0) {
                 const auto s = splitStamp(f[stampColumn]);
                 const auto p = s ? dateParts(s->first) : std::nullopt;
-                if (p) date = dateOf(*p, dayFirst);
+                if (p) date = dateOf(*p, dateOrder);
                 if (s) time = parseTime(s->second);
             } else {
-                if (const auto p = dateParts(f[dateColumn])) date = dateOf(*p, dayFirst);
+                if (const auto p = dateParts(f[dateColumn])) date = dateOf(*p, dateOrder);
                 time = parseTime(f[timeColumn]);
             }
             if (!date.isValid() || !time) {
@@ -494,7 +685,7 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
         const auto v = ParseDecimal(f[valueColumn]);
         if (!v || !std::isfinite(*v)) {
             // A logger's event rows ("Coupler Detached") carry no value: passed over.
-            if (!f[valueColumn].isEmpty())
+            if (!isMissing(f[valueColumn]))
                 note(QStringLiteral("valeur <") + f[valueColumn].left(40) +
                      QStringLiteral("> illisible"));
             continue;

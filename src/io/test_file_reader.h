@@ -58,8 +58,9 @@ struct LoggerOptions {
     QString timeColumn;  // a name or a number from 1; empty: found
     QString dateColumn;  // the date's own column, when the time's holds none; empty: found
     QString valueColumn; // likewise
-    enum class DateOrder { Found, DayFirst, MonthFirst } dateOrder = DateOrder::Found;
+    enum class DateOrder { Found, DayFirst, MonthFirst, YearFirst } dateOrder = DateOrder::Found;
     std::optional<QDateTime> start; // the clock of the first reading, for elapsed times
+    QString fileName; // the file's own name: a date in it tells an ambiguous order
 };
 
 // Reads a test: a measurement file, a meter's ";" download, or a logger's export

@@ -34,7 +34,9 @@ GaugingSource ReadGaugingSource(const QString& path, const ChooseQuantity& choos
         }
         quantity = chosen->mode;
     }
-    s.test = ReadTestFile(read.bytes, quantity, logger);
+    LoggerOptions named = logger;
+    named.fileName = QFileInfo(path).fileName();
+    s.test = ReadTestFile(read.bytes, quantity, named);
     s.error = s.test.error;
     return s;
 }

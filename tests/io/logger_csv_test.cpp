@@ -54,11 +54,30 @@ TEST(LoggerCsv, EveryLayoutReadsToTheSameReadings) {
         {"columns named by the options",
          "a,b (uS/cm),c\n22.07.2016 19:04:19,2.3,7\n22.07.2016 19:04:20,2.4,7\n22.07.2016 "
          "19:04:21,2.5,7\n",
-         {u8("a"), {}, u8("2"), LoggerOptions::DateOrder::Found, {}}},
+         {u8("a"), {}, u8("2"), LoggerOptions::DateOrder::Found, {}, {}}},
+        {"a level logger: units in a block above the header, 12-hour clock",
+         "Serial_number:\r\n2089321\r\nProject ID:\r\nRuisseau\r\nLocation:\r\nPont\r\n"
+         "LEVEL\r\nUNIT: m\r\nOffset: 0.000000 m\r\nTEMPERATURE\r\nUNIT: \xC2\xB0"
+         "C\r\nCONDUCTIVITY\r\nUNIT: \xC2\xB5S/cm\r\n\r\n"
+         "Date,Time,ms,LEVEL,TEMPERATURE,CONDUCTIVITY\r\n"
+         "2016/07/22,7:04:19 PM,0,0.5121,19.1,2.3\r\n2016/07/22,7:04:20 PM,0,0.5122,19.1,2.4\r\n"
+         "2016/07/22,7:04:21 PM,0,0.5121,19.1,2.5\r\n",
+         {}},
+        {"a sonde: the delimiter named on the first line, years first, the file's name dated",
+         "sep=;\r\nDate;Time;SpCond \xC2\xB5S/cm;Temp \xC2\xB0"
+         "C\r\n16/07/22;19:04:19;2,3;19,1\r\n16/07/22;19:04:20;2,4;19,1\r\n"
+         "16/07/22;19:04:21;2,5;19,1\r\n",
+         {{}, {}, {}, LoggerOptions::DateOrder::Found, {}, u8("2016-07-22_sonde.csv")}},
+        {"a datalogger table: names, units and sampling under its title line",
+         "\"TOA5\",\"CR1000\",\"CR1000\",\"1234\",\"CR1000.Std.22\",\"CPU:slug.CR1\",\"5678\","
+         "\"Table1\"\r\n\"TIMESTAMP\",\"RECORD\",\"Cond\",\"Temp\"\r\n\"TS\",\"RN\",\"uS/cm\","
+         "\"Deg C\"\r\n\"\",\"\",\"Smp\",\"Smp\"\r\n\"2016-07-22 19:04:19\",0,2.3,19.1\r\n"
+         "\"2016-07-22 19:04:20\",1,2.4,19.1\r\n\"2016-07-22 19:04:21\",2,2.5,19.1\r\n",
+         {}},
         {"an order only the option tells",
          "Date Time,Cond uS/cm\n07/06/16 19:04:19,2.3\n07/06/16 19:04:20,2.4\n07/06/16 "
          "19:04:21,2.5\n",
-         {{}, {}, {}, LoggerOptions::DateOrder::MonthFirst, {}}},
+         {{}, {}, {}, LoggerOptions::DateOrder::MonthFirst, {}, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,6 +174,88 @@ TEST(LoggerCsv, HeadersOverSeveralLinesAndElapsedTimesReadToTheSameReadings) {
         << ReadTestFile(elapsed).columnsNote.toStdString();
 }
 
+// A date every row allows in two orders is read by a date that cannot be mistaken, in the
+// file's name or above the readings; else the order taken is said with the option to change it.
+TEST(LoggerCsv, AnAmbiguousDateOrderIsResolvedOrSaid) {
+    const QByteArray yearFirst = "Date Time;Cond uS/cm\n16/07/22 19:04:19;2,3\n"
+                                 "16/07/22 19:04:20;2,4\n16/07/22 19:04:21;2,5\n";
+    const QByteArray monthOrDay = "Date Time,Cond uS/cm\n07/06/16 19:04:19,2.3\n"
+                                  "07/06/16 19:04:20,2.4\n07/06/16 19:04:21,2.5\n";
+    const QByteArray titled = "Station: Pont\nStarted 2016-07-06 08:00\n" + monthOrDay;
+    const auto named = [](const char* file, LoggerOptions::DateOrder order = {}) {
+        LoggerOptions o;
+        o.fileName = u8(file);
+        o.dateOrder = order;
+        return o;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        LoggerOptions options;
+        QDate day;
+        const char* note;
+    } cases[] = {
+        {"years first, by the file's name", yearFirst, named("2016-07-22_sonde.csv"),
+         QDate(2016, 7, 22),
+         "dates année/mois/jour (d'après le nom du fichier ; --date-order jma sinon)"},
+        {"years first, by a name without dashes", yearFirst, named("SONDE_20160722.CSV"),
+         QDate(2016, 7, 22),
+         "dates année/mois/jour (d'après le nom du fichier ; --date-order jma sinon)"},
+        {"day first, by the file's name", yearFirst, named("2022-07-16 pont.csv"),
+         QDate(2022, 7, 16),
+         "dates jour/mois (d'après le nom du fichier ; --date-order amj sinon)"},
+        {"nothing tells: day first, said", yearFirst, named("pont.csv"), QDate(2022, 7, 16),
+         "dates jour/mois supposé (--date-order amj sinon)"},
+        {"the option over the name", yearFirst,
+         named("2016-07-22_sonde.csv", LoggerOptions::DateOrder::DayFirst), QDate(2022, 7, 16),
+         "dates jour/mois (donné)"},
+        {"years first, given", yearFirst, named("pont.csv", LoggerOptions::DateOrder::YearFirst),
+         QDate(2016, 7, 22), "dates année/mois/jour (donné)"},
+        {"month first, by a title line", titled, named("pont.csv"), QDate(2016, 7, 6),
+         "dates mois/jour (d'après l'en-tête du fichier ; --date-order jma ou amj sinon)"},
+        {"three orders open, nothing tells", monthOrDay, named("pont.csv"), QDate(2016, 6, 7),
+         "dates jour/mois supposé (--date-order mja ou amj sinon)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadedTest t = ReadTestFile(c.bytes, {}, c.options);
+        ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+        ASSERT_EQ(t.readings.size(), 3u);
+        EXPECT_EQ(FromDateTime(t.readings[0].when), QDateTime(c.day, QTime(19, 4, 19)));
+        EXPECT_TRUE(t.columnsNote.contains(u8(c.note))) << t.columnsNote.toStdString();
+    }
+}
+
+// A logger that logged nothing for days writes "NAN" where a reading stood: its column is
+// judged on the cells that hold readings, wherever in the file they stand.
+TEST(LoggerCsv, AColumnIsJudgedOnTheCellsThatHoldReadings) {
+    QByteArray bytes =
+        "\"TOA5\",\"CR1000\",\"CR1000\",\"1234\",\"CR1000.Std.22\",\"CPU:slug.CR1\",\"5678\","
+        "\"Table1\"\r\n\"TIMESTAMP\",\"RECORD\",\"Cond\",\"Temp\"\r\n\"TS\",\"RN\",\"uS/cm\","
+        "\"Deg C\"\r\n\"\",\"\",\"Smp\",\"Smp\"\r\n";
+    const QDateTime start(QDate(2016, 7, 18), QTime(9, 0));
+    int record = 0;
+    const auto row = [&](const QDateTime& at, const QByteArray& cond, const QByteArray& temp) {
+        bytes += "\"" + at.toString(u8("yyyy-MM-dd HH:mm:ss")).toUtf8() + "\"," +
+                 QByteArray::number(record++) + "," + cond + "," + temp + "\r\n";
+    };
+    for (int i = 0; i < 44; ++i)
+        row(start.addSecs(60 * i), "101.5", "12.5");
+    for (int i = 44; i < 400; ++i)
+        row(start.addSecs(60 * i), "NAN", "NAN");
+    const QDateTime gauging(QDate(2016, 7, 22), QTime(19, 0));
+    for (int i = 0; i < 300; ++i)
+        row(gauging.addSecs(i), QByteArray::number(100 + i % 7), i % 50 ? "12.1" : "");
+    const LoadedTest t = ReadTestFile(bytes);
+    ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    EXPECT_TRUE(t.problems.isEmpty()) << t.problems.join(u8("; ")).toStdString();
+    ASSERT_EQ(t.readings.size(), 344u);
+    EXPECT_EQ(t.name1, u8("Cond"));
+    EXPECT_EQ(ToMicroSiemensPerCm(t.prefix, t.unit1), 1.0);
+    EXPECT_EQ(FromDateTime(t.readings[44].when), gauging);
+    EXPECT_DOUBLE_EQ(t.readings[343].value1, 100 + 299 % 7);
+}
+
 TEST(LoggerCsv, WhatCannotBeReadIsSaid) {
     const struct {
         QByteArray bytes;
@@ -172,7 +273,7 @@ TEST(LoggerCsv, WhatCannotBeReadIsSaid) {
         EXPECT_EQ(ReadTestFile(c.bytes).error, u8(c.error));
     const LoadedTest t =
         ReadTestFile("a,b\n22.07.2016 19:04:19,1\n22.07.2016 19:04:20,2\n22.07.2016 19:04:21,3\n",
-                     {}, {u8("a"), {}, u8("z"), LoggerOptions::DateOrder::Found, {}});
+                     {}, {u8("a"), {}, u8("z"), LoggerOptions::DateOrder::Found, {}, {}});
     EXPECT_EQ(t.error, u8("colonne « z » introuvable"));
 }
 
