@@ -147,8 +147,14 @@ struct Candidate {
 
 // The rises of stretch `g` at scale `n`, between `from` and `to`: the moving mean of n readings
 // less the mean of the 2n before it, against that difference's own robust spread over the
-// stretch (a creep shifts it evenly, a slug stands out of it).
-std::vector<Candidate> risesAt(const Curve& c, const Segment& g, int n, int from, int to) {
+// stretch (a creep shifts it evenly, a slug stands out of it). `clearest` keeps the rise that
+// stands out most, however little, for a curve where none is a slug.
+struct Clearest {
+    RiseSeen rise;
+    double z = -1;
+};
+std::vector<Candidate> risesAt(const Curve& c, const Segment& g, int n, int from, int to,
+                               Clearest* clearest = nullptr) {
     const GaugingRules& r = c.rules;
     const View& v = c.Smoothed(n);
     const int lead = (n - 1) / 2, before = 2 * n;
@@ -186,6 +192,11 @@ std::vector<Candidate> risesAt(const Curve& c, const Segment& g, int n, int from
     for (int i = a; i <= b + 1; ++i) {
         const double di = i <= b ? d[static_cast<std::size_t>(i - start)] : NoValue;
         const double z = std::isfinite(di) ? (di - centre) / spread : -1;
+        if (clearest && z > clearest->z) {
+            const double sigma = c.noise[static_cast<std::size_t>(c.SegmentIndex(g.first))];
+            clearest->z = z;
+            clearest->rise = {i, di, sigma > 0 ? di / sigma : 0};
+        }
         if (z > r.detectNoise / 2) {
             if (!open) run = {n, i, i, i, z, levels[static_cast<std::size_t>(i - start)]};
             open = true;
@@ -808,11 +819,12 @@ SlugSearch FindSlugs(const Curve& c) {
     const GaugingRules& r = c.rules;
     SlugSearch found;
     RiseSeen seen;
+    Clearest clearest;
     for (const Segment& g : c.segments) {
         if (g.last - g.first + 1 < 2 * r.baselineMinSteps) continue;
         std::vector<Candidate> candidates;
         for (const int n : scalesOf(c, g)) {
-            const auto at = risesAt(c, g, n, g.first, g.last);
+            const auto at = risesAt(c, g, n, g.first, g.last, &clearest);
             candidates.insert(candidates.end(), at.begin(), at.end());
         }
         // In the order the curve shows them. Where several scales see one rise, the clearest
@@ -842,7 +854,10 @@ SlugSearch FindSlugs(const Curve& c) {
             }
         }
     }
-    if (seen.peak >= 0) found.largest = seen;
+    if (seen.peak >= 0)
+        found.largest = seen;
+    else if (clearest.rise.peak >= 0 && clearest.rise.height > 0)
+        found.largest = clearest.rise;
     return found;
 }
 

@@ -88,6 +88,11 @@ QStringList ResultSheetLines(const GaugingResult& g, const SheetInputs& in) {
                  : QStringLiteral("plat, \u00E0 la base avant"));
     add(QStringLiteral("hauteur du pic ") + u,
         judged && g.peak.index >= 0 ? num(g.peak.height, levelDecimals) : QStringLiteral("---"));
+    // How far the peak stands out of the background's noise (the meter's rounding at least).
+    const double sigma = std::max(b.before.noise, g.stats.resolution / std::sqrt(12.0));
+    add(QStringLiteral("hauteur du pic [fois le bruit du fond]"),
+        judged && g.peak.index >= 0 && sigma > 0 ? num(g.peak.height / sigma, 1)
+                                                 : QStringLiteral("---"));
     double afterMark = g.peak.afterMark;
     if (judged && g.peak.index >= 0 && !elapsed && g.markWhen > 0 &&
         g.series.when[static_cast<std::size_t>(g.peak.index)] > 0)

@@ -4,10 +4,13 @@
 #include "gauging/gauging.h"
 #include "gauging/texts.h"
 #include "io/test_file_reader.h"
+#include "synthetic_slug.h"
 #include "util/cp1252.h"
 #include "util/file_names.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -299,6 +302,69 @@ TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
 // A folder in one call: one sheet per slug of each file, named apart, the sheets already
 // there passed over; a file without a slug (a probe dipped into the salt bucket, seconds
 // long) says so and the others are still analysed.
+// A logger's export of a quiet stream: two hours at 10 s, 120 µS/cm with a noise of 0.3, and
+// a bump of `bump` µS/cm at 11:00.
+QString quietStream(const QString& folder, double bump) {
+    synthetic::Noise noise(7);
+    QString text = u8("Date Time,Cond (uS/cm)\n");
+    const QDateTime start(QDate(2026, 6, 11), QTime(10, 0));
+    for (int i = 0; i < 720; ++i) {
+        const double t = 10.0 * i, z = (t - 3600) / 120;
+        const double v = std::round((120 + bump * std::exp(-0.5 * z * z) + 0.3 * noise.Gauss()) * 10) / 10;
+        text += start.addSecs(10 * i).toString(u8("dd.MM.yyyy HH:mm:ss")) + u8(",") +
+                QString::number(v, 'f', 1) + u8("\n");
+    }
+    const QString path = QDir(folder).filePath(u8("ruisseau.csv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(text.toUtf8());
+    return path;
+}
+
+// No slug in a curve: the message names the largest rise seen and how to pick one; the mark
+// given, the sheet says how far the peak stands out of the noise. With a salt mass or not.
+TEST_F(AnalyseCommand, NoSlugFoundNamesTheLargestRiseAndAMarkGivenIsJudged) {
+    QTemporaryDir dir;
+    const QString path = quietStream(dir.path(), 0.6);
+    ASSERT_FALSE(path.isEmpty());
+    static const QRegularExpression said(
+        u8("ruisseau.csv : aucun passage de sel trouvé dans la courbe : choisir le traçage "
+           "\\(--mark hh:mm:ss, ou un clic dans « relire… »\\) ; plus forte montée vue : "
+           "\\+(\\d+[.,]\\d+) µS/cm à 11.06.2026 (\\d\\d:\\d\\d:\\d\\d), (\\d+[.,]\\d) fois le bruit des "
+           "mesures\n$"));
+    for (const QStringList& salt : {QStringList{}, QStringList{u8("--mass"), u8("100")}}) {
+        SCOPED_TRACE(salt.join(u8(" ")).toStdString());
+        QString out, err;
+        EXPECT_EQ(runCommand(QStringList{path} + salt, out, err), 1);
+        const auto m = said.match(err);
+        ASSERT_TRUE(m.hasMatch()) << err.toStdString();
+        // Near the bump, about its height, a couple of deviations of the noise.
+        const double height = m.captured(1).replace(u8(","), u8(".")).toDouble();
+        EXPECT_GT(height, 0.2);
+        EXPECT_LT(height, 1.5);
+        EXPECT_LT(std::abs(QTime(11, 0).secsTo(QTime::fromString(m.captured(2), u8("HH:mm:ss")))),
+                  600);
+        const double sigmas = m.captured(3).replace(u8(","), u8(".")).toDouble();
+        EXPECT_NEAR(sigmas, height / 0.3, 0.5 * height / 0.3);
+
+        out.clear();
+        err.clear();
+        ASSERT_EQ(runCommand(QStringList{path, u8("--mark"), u8("10:57:00")} + salt, out, err), 0)
+            << err.toStdString();
+        const auto f = fieldsOf(out);
+        const double peak = f.at(u8("hauteur du pic [µS/cm]")).value(0).toDouble();
+        const double over = f.at(u8("hauteur du pic [fois le bruit du fond]")).value(0).toDouble();
+        EXPECT_GT(peak, 0);
+        EXPECT_NEAR(over, peak / 0.3, 0.3 * peak / 0.3);
+        EXPECT_EQ(f.at(u8("Q [L/s]")).value(0).startsWith(u8("---")), salt.isEmpty());
+    }
+    // A slug that stands clear: found, and the sheet says by how much.
+    QString out, err;
+    ASSERT_EQ(runCommand({quietStream(dir.path(), 15)}, out, err), 0) << err.toStdString();
+    EXPECT_NEAR(fieldsOf(out).at(u8("hauteur du pic [fois le bruit du fond]")).value(0).toDouble(),
+                50, 10);
+}
+
 TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     QTemporaryDir dir;
     for (const char* name :

@@ -283,6 +283,49 @@ TEST_F(ReviewE2E, ASecondProbeOpenedBesideTheFirst) {
     EXPECT_FALSE(f1().Label_debit->text().contains(u8("sondes")));
 }
 
+// A logger's export with no slug in it: the message names the largest rise seen and how to
+// pick one; a mark typed then judges the passage there. With a salt mass and without.
+TEST_F(ReviewE2E, NoSlugFoundIsSaidAndAMarkTypedIsJudged) {
+    QString text = u8("Date Time,Cond (uS/cm)\n");
+    const QDateTime start(QDate(2026, 6, 11), QTime(10, 0));
+    for (int i = 0; i < 720; ++i) {
+        const double z = (10.0 * i - 3600) / 120;
+        // A bump of two deviations of a noise that repeats every seven readings.
+        const double v = 120 + 0.6 * std::exp(-0.5 * z * z) + 0.1 * ((i * 5) % 7 - 3);
+        text += start.addSecs(10 * i).toString(u8("dd.MM.yyyy HH:mm:ss")) + u8(",") +
+                QString::number(v, 'f', 1) + u8("\n");
+    }
+    const QString path = folder + u8("ruisseau.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+    for (const bool mass : {false, true}) {
+        SCOPED_TRACE(mass ? "with a salt mass" : "without");
+        state().salt = mass ? SaltSettings{100.0, 0.48, 5} : SaltSettings{};
+        dialogs.messages.clear();
+        open(path);
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(u8("|")).toStdString();
+        EXPECT_TRUE(dialogs.messages[0].startsWith(
+            u8("aucun passage de sel trouvé dans la courbe : choisir le traçage (--mark "
+               "hh:mm:ss, ou un clic dans « relire… ») ; plus forte montée vue : +")))
+            << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(dialogs.messages[0].endsWith(u8("fois le bruit des mesures")))
+            << dialogs.messages[0].toStdString();
+        ASSERT_TRUE(state().reopened.active);
+
+        f1().Edit_trace_relu->setText(u8("10:57:00"));
+        emit f1().Edit_trace_relu->textEdited(f1().Edit_trace_relu->text());
+        f1().Button_recalculer->click();
+        EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(u8("|")).toStdString();
+        EXPECT_EQ(f1().Edit_trace_relu->text(), u8("10:57:00"));
+        EXPECT_TRUE(f1().Label_debit->text().startsWith(mass ? u8("Q = ") : u8("Q = ---")))
+            << f1().Label_debit->text().toStdString();
+        EXPECT_EQ(f1().Label_debit->text().startsWith(u8("Q = ---")), !mass)
+            << f1().Label_debit->text().toStdString();
+    }
+}
+
 TEST_F(ReviewE2E, DownloadsBadFilesAndARunningTest) {
     // A download holding two quantities: the user picks; cancelling opens nothing.
     const QByteArray download = ReadBytes(TestDataPath("io/data/wtw_download_slug.csv"));

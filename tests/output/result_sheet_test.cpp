@@ -33,6 +33,7 @@ GaugingResult judged() {
     b.mean = 600;
     b.value = 600.1;
     b.sd = 0.25;
+    b.noise = 0.25;
     b.trend.slope = -0.0001;
     g.background.end = {12, EndBy::Settled, LevelAfter{10, 12, 602.5, 600 + 10 * 60, 0.1}};
     g.background.sloped = true;
@@ -73,6 +74,7 @@ TEST(ResultSheet, OneNameAndValuePerLineInTheFilesDecimalSign) {
         u8("base après de\t15.12.2026 10:10:00 - 15.12.2026 10:12:00"),
         u8("fond sous la vague\tdroite de la base avant à la base après"),
         u8("hauteur du pic [µS/cm]\t200.5000"),
+        u8("hauteur du pic [fois le bruit du fond]\t802.0"),
         u8("pic après traçage [s]\t120"),
         u8("aire [µS/cm.s]x1.02\t30079.600"),
         u8("aire sur la base plate [µS/cm.s]x1.02\t30500.250"),
@@ -102,16 +104,16 @@ TEST(ResultSheet, OneNameAndValuePerLineInTheFilesDecimalSign) {
     g.discharge.high = std::numeric_limits<double>::infinity();
     QStringList lines = ResultSheetLines(g, in);
     EXPECT_EQ(lines[5], u8("base moyenne [µS/cm]\t600,0000"));
-    EXPECT_EQ(lines[27], u8("Q max [L/s]\t---"));
+    EXPECT_EQ(lines[28], u8("Q max [L/s]\t---"));
     EXPECT_EQ(lines.last(), u8("alerte\taucune"));
     g.discharge.q.reset();
     g.discharge.low.reset();
     g.discharge.high.reset();
     g.discharge.why = NoDischarge::NotPositive;
     lines = ResultSheetLines(g, in);
-    EXPECT_EQ(lines[25], u8("Q [L/s]\t--- (aire nulle ou négative)"));
-    EXPECT_EQ(lines[26], u8("Q min [L/s]\t---"));
-    EXPECT_EQ(lines[28], u8("incertitude Q [%]\t---"));
+    EXPECT_EQ(lines[26], u8("Q [L/s]\t--- (aire nulle ou négative)"));
+    EXPECT_EQ(lines[27], u8("Q min [L/s]\t---"));
+    EXPECT_EQ(lines[29], u8("incertitude Q [%]\t---"));
 
     // A flat background without a level after: said, and no sloped area.
     g.background.sloped = false;
@@ -119,7 +121,7 @@ TEST(ResultSheet, OneNameAndValuePerLineInTheFilesDecimalSign) {
     lines = ResultSheetLines(g, in);
     EXPECT_EQ(lines[11], u8("base après [µS/cm]\t---"));
     EXPECT_EQ(lines[13], u8("fond sous la vague\tplat, à la base avant"));
-    EXPECT_EQ(lines[18], u8("aire sur la droite [µS/cm.s]x1.02\t---"));
+    EXPECT_EQ(lines[19], u8("aire sur la droite [µS/cm.s]x1.02\t---"));
 
     // Times from the start of a recording without a clock.
     g.series.clock = ClockKind::Elapsed;
