@@ -213,7 +213,11 @@ Selection Select(const Curve& c, const Picks& picks, int fileMark, const SlugSea
                 const double a = std::fabs(seen->height);
                 r.error += QStringLiteral(" ; plus forte mont\u00E9e vue : ") +
                            (seen->height > 0 ? QStringLiteral("+") : QString()) +
-                           FormatFixed(seen->height, 0, a >= 100 ? 0 : a >= 10 ? 1 : a >= 1 ? 2 : 3) +
+                           FormatFixed(seen->height, 0,
+                                       a >= 100  ? 0
+                                       : a >= 10 ? 1
+                                       : a >= 1  ? 2
+                                                 : 3) +
                            QLatin1Char(' ') + s.prefix + s.unit + QStringLiteral(" \u00E0 ") +
                            ReadingTimeText(s, seen->peak) + QStringLiteral(", ") +
                            FormatFixed(seen->overNoise, 0, 1) +

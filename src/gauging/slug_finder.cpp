@@ -96,7 +96,8 @@ std::vector<char> outOfWater(const std::vector<double>& v, const Segment& g, con
     const auto median = [&](int a, int b) {
         a = std::max(0, a);
         b = std::min(count - 1, b);
-        if (b - a + 1 <= 16) return medianOfFew(&v[static_cast<std::size_t>(g.first + a)], b - a + 1);
+        if (b - a + 1 <= 16)
+            return medianOfFew(&v[static_cast<std::size_t>(g.first + a)], b - a + 1);
         return medianOf(std::vector<double>(v.begin() + g.first + a, v.begin() + g.first + b + 1));
     };
     const double share = r.outOfWaterShare;
@@ -137,12 +138,12 @@ std::vector<char> outOfWater(const std::vector<double>& v, const Segment& g, con
 
 // A rise looked at: where the rise statistic of one scale stood above the noise.
 struct Candidate {
-    int n = 1;         // readings averaged
-    int first = 0;     // the run of readings where it stood clear
+    int n = 1;     // readings averaged
+    int first = 0; // the run of readings where it stood clear
     int last = 0;
-    int at = 0;        // where it stood highest
-    double z = 0;      // there, in deviations of its noise
-    double level = 0;  // the mean of the readings before the window there
+    int at = 0;       // where it stood highest
+    double z = 0;     // there, in deviations of its noise
+    double level = 0; // the mean of the readings before the window there
 };
 
 // The rises of stretch `g` at scale `n`, between `from` and `to`: the moving mean of n readings
@@ -389,8 +390,8 @@ Mark findMark(const Curve& c, const View& v, int lo, int valley, int peak, doubl
 int nearRise(const Curve& c, int n, double noise, int first, int mark, int top) {
     const GaugingRules& r = c.rules;
     const double res = c.stats.resolution;
-    const double span = std::max(r.baselineRise * (c.T(top) - c.T(mark)),
-                                 r.baselineMinSteps * c.stats.medianStep);
+    const double span =
+        std::max(r.baselineRise * (c.T(top) - c.T(mark)), r.baselineMinSteps * c.stats.medianStep);
     while (first < mark - r.baselineMinSteps + 1 && c.T(mark) - c.T(first) > span)
         ++first;
     // Still drifting over the window (a logger settling after it went in): the readings nearest
@@ -412,8 +413,8 @@ int nearRise(const Curve& c, int n, double noise, int first, int mark, int top) 
 
 // What a rise seen at `cand` is: a slug with its baseline, mark, peak and end, or nothing.
 // `seen` keeps the largest rise looked at.
-std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candidate& cand,
-                                   int lo, RiseSeen& seen) {
+std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candidate& cand, int lo,
+                                   RiseSeen& seen) {
     const GaugingRules& r = c.rules;
     // Nothing before the probe went into the water is its background.
     lo = std::max(lo, c.lastDry[static_cast<std::size_t>(cand.at)]);
@@ -434,8 +435,7 @@ std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candi
     Mark m = findMark(c, v, lo, valley, top, noise, cand.level);
     const auto note = [&](double height) {
         const double sigma = c.noise[static_cast<std::size_t>(si)];
-        if (height > seen.height)
-            seen = {top, height, sigma > 0 ? height / sigma : 0};
+        if (height > seen.height) seen = {top, height, sigma > 0 ? height / sigma : 0};
     };
     if (m.mark >= top) {
         note(M(top) - cand.level);
@@ -500,7 +500,8 @@ std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candi
     if (c.T(m.mark) - c.T(lo) < r.backgroundRise * riseTime) return std::nullopt;
     // Above the noise at its own scale, the meter's step, and the spread of the readings it
     // stands on.
-    if (height < std::max({r.slugNoise * noise, r.heightResolution * res, r.slugSpread * before.sd}))
+    if (height <
+        std::max({r.slugNoise * noise, r.heightResolution * res, r.slugSpread * before.sd}))
         return std::nullopt;
 
     const PassageEnd end = FindPassageEnd(c, v, m.mark, before, rise);
@@ -532,8 +533,8 @@ std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candi
         if (stays - before.value > r.stepShare * height) return std::nullopt;
     }
     // The top: the readings within the noise, or a small share, of the peak.
-    const double top3 =
-        M(rise.peak) - std::max({r.plateauNoise * noise, r.plateauShare * height, c.stats.resolution});
+    const double top3 = M(rise.peak) - std::max({r.plateauNoise * noise, r.plateauShare * height,
+                                                 c.stats.resolution});
     int t0 = rise.peak, t1 = rise.peak;
     while (t0 - 1 > m.mark && M(t0 - 1) >= top3)
         --t0;
@@ -549,8 +550,7 @@ std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candi
         while (down + 1 <= e && M(down + 1) >= half)
             ++down;
         const double topAt = (c.T(t0) + c.T(t1)) / 2;
-        if (c.T(down) - topAt < r.fallRise * (topAt - c.T(up)))
-            return std::nullopt;
+        if (c.T(down) - topAt < r.fallRise * (topAt - c.T(up))) return std::nullopt;
     }
     // A top held flat longer than the rise took: a bucket's step, not a wave.
     int i90 = m.mark + 1;
@@ -713,7 +713,8 @@ PassageEnd FindPassageEnd(const Curve& c, const View& v, int mark, const LevelBe
     while (half < b && M(half) >= level + height / 2)
         ++half;
     const double pace = std::max(rise.seconds, (c.T(half) - c.T(p)) / 2);
-    const double window0 = std::max(r.tailWindowSteps * c.stats.medianStep, r.tailWindowRise * pace);
+    const double window0 =
+        std::max(r.tailWindowSteps * c.stats.medianStep, r.tailWindowRise * pace);
     // Out of the water a probe reads near nothing: far below any stream's level, not a few steps
     // of the meter under it.
     const double below = std::max({4 * noise, 3 * res, r.outOfWaterShare * std::fabs(level)});
@@ -869,10 +870,12 @@ std::optional<RiseAfterMark> FindRiseAfter(const Curve& c, int mark, int last) {
     // The first rise after the mark, at the scale that shows it clearest.
     std::vector<Candidate> firsts;
     for (const int n : scalesOf(c, g))
-        if (const auto at = risesAt(c, g, n, mark + 1, last); !at.empty()) firsts.push_back(at.front());
+        if (const auto at = risesAt(c, g, n, mark + 1, last); !at.empty())
+            firsts.push_back(at.front());
     if (firsts.empty()) return std::nullopt;
-    const Candidate earliest = *std::min_element(
-        firsts.begin(), firsts.end(), [](const Candidate& a, const Candidate& b) { return a.at < b.at; });
+    const Candidate earliest =
+        *std::min_element(firsts.begin(), firsts.end(),
+                          [](const Candidate& a, const Candidate& b) { return a.at < b.at; });
     std::optional<Candidate> first = earliest;
     for (const Candidate& f : firsts)
         if (f.first <= earliest.last && f.last >= earliest.first && f.z > first->z) first = f;

@@ -52,8 +52,8 @@ std::optional<QTime> parseTime(const QString& text) {
 
 struct DateParts {
     int a = 0, b = 0, c = 0;
-    bool iso = false;    // year first
-    bool dotted = false; // "22.07.2016": day first by convention
+    bool iso = false;       // year first
+    bool dotted = false;    // "22.07.2016": day first by convention
     bool shortEnds = false; // "26/06/11": two digits each end, a year at either
 };
 
@@ -62,8 +62,11 @@ std::optional<DateParts> dateParts(const QString& text) {
         QStringLiteral("^(\\d{1,4})([./-])(\\d{1,2})\\2(\\d{1,4})$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch()) return std::nullopt;
-    DateParts p{m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-                m.captured(1).size() == 4, m.captured(2) == QStringLiteral("."),
+    DateParts p{m.captured(1).toInt(),
+                m.captured(3).toInt(),
+                m.captured(4).toInt(),
+                m.captured(1).size() == 4,
+                m.captured(2) == QStringLiteral("."),
                 m.captured(1).size() <= 2 && m.captured(4).size() <= 2};
     if (p.iso ? m.captured(4).size() > 2 : m.captured(4).size() == 3) return std::nullopt;
     return p;
@@ -136,7 +139,9 @@ std::vector<QDate> plainDates(const QString& text) {
     for (auto it = slashed.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         const int a = m.captured(1).toInt(), b = m.captured(2).toInt(), y = m.captured(3).toInt();
-        const QDate d = a > 12 && b <= 12 ? QDate(y, b, a) : b > 12 && a <= 12 ? QDate(y, a, b) : QDate();
+        const QDate d = a > 12 && b <= 12   ? QDate(y, b, a)
+                        : b > 12 && a <= 12 ? QDate(y, a, b)
+                                            : QDate();
         if (d.isValid()) out.push_back(d);
     }
     return out;
@@ -511,10 +516,9 @@ std::optional<LoadedTest> ReadLoggerCsv(const QString& text, const LoggerOptions
                     if (!from.isValid() || !to.isValid()) continue;
                     qint64 days = -1;
                     for (const QDate& ref : refs) {
-                        const qint64 d = ref < std::min(from, to) ? ref.daysTo(std::min(from, to))
-                                         : ref > std::max(from, to)
-                                             ? std::max(from, to).daysTo(ref)
-                                             : 0;
+                        const qint64 d = ref < std::min(from, to)   ? ref.daysTo(std::min(from, to))
+                                         : ref > std::max(from, to) ? std::max(from, to).daysTo(ref)
+                                                                    : 0;
                         if (days < 0 || d < days) days = d;
                     }
                     if (!best || days < bestDays) {

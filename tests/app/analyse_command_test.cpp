@@ -310,7 +310,8 @@ QString quietStream(const QString& folder, double bump) {
     const QDateTime start(QDate(2026, 6, 11), QTime(10, 0));
     for (int i = 0; i < 720; ++i) {
         const double t = 10.0 * i, z = (t - 3600) / 120;
-        const double v = std::round((120 + bump * std::exp(-0.5 * z * z) + 0.3 * noise.Gauss()) * 10) / 10;
+        const double v =
+            std::round((120 + bump * std::exp(-0.5 * z * z) + 0.3 * noise.Gauss()) * 10) / 10;
         text += start.addSecs(10 * i).toString(u8("dd.MM.yyyy HH:mm:ss")) + u8(",") +
                 QString::number(v, 'f', 1) + u8("\n");
     }
@@ -330,7 +331,8 @@ TEST_F(AnalyseCommand, NoSlugFoundNamesTheLargestRiseAndAMarkGivenIsJudged) {
     static const QRegularExpression said(
         u8("ruisseau.csv : aucun passage de sel trouvé dans la courbe : choisir le traçage "
            "\\(--mark hh:mm:ss, ou un clic dans « relire… »\\) ; plus forte montée vue : "
-           "\\+(\\d+[.,]\\d+) µS/cm à 11.06.2026 (\\d\\d:\\d\\d:\\d\\d), (\\d+[.,]\\d) fois le bruit des "
+           "\\+(\\d+[.,]\\d+) µS/cm à 11.06.2026 (\\d\\d:\\d\\d:\\d\\d), (\\d+[.,]\\d) fois le "
+           "bruit des "
            "mesures\n$"));
     for (const QStringList& salt : {QStringList{}, QStringList{u8("--mass"), u8("100")}}) {
         SCOPED_TRACE(salt.join(u8(" ")).toStdString());

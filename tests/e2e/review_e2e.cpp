@@ -105,7 +105,8 @@ TEST_F(ReviewE2E, SavedDemoTestComesBackWithTheLiveFiguresAndCanBeJudgedAgain) {
     EXPECT_NEAR(static_cast<double>(rt.tracer.Area), static_cast<double>(expected), 1e-6);
 
     // A baseline window typed: its mean becomes the baseline.
-    for (const auto& [box, at] : {std::pair{f1().Edit_base_de, liveMark + 1}, {f1().Edit_base_a, liveMark + 10}}) {
+    for (const auto& [box, at] :
+         {std::pair{f1().Edit_base_de, liveMark + 1}, {f1().Edit_base_a, liveMark + 10}}) {
         box->setText(rt.store.Time(at).Text());
         emit box->textEdited(box->text());
     }
@@ -172,13 +173,15 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
         emit f1().ComboBox_passage->activated(slug - 1);
         f1().Button_bilan->click();
         const QStringList sheet = sheetOf(slug);
-        EXPECT_TRUE(sheet.contains(u8("passage\t%1 sur 3 trouvé(s)").arg(slug))) << sheet.join(u8("|")).toStdString();
+        EXPECT_TRUE(sheet.contains(u8("passage\t%1 sur 3 trouvé(s)").arg(slug)))
+            << sheet.join(u8("|")).toStdString();
         EXPECT_TRUE(sheet.contains(u8("traçage par\ttrouvé dans la courbe")));
         EXPECT_FALSE(sheet.filter(QRegularExpression(u8("^base\t.*\\(trouvée\\)$"))).isEmpty());
         EXPECT_TRUE(sheet.filter(u8("choisi")).isEmpty()) << sheet.join(u8("|")).toStdString();
     }
     EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join(u8("|")).toStdString();
-    const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv"))).split(u8("\r\n"), Qt::SkipEmptyParts);
+    const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv")))
+                                  .split(u8("\r\n"), Qt::SkipEmptyParts);
     EXPECT_EQ(table.size(), 3) << table.join(u8("|")).toStdString();
 
     EXPECT_EQ(f1().Edit_base_a->text(), u8("20:52:12"));
@@ -193,7 +196,7 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
     f1().Button_recalculer->click();
     EXPECT_EQ(f1().Edit_fin_relu->text(), u8("20:54:58"));
     EXPECT_NE(f1().Label_zero->text(), found); // the tail to the last 1.6 µS/cm now counts
-    dialogs.answers = {true}; // the slug's sheet replaced
+    dialogs.answers = {true};                  // the slug's sheet replaced
     f1().Button_bilan->click();
     const QStringList sheet = sheetOf(3);
     // Only the end was picked; the slug's baseline stands as found, on the second day.

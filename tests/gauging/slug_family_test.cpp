@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <map>
 #include <sstream>
 
 using namespace quovalis;
@@ -16,8 +18,8 @@ using namespace family;
 namespace {
 
 struct Outcome {
-    bool found = false;    // once, near its rise, and measured
-    std::string why;       // else what went wrong
+    bool found = false; // once, near its rise, and measured
+    std::string why;    // else what went wrong
 };
 
 // How far a measured area may stand from the truth, from the noise, the step and the passage:
@@ -50,8 +52,7 @@ double toleranceOf(const Case& c, const Made& m, const Truth& t) {
     const double baseline = std::clamp(c.rise / step, 10.0, 100.0);
     const double noise = std::sqrt(sigma * sigma * passage * step +
                                    std::pow(sigma / std::sqrt(baseline) * passage, 2));
-    return 3 * noise + unseen + foot * passage + std::fabs(b1 - b0) * passage / 2 +
-           std::fabs(bend);
+    return 3 * noise + unseen + foot * passage + std::fabs(b1 - b0) * passage / 2 + std::fabs(bend);
 }
 
 Outcome judge(const Case& c) {
@@ -95,6 +96,7 @@ Outcome judge(const Case& c) {
 void runFamily(Shape shape) {
     const double heights[] = {10, 20, 50, 200};
     int cases = 0, found = 0;
+    std::map<std::pair<double, double>, std::pair<int, int>> table; // height, step: found, cases
     for (const double height : heights)
         for (const double step : {1.0, 10.0, 60.0})
             for (const double rise : {20.0, 120.0, 1200.0})
@@ -105,13 +107,22 @@ void runFamily(Shape shape) {
                         if ((w.Falling(0.5) - w.Rising(0.5)) / step < 5) continue;
                         const Case c{shape, height, step, rise, ground, slugs};
                         const Outcome o = judge(c);
+                        auto& [hit, all] = table[{height, step}];
+                        hit += o.found ? 1 : 0;
+                        ++all;
                         if (height == heights[0]) {
                             ++cases;
                             found += o.found ? 1 : 0;
+                            if (!o.found)
+                                std::cout << "missed: " << c.Name() << ":" << o.why << "\n";
                         } else {
                             EXPECT_TRUE(o.found) << c.Name() << ":" << o.why;
                         }
                     }
+    // What the documentation quotes: found and measured, by height and step.
+    for (const auto& [key, count] : table)
+        std::cout << NameOf(shape) << ", " << key.first << " sigma, step " << key.second
+                  << " s: " << count.first << " of " << count.second << "\n";
     // At ten deviations a few slugs may sink into a background that moves as much.
     EXPECT_GE(found, std::ceil(0.95 * cases)) << found << " of " << cases << " found at 10 sigma";
 }
@@ -135,8 +146,8 @@ TEST(SlugFamily, HandMarkJustBeforeTheRiseIsHonoured) {
                         const int at = static_cast<int>(std::floor(t.onset - lead));
                         p.mark = TimePick(at % 86400);
                         const GaugingResult g = r.Judge(r.Select(p), 1.0);
-                        const std::string name = c.Name() + ", mark " + std::to_string(int(lead)) +
-                                                 " s before";
+                        const std::string name =
+                            c.Name() + ", mark " + std::to_string(int(lead)) + " s before";
                         const double mark = g.series.t[static_cast<std::size_t>(g.Mark())];
                         EXPECT_LE(mark, at) << name;
                         EXPECT_GT(mark, at - step - 1e-9) << name;
