@@ -166,6 +166,38 @@ TEST(SlugFamily, HandMarkJustBeforeTheRiseIsHonoured) {
                     }
 }
 
+// A long-tailed slug 50 deviations high read every second (rising in about four minutes on
+// 120 ± 0.3 µS/cm, resolution 0.1): found and measured as it is, and with the probe lifted out
+// of the water once the tail is back, or while it still falls.
+TEST(SlugFamily, ALongTailReadEverySecondWithTheProbeLiftedOut) {
+    const Case c{Shape::Dispersion, 50, 1, 240, Ground::Flat, 1};
+    const Wave w(c.shape, 0, c.rise);
+    for (const double lifted : {0.0, 0.01, 0.1}) { // share of the peak left when lifted out
+        SCOPED_TRACE(lifted);
+        Made m = Make(c);
+        const Truth& t = m.slugs.front();
+        const double out = lifted > 0 ? Wave(c.shape, t.peakAt, c.rise).Falling(lifted) : 0;
+        double cut = 0; // what the lifted probe leaves unread
+        if (out > 0)
+            for (std::size_t i = 0; i < m.series.t.size(); ++i)
+                if (m.series.t[i] > out) {
+                    cut += (m.series.value[i] - Level) * c.step;
+                    m.series.value[i] = 0;
+                }
+        const Recording r(m.series, SaltSettings{1000.0, 0.5, 5});
+        ASSERT_EQ(r.Slugs().size(), 1u);
+        const GaugingResult g = r.Judge(r.Select(Picks{}), 1.0);
+        EXPECT_LE(g.series.t[static_cast<std::size_t>(g.Mark())], t.half);
+        // Lifted well above the noise, the passage ends there; lifted once back, at the return.
+        if (lifted == 0 || lifted >= 0.1) {
+            EXPECT_EQ(g.background.end.by == EndBy::ProbeOut, lifted >= 0.1);
+        }
+        const double expected = out > 0 ? t.area - cut : t.area;
+        EXPECT_NEAR(g.area.value, expected, toleranceOf(c, m, t));
+        ASSERT_TRUE(g.discharge.q);
+    }
+}
+
 TEST(SlugFamily, DispersionCurvesFoundAndMeasured) {
     runFamily(Shape::Dispersion);
 }
