@@ -8,7 +8,8 @@ namespace quovalis {
 enum class RunState { Idle, TestCom, Baseline, Tracing };
 
 // What the question button of the message panel asks.
-enum class PanelQuestion { StopSave, Exit, Exiting, SaveBefore };
+// None: the panel asks nothing (the baseline's prompt, or hidden).
+enum class PanelQuestion { None, StopSave, Exit, Exiting, SaveBefore };
 // What waits for the answer to SaveBefore: a test's readings are unsaved.
 enum class PendingRun { None, TestCom, Start };
 
@@ -16,7 +17,7 @@ struct RunStatus {
     RunState run = RunState::Idle;
     bool started = false;   // "Start (base)" pressed once: it reads "Restart(base)" from then on
     bool testComOn = false; // "test COM" pressed: it reads "stop COM" until pressed again
-    PanelQuestion question = PanelQuestion::StopSave;
+    PanelQuestion question = PanelQuestion::None;
     PendingRun pending = PendingRun::None;
     bool folderPanelOpen = false;
     QString goCaption = QStringLiteral("tra\u00E7age => t0"); // what the tracing button shows
@@ -38,6 +39,7 @@ inline QString QuestionCaption(PanelQuestion q) {
     case PanelQuestion::SaveBefore:
         return QStringLiteral("enregistrer");
     case PanelQuestion::StopSave:
+    case PanelQuestion::None:
         break;
     }
     return QStringLiteral("Stop + save");

@@ -78,7 +78,7 @@ void runPending(MainWindows& windows) {
     const PendingRun run = status.pending;
     status.pending = PendingRun::None;
     windows.Form1().Panel_question->hide();
-    windows.Session().SetQuestion(PanelQuestion::StopSave);
+    windows.Session().SetQuestion(PanelQuestion::None);
     if (run == PendingRun::TestCom) startTestCom(windows);
     if (run == PendingRun::Start) startBaseline(windows);
 }
@@ -114,6 +114,7 @@ void ShowBaselineStarted(MainWindows& windows) {
     if (!f1.CheckBox_demo->isChecked()) f1.CheckBox_demo->hide();
     f1.Button_START->setEnabled(false);
     f1.Button_stop->setEnabled(true);
+    windows.Session().SetQuestion(PanelQuestion::None); // the prompt asks nothing to stop
     f1.Panel_question->show();
     f1.SpeedButton_question->hide();
     f1.SpeedButton_annuler->hide();
@@ -237,7 +238,7 @@ void SpeedButton_croix_closeClick(MainWindows& windows) {
     if (windows.State().status.question == PanelQuestion::SaveBefore) {
         // No answer, no new run: the readings stay in memory.
         windows.State().status.pending = PendingRun::None;
-        windows.Session().SetQuestion(PanelQuestion::StopSave);
+        windows.Session().SetQuestion(PanelQuestion::None);
     }
     f1.Panel_question->hide();
     f1.Label_mess->clear();

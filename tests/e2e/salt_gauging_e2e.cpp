@@ -222,6 +222,40 @@ TEST_F(SaltGaugingE2E, DemoTestShowsTheDischargeClearsNoReturnAndLeavesASheet) {
     EXPECT_EQ(f1().Memo2->height(), 231);
 }
 
+// The baseline's prompt stands while the baseline is read, with a salt mass entered or not:
+// the discharge's lines that follow each reading do not put the stop question in its place.
+TEST_F(SaltGaugingE2E, TheBaselinePromptStaysWithOrWithoutAMass) {
+    platform.SetExit([](int) {});
+    f1().show();
+    const QRegularExpression prompt(
+        u8("^acquisition de la ligne de base\nattendre environ une minute \\(n ~ 60\\)\npuis "
+           "\\[.+\\]  pour marquer le début du traçage$"));
+    for (const char* mass : {"", "1000"}) {
+        SCOPED_TRACE(*mass ? "with a mass" : "without");
+        enter(f2().Edit_masse_sel, mass);
+        int passes = 0;
+        QStringList seen;
+        const auto key = [this](Qt::Key k) { QTest::keyRelease(f1().Edit_Prefixe, k); };
+        platform.SetSleep([&](int ms) {
+            if (ms != 10) return;
+            ++passes;
+            now = now.addSecs(1);
+            if (passes == 1 || passes == 5 || passes == 30)
+                seen << (f1().Panel_question->isVisible() ? f1().Label_mess->text()
+                                                          : u8("(caché)"));
+            if (passes > 35) state().acquisition.StopRequested = true;
+        });
+        key(Qt::Key_F6);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(seen.size(), 3);
+        for (const QString& text : seen)
+            EXPECT_TRUE(prompt.match(text).hasMatch()) << text.toStdString();
+        state().acquisition.StopRequested = false;
+        f1().Button_stop->click();
+        f1().SpeedButton_annuler->click();
+    }
+}
+
 // After the mark the focus stands on "Stop + save": with a mass entered, a stray Space or its
 // key while the salt is still passing asks first; once the curve is back it stops at once. The
 // test is run from the keys alone.
@@ -412,7 +446,8 @@ TEST_F(SavedSaltFileE2E, EveryValueIsInForceAfterAStart) {
     const QString d = PcDecimalSign();
     EXPECT_EQ(f2().Edit_cf->text(), u8("0") + d + u8("48"));
     EXPECT_EQ(f2().Edit_incertitude_cf->text(), u8("3") + d + u8("5"));
-    EXPECT_EQ(f1().Label_masse->text(), u8("masse : 1500 g   CF : 0") + d + u8("48 ± 3") + d + u8("5 %"));
+    EXPECT_EQ(f1().Label_masse->text(),
+              u8("masse : 1500 g   CF : 0") + d + u8("48 ± 3") + d + u8("5 %"));
     EXPECT_TRUE(f2().Label_sel_etat->text().isEmpty());
     // Nothing changed, nothing written.
     program.reset();
@@ -697,7 +732,8 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
     session().StopRun();
     w->Button_mesure->click();
     EXPECT_EQ(w->Table_etapes->item(row, 1), nullptr);
-    EXPECT_TRUE(w->Label_mesure->text().startsWith(u8("pas de mesure en cours"))) << w->Label_mesure->text().toStdString();
+    EXPECT_TRUE(w->Label_mesure->text().startsWith(u8("pas de mesure en cours")))
+        << w->Label_mesure->text().toStdString();
 }
 
 // The table's rows are named as the fit's messages name them, a row can be taken out, and a
@@ -734,18 +770,21 @@ TEST_F(SaltGaugingE2E, TheCalibrationTableSpeaksAsItsMessagesDo) {
     fill(0.48, {5, 10, 8, 20});
     EXPECT_EQ(header(0), u8("seau"));
     EXPECT_EQ(header(3), u8("ajout 3"));
-    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("ajout 3 : le volume cumulé"))) << w->Label_resultat->text().toStdString();
+    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("ajout 3 : le volume cumulé")))
+        << w->Label_resultat->text().toStdString();
     // Taken out, the others are renamed and fitted.
     w->Table_etapes->setCurrentCell(3, 0);
     w->Button_retirer->click();
     EXPECT_EQ(w->Table_etapes->rowCount(), 4);
     EXPECT_EQ(header(3), u8("ajout 3"));
-    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,4800"))) << w->Label_resultat->text().toStdString();
+    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,4800")))
+        << w->Label_resultat->text().toStdString();
     EXPECT_TRUE(w->Label_hors->text().isEmpty()) << w->Label_hors->text().toStdString();
 
     // A CF in another unit's terms, or from a bucket volume typed wrong.
     fill(0.8, {5, 10, 15});
-    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,8000"))) << w->Label_resultat->text().toStdString();
+    EXPECT_TRUE(w->Label_resultat->text().startsWith(u8("CF = 0,8000")))
+        << w->Label_resultat->text().toStdString();
     EXPECT_TRUE(w->Label_hors->text().startsWith(u8("CF inhabituel : d'ordinaire 0,45 à 0,55")))
         << w->Label_hors->text().toStdString();
 }
