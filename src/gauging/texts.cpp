@@ -94,10 +94,12 @@ QString FlagText(const Flag& f, const GaugingResult& g) {
                QStringLiteral(" pendant le passage");
     case FlagCode::ImplausibleMass:
         return QStringLiteral("masse de sel de %1 g invraisemblable (de 10 g \u00E0 500 kg)")
-            .arg(QString::number(f.measure, 'g', 6));
+            .arg(QString::number(f.measure, 'g', 6).replace(QLatin1Char('.'), PcDecimalSign()));
     case FlagCode::ImplausibleCf:
-        return QStringLiteral("CF de %1 invraisemblable (de 0.2 \u00E0 2 mg/L par \u00B5S/cm)")
-            .arg(QString::number(f.measure, 'g', 6));
+        return QStringLiteral("CF de ") +
+               QString::number(f.measure, 'g', 6).replace(QLatin1Char('.'), PcDecimalSign()) +
+               QStringLiteral(" invraisemblable (de 0") + PcDecimalSign() +
+               QStringLiteral("2 \u00E0 2 mg/L par \u00B5S/cm)");
     }
     return {};
 }

@@ -781,7 +781,9 @@ TEST_F(AnalyseCommand, APlanGivesEachGaugingItsOwnInputs) {
                      u8("--cf"), u8("0.4441"), u8("--cf-uncertainty"), u8("3")}));
     EXPECT_EQ(third[u8("alerte")],
               (QStringList{u8("masse de sel de 3 g invraisemblable (de 10 g à 500 kg)"),
-                           u8("CF de 0.0004 invraisemblable (de 0.2 à 2 mg/L par µS/cm)")}));
+                           // the window's decimal sign, as every flag's
+                           u8("CF de 0#0004 invraisemblable (de 0#2 à 2 mg/L par µS/cm)")
+                               .replace(QLatin1Char('#'), PcDecimalSign())}));
     EXPECT_TRUE(err.contains(u8("wtw_download_slug.csv : masse de sel de 3 g invraisemblable")))
         << err.toStdString();
 

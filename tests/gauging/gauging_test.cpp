@@ -168,7 +168,9 @@ TEST(Texts, EachFlagSaysWhatItMeasured) {
         {{FlagCode::ImplausibleMass, 3, 0, {}},
          "masse de sel de 3 g invraisemblable (de 10 g à 500 kg)"},
         {{FlagCode::ImplausibleCf, 0.0004, 0, {}},
-         "CF de 0.0004 invraisemblable (de 0.2 à 2 mg/L par µS/cm)"},
+         "CF de 0,0004 invraisemblable (de 0,2 à 2 mg/L par µS/cm)"},
+        {{FlagCode::ImplausibleMass, 2.5, 0, {}},
+         "masse de sel de 2,5 g invraisemblable (de 10 g à 500 kg)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FlagText(c.flag, g), u8(c.text));
