@@ -99,7 +99,7 @@ struct Command {
     QStringList probes;                                 // two files of one slug
     QString value2Column;                               // probe 2 in the same logger export
     QString gauging; // a plan's rows of one name: the probes of one gauging
-    std::optional<double> cf2, cf2Uncertainty;          // probe 2's own
+    std::optional<double> cf2, cf2Uncertainty; // probe 2's own
 };
 
 // A plan: a small table with a header naming its columns (French or English), one row per
@@ -480,7 +480,7 @@ bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStrea
 }
 
 // Two probes of one slug: one sheet per slug of probe 1, with probe 2's passage nearest in
-// time; or false with the reason on err.
+// time; false when one could not be judged or filed (each said on err, the others judged).
 bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, bool& first,
                    QStringList& written, QStringList& tableLines) {
     LoggerOptions logger2 = c.logger;
@@ -513,24 +513,32 @@ bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, bool& f
         name1 += QStringLiteral(" (") + c.logger.valueColumn + QLatin1Char(')');
         name2 += QStringLiteral(" (") + c.value2Column + QLatin1Char(')');
     }
+    // A slug that cannot be judged is said; the day's others are judged all the same.
+    bool all = true;
     const auto fail = [&](const QString& why) {
         err << name1 << " + " << name2 << " : " << why << "\n";
-        return false;
+        all = false;
     };
     SheetInputs in{test1->instrument, c.factorText, FileDecimalSign::Point, true};
     for (const Selection& s : GaugingsOf(one, c.picks, test1->markIndex, c.slug)) {
-        if (!s.error.isEmpty()) return fail(s.error);
+        if (!s.error.isEmpty()) {
+            fail(s.error);
+            continue;
+        }
         const GaugingResult g1 = one.Judge(s, c.factor);
         const std::optional<int> paired = PairedSlug(one, g1, two);
-        if (!paired)
-            return fail(
-                QStringLiteral("la sonde 2 n'a pas de passage \u00E0 l'heure de celui de la "
-                               "sonde 1 (") +
-                ReadingTimeText(one.Readings(), s.mark) +
-                QStringLiteral(") : m\u00EAmes horloges ? (--start pour chacun)"));
+        if (!paired) {
+            fail(QStringLiteral("la sonde 2 n'a pas de passage \u00E0 l'heure de celui de la "
+                                "sonde 1 (") +
+                 ReadingTimeText(one.Readings(), s.mark) +
+                 QStringLiteral(") : m\u00EAmes horloges ? (--start pour chacun)"));
+            continue;
+        }
         const std::vector<Selection> s2 = GaugingsOf(two, Picks{}, -1, *paired);
-        if (s2.empty() || !s2.front().error.isEmpty())
-            return fail(s2.empty() ? QStringLiteral("sonde 2 : aucun passage") : s2.front().error);
+        if (s2.empty() || !s2.front().error.isEmpty()) {
+            fail(s2.empty() ? QStringLiteral("sonde 2 : aucun passage") : s2.front().error);
+            continue;
+        }
         const GaugingResult g2 = two.Judge(s2.front(), c.factor);
         const QStringList lines = TwoProbeSheetLines(g1, name1, g2, name2, in);
         if (!first) out << "\n";
@@ -554,19 +562,27 @@ bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, bool& f
         }
         const QString target =
             QFileInfo(c.sheet).isDir() ? SheetPathFor(c.probes[0], c.sheet, s) : c.sheet;
+        std::optional<QString> refused;
         for (const QString& source : c.probes)
-            if (const auto refused = SheetRefused(target, source, written))
-                return fail(refused->why);
+            if (!refused)
+                if (const auto r = SheetRefused(target, source, written)) refused = r->why;
+        if (refused) {
+            fail(*refused);
+            continue;
+        }
         try {
-            if (const auto picture = FileTwoProbeSheet(target, g1, name1, g2, name2, in))
-                return fail(*picture);
+            if (const auto picture = FileTwoProbeSheet(target, g1, name1, g2, name2, in)) {
+                fail(*picture);
+                continue;
+            }
         } catch (const FileError& e) {
-            return fail(e.message());
+            fail(e.message());
+            continue;
         }
         written << target;
         addTableLine();
     }
-    return true;
+    return all;
 }
 
 } // namespace

@@ -367,6 +367,44 @@ TEST_F(AnalyseCommand, NoSlugFoundNamesTheLargestRiseAndAMarkGivenIsJudged) {
                 50, 10);
 }
 
+// Two probes of a day's three slugs, the second probe out of the water for the second slug:
+// the first and the last are judged, and the one probe 2 missed is named, not the end of the day.
+TEST_F(AnalyseCommand, TwoProbesCarryOnPastASlugProbeTwoMissed) {
+    QTemporaryDir dir;
+    const std::vector<synthetic::Slug> day{
+        {3600, 300, 0.5, 5, 20000}, {3 * 3600, 300, 0.5, 5, 20000}, {5 * 3600, 300, 0.5, 5, 20000}};
+    const auto write = [&](const char* name, const std::vector<synthetic::Slug>& slugs) {
+        const synthetic::Recording r = synthetic::Record(
+            5, 7 * 3600, slugs, [](double) { return 120.0; }, 0.1, 0.1);
+        QString text = u8("Date Time,Cond (uS/cm)\n");
+        const QDateTime start(QDate(2026, 6, 11), QTime(8, 0));
+        for (int i = 0; i < r.series.Size(); ++i)
+            text += start.addSecs(static_cast<int>(r.series.t[static_cast<std::size_t>(i)]))
+                        .toString(u8("dd.MM.yyyy HH:mm:ss")) +
+                    u8(",") + QString::number(r.series.value[static_cast<std::size_t>(i)], 'f', 1) +
+                    u8("\n");
+        QFile f(dir.filePath(u8(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return f.fileName();
+    };
+    const QString one = write("rive_gauche.csv", day);
+    const QString two = write("rive_droite.csv", {day[0], day[2]});
+    QString out, err;
+    EXPECT_EQ(runCommand({u8("--probes"), one, two, u8("--mass"), u8("1000")}, out, err), 1);
+    EXPECT_EQ(out.count(u8("fichier\t")), 2) << out.toStdString();
+    EXPECT_EQ(err.count(u8("la sonde 2 n'a pas de passage à l'heure de celui de la sonde 1 "
+                           "(11.06.2026 11:")),
+              1)
+        << err.toStdString();
+    // The judged slugs are the first and the last, poured an hour after 08:00 and 12:00 (each
+    // sheet marks both probes).
+    const QStringList marks = out.split(u8("\n")).filter(QRegularExpression(u8("^traçage\t")));
+    ASSERT_EQ(marks.size(), 4) << out.toStdString();
+    EXPECT_TRUE(marks.first().contains(u8(" 09:"))) << marks.first().toStdString();
+    EXPECT_TRUE(marks.last().contains(u8(" 13:"))) << marks.last().toStdString();
+}
+
 TEST_F(AnalyseCommand, AWholeFolderInOneCall) {
     QTemporaryDir dir;
     for (const char* name :
