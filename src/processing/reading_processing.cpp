@@ -19,6 +19,8 @@ struct Reading {
     int n = 0;
     QString prefix;
     double factor = 1;
+    QString prefix2; // a known prefix, else ""
+    double factor2 = 1;
     double value1 = 0;
     double value2 = 0;
     QString value2Text;
@@ -30,6 +32,13 @@ struct Reading {
 
 QString firstChar(const QString& s) {
     return s.isEmpty() ? QString() : s.left(1);
+}
+
+// The prefix a unit begins with ("mS/cm"), or nothing ("S/cm", "°C").
+QString knownPrefix(const QString& unit) {
+    const QString p = firstChar(unit.trimmed());
+    if (p == QStringLiteral("u") || p == QStringLiteral("\u03BC")) return QStringLiteral("\u00B5");
+    return p == QStringLiteral("\u00B5") || p == QStringLiteral("m") ? p : QString();
 }
 
 // Records what the axis adjustment shows, for the windows to show it after.
@@ -74,6 +83,9 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     r.prefix = firstChar(ExtractFieldW(ctx.ReadingText, s.Occurrence1 + 1, QString(s.Separator1)));
     const QString initialPrefix = r.n < 3 ? r.prefix : rt.processing.InitialPrefix;
     if (r.n >= 3) r.factor = PrefixFactor(r.prefix, initialPrefix);
+    r.prefix2 =
+        knownPrefix(ExtractFieldW(ctx.ReadingText, s.Occurrence2 + 1, QString(s.Separator2)));
+    if (r.n >= 3) r.factor2 = PrefixFactor(r.prefix2, rt.processing.InitialPrefix2);
     const QString value1Text = CleanNumberText(
         KeepNumberChars(ExtractFieldW(ctx.ReadingText, s.Occurrence1, QString(s.Separator1))));
     r.value2Text = CleanNumberText(
@@ -107,6 +119,7 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
 
     ctx.PrefixFactor = r.factor;
     result.initialPrefix = n < 3;
+    if (n < 3) rt.processing.InitialPrefix2 = r.prefix2;
     if (n < 3) {
         rt.processing.InitialPrefix = r.prefix;
         result.prefixLabel = QLatin1Char('[') + r.prefix + QStringLiteral("]\u00B0");
@@ -160,7 +173,7 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
         rt.store, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime,
         IsTemperatureUnit(s.Unit2) ? ctx.Value2 : std::numeric_limits<double>::quiet_NaN());
     if (HasSecondProbe(rt))
-        rt.passage2.Add(rt.store, n, ctx.Value2, ctx.ReadingNow, previousTime,
+        rt.passage2.Add(rt.store, n, ctx.Value2 * r.factor2, ctx.ReadingNow, previousTime,
                         rt.acquisition.TracingStartTime);
 
     RecordedAxes axes(result);

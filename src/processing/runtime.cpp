@@ -86,11 +86,15 @@ bool HasSecondProbe(const Runtime& rt) {
 std::optional<GaugingResult> AnalyseSecondProbe(const Runtime& rt) {
     if (!HasSecondProbe(rt) || !rt.passage2.Tracing()) return std::nullopt;
     const QString unit = rt.settings.Unit2.trimmed();
-    // Its unit as written, split as the first probe's is: a prefix, then S/cm or S/m.
+    // Its unit as written, split as the first probe's is: a prefix, then S/cm or S/m. The
+    // meter's own prefix on its lines, when it writes one, is the readings' (a base unit in the
+    // table, or a range the meter chose).
     const bool whole = ToMicroSiemensPerCm(QString(), unit).has_value();
-    GaugingResult g =
-        AnalyseLive(rt.passage2, whole ? QString() : unit.left(1), whole ? unit : unit.mid(1),
-                    rt.salt.ForProbe2(), rt.tracer.AreaFactor);
+    const QString prefix = !rt.processing.InitialPrefix2.isEmpty() ? rt.processing.InitialPrefix2
+                           : whole                                 ? QString()
+                                                                   : unit.left(1);
+    GaugingResult g = AnalyseLive(rt.passage2, prefix, whole ? unit : unit.mid(1),
+                                  rt.salt.ForProbe2(), rt.tracer.AreaFactor);
     judgeDemoPace(rt, rt.passage2, g);
     return g;
 }

@@ -25,6 +25,9 @@ namespace quovalis {
 struct ProcessingState {
     QString InitialPrefix;
     QString CurrentPrefix;
+    // Quantity 2's prefix on its first readings ("" when its unit holds none): a second probe's
+    // readings are referred to it, as quantity 1's are to its own.
+    QString InitialPrefix2;
     QString DisplayDecimals = QStringLiteral("1");
 };
 

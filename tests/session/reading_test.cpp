@@ -1,3 +1,4 @@
+#include "processing/runtime.h"
 #include "session_fixture.h"
 #include "util/errors.h"
 #include "util/numformat.h"
@@ -70,6 +71,35 @@ TEST_F(ProcessingTest, RangeChangeKeepsTheInitialPrefix) {
     EXPECT_EQ(initialPrefix, u8("[µ]°"));
     EXPECT_EQ(last.prefixLabel, u8("m"));
     EXPECT_TRUE(state().MeasurementLines.last().endsWith(u8("\t 800,000\t22,9")));
+}
+
+// A second probe in quantity 2, its table cell naming the base unit only: the meter's lines
+// say the range, mS/cm first, then µS/cm. The passage is judged in the first range, converted,
+// and the file keeps what the meter sent.
+TEST_F(ProcessingTest, SecondProbeReadInTheRangeItsLinesSay) {
+    state().table.SetCell(6, 2, u8("conductivité aval-{S/cm}"));
+    session->ApplyActiveInstrument();
+    ASSERT_TRUE(HasSecondProbe(state()));
+    const auto line = [&](const char* v1, const char* v2, const char* unit2) {
+        now = now.addSecs(1);
+        feed(u8("26.09.2009 04:19:39"));
+        feed(u8("Cond ") + u8(v1) + u8(" µS/cm ") + u8(v2) + u8(" ") + u8(unit2));
+    };
+    for (int i = 0; i < 3; ++i)
+        line("600", "0.43", "mS/cm");
+    session->MarkTracing();
+    line("650", "0.45", "mS/cm");
+    line("700", "480", "µS/cm");
+    const std::optional<GaugingResult> two = AnalyseSecondProbe(state());
+    ASSERT_TRUE(two);
+    ASSERT_TRUE(two->toMicro);
+    EXPECT_DOUBLE_EQ(*two->toMicro, 1000);
+    const Series& s = state().passage2.Readings();
+    ASSERT_FALSE(s.value.empty());
+    EXPECT_DOUBLE_EQ(s.value.back(), 0.48);
+    EXPECT_NEAR(s.value[s.value.size() - 2], 0.45, 1e-12);
+    EXPECT_TRUE(state().MeasurementLines.last().endsWith(u8("\t480")))
+        << state().MeasurementLines.last().toStdString();
 }
 
 TEST_F(ProcessingTest, TestStartedInMilliSiemensScalesMicroDown) {
