@@ -74,6 +74,13 @@ bool RunSession::SaveReadingsBeforeRun() {
         ShowMessage(e.message() + QStringLiteral("\nLes mesures restent en m\u00E9moire."));
         return false;
     }
+    // No name to write them under ("no name, no file"): nothing saved, nothing to let go of.
+    if (UnsavedTestReadings() > 0) {
+        ShowMessage(QStringLiteral("Aucun fichier \u00E9crit : ni nom de mesure ni date et heure "
+                                   "dans le nom des fichiers.\nLes mesures restent en "
+                                   "m\u00E9moire."));
+        return false;
+    }
     EndJournalIfAllSaved();
     rt_.MeasuringTest = false;
     return true;

@@ -327,6 +327,34 @@ TEST_F(JournalE2E, OnlyATestsUnsavedReadingsAreAskedAbout) {
     EXPECT_EQ(files().size(), 1u);
 }
 
+// "enregistrer" asked before a new run, with nothing to name a file by (a real meter, no
+// measurement name, no date in the name): no file can be written, so the readings stay in
+// memory and in the journal, the run does not begin, and the message says why.
+TEST_F(JournalE2E, ASaveThatWritesNothingKeepsTheReadings) {
+    runDemo(30);
+    session().StopRun();
+    const QStringList readings = state().MeasurementLines;
+    ASSERT_GT(readings.size(), 20);
+    state().options.demo = false;
+    state().options.measurementName.clear();
+    state().options.dateInName = false;
+    dialogs.messages.clear();
+    Button_STARTClick(windows());
+    ASSERT_EQ(f1().SpeedButton_question->text(), u8("enregistrer"));
+    f1().SpeedButton_question->click();
+    EXPECT_EQ(dialogs.messages,
+              QStringList{u8("Aucun fichier écrit : ni nom de mesure ni date et heure dans le nom "
+                             "des fichiers.\nLes mesures restent en mémoire.")});
+    EXPECT_EQ(state().status.run, RunState::Idle);
+    EXPECT_EQ(state().MeasurementLines, readings);
+    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(QFile::exists(JournalFilePath()));
+    // Asked again at the next run: nothing was lost on the way.
+    Button_STARTClick(windows());
+    EXPECT_EQ(f1().SpeedButton_question->text(), u8("enregistrer"));
+    f1().SpeedButton_croix_close->click();
+}
+
 // Same names never replace each other: three tests of as many readings without the date in the
 // name, and a recovered journal of that size, give four files.
 TEST_F(JournalE2E, ATestNeverReplacesAnotherOfTheSameName) {
