@@ -423,7 +423,9 @@ std::optional<FoundSlug> judgeRise(const Curve& c, const Segment& g, const Candi
     const View& seenView = c.Smoothed(cand.n);
     const int p0 = argmaxOf(seenView, std::max(lo + 1, cand.first - cand.n),
                             std::min(g.last, cand.last + cand.n));
-    const auto [n, top] = ownScale(c, lo, g.last, cand.n, p0, cand.level);
+    // Named apart: a lambda below keeps `top`, and a structured binding cannot be captured.
+    const std::pair<int, int> scaled = ownScale(c, lo, g.last, cand.n, p0, cand.level);
+    const int n = scaled.first, top = scaled.second;
     const View& v = c.Smoothed(n);
     const auto M = [&](int i) { return v.m[static_cast<std::size_t>(i)]; };
     double noise = v.noise[static_cast<std::size_t>(si)];
