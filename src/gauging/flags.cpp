@@ -112,6 +112,21 @@ std::vector<Flag> JudgeGauging(const Curve& c, const Selection& s, const Backgro
                          ReadingClockText(c.series, g.last + 1)});
     if (b.end.by == EndBy::ProbeOut)
         flags.push_back({FlagCode::ProbeOut, 0, 0, ReadingClockText(c.series, b.end.end)});
+    // Converted, but read from there at another resolution: the operator should know.
+    {
+        int count = 0;
+        QString first;
+        for (const double t : c.series.rangeChanges) {
+            if (!(t > c.T(s.mark) && t <= c.T(b.end.end))) continue;
+            if (count++ == 0) {
+                int i = s.mark + 1;
+                while (i < b.end.end && c.T(i) < t)
+                    ++i;
+                first = ReadingClockText(c.series, i);
+            }
+        }
+        if (count > 0) flags.push_back({FlagCode::RangeChanged, 0, count, first});
+    }
     if (!weak && peak.readingsToReturn && *peak.readingsToReturn < r.fewReadings)
         flags.push_back({FlagCode::FewReadings, 0, *peak.readingsToReturn, {}});
     if (salt.massGrams && (*salt.massGrams < r.massLow || *salt.massGrams > r.massHigh))

@@ -39,6 +39,7 @@ enum class FlagCode {
     FewReadings,     // count
     ImplausibleMass, // measure: grams
     ImplausibleCf,   // measure: CF
+    RangeChanged,    // count, at: the first
 };
 
 struct Flag {

@@ -72,6 +72,7 @@ Series ReferredTo25(const Series& s, double coefficientPercent, std::vector<int>
     r.clock = s.clock;
     r.prefix = s.prefix;
     r.unit = s.unit;
+    r.rangeChanges = s.rangeChanges;
     if (kept) kept->clear();
     for (int i = 0; i < s.Size(); ++i) {
         const auto k = static_cast<std::size_t>(i);

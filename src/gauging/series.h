@@ -29,6 +29,9 @@ struct Series {
     ClockKind clock = ClockKind::Dated;
     QString prefix; // "µ"
     QString unit;   // "S/cm"
+    // Where the meter switched range (seconds): its readings were converted to the first range,
+    // but its resolution changed there.
+    std::vector<double> rangeChanges;
 
     int Size() const { return static_cast<int>(t.size()); }
     bool Empty() const { return t.empty(); }

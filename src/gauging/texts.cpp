@@ -100,6 +100,13 @@ QString FlagText(const Flag& f, const GaugingResult& g) {
                QString::number(f.measure, 'g', 6).replace(QLatin1Char('.'), PcDecimalSign()) +
                QStringLiteral(" invraisemblable (de 0") + PcDecimalSign() +
                QStringLiteral("2 \u00E0 2 mg/L par \u00B5S/cm)");
+    case FlagCode::RangeChanged:
+        return (f.count > 1 ? QString::number(f.count) +
+                                  QStringLiteral(" changements de gamme du conductim\u00E8tre "
+                                                 "pendant le passage (1er \u00E0 ")
+                            : QStringLiteral("changement de gamme du conductim\u00E8tre pendant "
+                                             "le passage (\u00E0 ")) +
+               f.at + QStringLiteral(") : mesures converties, r\u00E9solution diff\u00E9rente");
     }
     return {};
 }

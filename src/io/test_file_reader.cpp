@@ -109,7 +109,7 @@ void readMeasurementFile(const Lines& l, LoadedTest& t) {
         }
         if (!f[3].isEmpty() && t.markIndex < 0 && !t.readings.empty())
             t.markIndex = static_cast<int>(t.readings.size()) - 1;
-        t.readings.push_back({f[2], 0, 0, *v1, ParseDecimal(f[5]).value_or(NoValue)});
+        t.readings.push_back({f[2], 0, 0, *v1, ParseDecimal(f[5]).value_or(NoValue), false});
     });
 }
 
@@ -204,9 +204,10 @@ void readDownload(const Lines& l, const DownloadColumns& c, const QString& quant
                 number, QStringLiteral("unit\u00E9 ") + shown(unit) +
                             (unit == firstUnit ? QString()
                                                : QStringLiteral(", convertie en ") + firstUnit));
+        const bool changed = unit != lineUnit;
         lineUnit = unit;
         t.readings.push_back({when.time().toString(QStringLiteral("HH:mm:ss")), ToDateTime(when), 0,
-                              value, ParseDecimal(field(f, c.value2)).value_or(NoValue)});
+                              value, ParseDecimal(field(f, c.value2)).value_or(NoValue), changed});
     });
 }
 
@@ -319,6 +320,7 @@ Series SeriesOf(const LoadedTest& t) {
             seconds = r[i].seconds;
             break;
         }
+        if (r[i].rangeChanged) s.rangeChanges.push_back(seconds);
         s.Append(seconds, r[i].value1, temperature ? r[i].value2 : NoValue, when);
     }
     if (!temperature) s.temperature.clear();

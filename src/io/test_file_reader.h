@@ -21,6 +21,7 @@ struct LoadedReading {
     double seconds = 0; // from the first reading, for a file of elapsed times
     double value1 = 0;
     double value2 = NoValue; // a blank cell is no value
+    bool rangeChanged = false; // written in another unit than the line before, and converted
 };
 
 struct LoadedTest {

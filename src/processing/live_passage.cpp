@@ -9,13 +9,14 @@ void LivePassage::Clear() {
 }
 
 void LivePassage::Add(const SampleStore& store, int n, double value, DateTime when,
-                      const QString& previousTime, DateTime markTime, double temperature) {
+                      const QString& previousTime, DateTime markTime, double temperature,
+                      double range) {
     if (n == 1) {
         Clear();
         start_ = when;
     }
     seconds_ += n == 1 ? 0 : StepSeconds(previousTime, store.Time(n).Text());
-    const Point point{seconds_, value, temperature, when};
+    const Point point{seconds_, value, temperature, when, range};
     const int m = store.TracingStartIndex;
     const GaugingRules rules;
     if (n >= m) {
@@ -23,8 +24,11 @@ void LivePassage::Add(const SampleStore& store, int n, double value, DateTime wh
             tracing_ = true;
             markIndex_ = m;
             series_ = Series{};
-            for (const Point& b : recent_)
+            for (std::size_t k = 0; k < recent_.size(); ++k) {
+                const Point& b = recent_[k];
+                if (k > 0 && b.range != recent_[k - 1].range) series_.rangeChanges.push_back(b.t);
                 series_.Append(b.t, b.value, b.temperature, b.when);
+            }
             mark_ = series_.Size() - 1;
             markTime_ = markTime;
             riseScale_.reset();
@@ -33,6 +37,8 @@ void LivePassage::Add(const SampleStore& store, int n, double value, DateTime wh
             peakValue_ = value;
             peakIndex_ = n;
         }
+        if (!recent_.empty() && range != recent_.back().range)
+            series_.rangeChanges.push_back(point.t);
         series_.Append(point.t, point.value, point.temperature, point.when);
     }
     recent_.push_back(point);

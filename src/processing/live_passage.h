@@ -14,9 +14,11 @@ class LivePassage {
   public:
     void Clear();
     // Stored reading n (already in the store); `previousTime` is the clock time of the reading
-    // before it, as the area took it; `markTime` the moment the mark was set.
+    // before it, as the area took it; `markTime` the moment the mark was set; `range` the
+    // factor the reading was converted by, to the meter's first range.
     void Add(const SampleStore& store, int n, double value, DateTime when,
-             const QString& previousTime, DateTime markTime, double temperature = NoValue);
+             const QString& previousTime, DateTime markTime, double temperature = NoValue,
+             double range = 1);
     bool Tracing() const { return tracing_; }
     // The baseline readings, then every reading since the mark.
     const Series& Readings() const { return series_; }
@@ -35,6 +37,7 @@ class LivePassage {
     struct Point {
         double t, value, temperature;
         DateTime when;
+        double range;
     };
     Series series_;
     std::deque<Point> recent_; // the last readings, for the baseline when the mark comes

@@ -171,10 +171,11 @@ ReadingResult ApplyReading(Runtime& rt, ReadingContext& ctx) {
     result.surfaceLabel = SurfaceLabel(rt.store, rt.tracer);
     rt.passage.Add(
         rt.store, n, ctx.Value1, ctx.ReadingNow, previousTime, rt.acquisition.TracingStartTime,
-        IsTemperatureUnit(s.Unit2) ? ctx.Value2 : std::numeric_limits<double>::quiet_NaN());
+        IsTemperatureUnit(s.Unit2) ? ctx.Value2 : std::numeric_limits<double>::quiet_NaN(),
+        r.factor);
     if (HasSecondProbe(rt))
         rt.passage2.Add(rt.store, n, ctx.Value2 * r.factor2, ctx.ReadingNow, previousTime,
-                        rt.acquisition.TracingStartTime);
+                        rt.acquisition.TracingStartTime, NoValue, r.factor2);
 
     RecordedAxes axes(result);
     AxisAutoRange(ctx.Value1, ctx.Value2, rt.plot.axis1, rt.plot.axis2, rt.extremes, axes);

@@ -171,6 +171,12 @@ TEST(Texts, EachFlagSaysWhatItMeasured) {
          "CF de 0,0004 invraisemblable (de 0,2 à 2 mg/L par µS/cm)"},
         {{FlagCode::ImplausibleMass, 2.5, 0, {}},
          "masse de sel de 2,5 g invraisemblable (de 10 g à 500 kg)"},
+        {{FlagCode::RangeChanged, 0, 1, u8("10:05:00")},
+         "changement de gamme du conductimètre pendant le passage (à 10:05:00) : mesures "
+         "converties, résolution différente"},
+        {{FlagCode::RangeChanged, 0, 2, u8("10:05:00")},
+         "2 changements de gamme du conductimètre pendant le passage (1er à 10:05:00) : mesures "
+         "converties, résolution différente"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FlagText(c.flag, g), u8(c.text));

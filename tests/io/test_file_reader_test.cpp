@@ -1,5 +1,6 @@
 #include "decimal_sign.h"
 #include "fixture_path.h"
+#include "gauging/gauging.h"
 #include "io/test_file_reader.h"
 #include "output/measurement_file.h"
 #include "util/cp1252.h"
@@ -183,6 +184,14 @@ TEST(TestFileReader, ARangeChangeMidPassageIsReadInEachLinesUnit) {
         << ranged.problems[0].toStdString();
     EXPECT_TRUE(ranged.problems[1].endsWith(u8(" : unité µS/cm")))
         << ranged.problems[1].toStdString();
+    // Where the range changed goes with the readings, for the passage's judgement to say it.
+    EXPECT_TRUE(SeriesOf(plain).rangeChanges.empty());
+    EXPECT_EQ(SeriesOf(ranged).rangeChanges.size(), 2u);
+    const Recording recording(SeriesOf(ranged), SaltSettings{});
+    const GaugingResult g = recording.Judge(recording.Select({}), 1);
+    EXPECT_TRUE(std::any_of(g.flags.begin(), g.flags.end(), [](const Flag& f) {
+        return f.code == FlagCode::RangeChanged && f.count == 2;
+    }));
 
     // A unit that is no conductivity: that line is left out, said.
     rows = bytes.split('\n');

@@ -1,3 +1,4 @@
+#include "gauging/texts.h"
 #include "processing/runtime.h"
 #include "session_fixture.h"
 #include "util/errors.h"
@@ -41,6 +42,22 @@ class ProcessingTest : public SessionTest {
         feed(u8("Cond ") + u8(value) + u8(" ") + u8(unit) + u8(" 22.9 °C"));
     }
     int n() { return state().store.SampleCount; }
+    // A live slug after 20 baseline readings at 600 µS/cm; with `switching` the meter writes
+    // its highest readings in mS/cm.
+    GaugingResult liveSlug(bool switching) {
+        for (int i = 0; i < 20; ++i)
+            reading("600");
+        session->MarkTracing();
+        for (const double v : {600, 700, 950, 1300, 1150, 980, 850, 760, 700, 660, 630, 615, 605}) {
+            const bool milli = switching && v >= 950;
+            reading(QByteArray::number(milli ? v / 1000 : v).constData(),
+                    milli ? "mS/cm" : "µS/cm");
+        }
+        for (int i = 0; i < 20; ++i)
+            reading("600");
+        EXPECT_DOUBLE_EQ(state().passage.Readings().value[23], 1300);
+        return AnalyseLivePassage(state());
+    }
 
     ReadingContext ctx;
     ReadingResult last;
@@ -98,8 +115,29 @@ TEST_F(ProcessingTest, SecondProbeReadInTheRangeItsLinesSay) {
     ASSERT_FALSE(s.value.empty());
     EXPECT_DOUBLE_EQ(s.value.back(), 0.48);
     EXPECT_NEAR(s.value[s.value.size() - 2], 0.45, 1e-12);
+    EXPECT_TRUE(std::any_of(two->flags.begin(), two->flags.end(), [](const Flag& f) {
+        return f.code == FlagCode::RangeChanged && f.count == 1;
+    }));
     EXPECT_TRUE(state().MeasurementLines.last().endsWith(u8("\t480")))
         << state().MeasurementLines.last().toStdString();
+}
+
+// A meter that switches range on its own in the middle of a slug: the passage is judged in the
+// first range all through, and the sheet says where the resolution changed.
+TEST_F(ProcessingTest, RangeChangeDuringThePassageIsFlagged) {
+    const GaugingResult g = liveSlug(true);
+    const auto flag = std::find_if(g.flags.begin(), g.flags.end(),
+                                   [](const Flag& f) { return f.code == FlagCode::RangeChanged; });
+    ASSERT_NE(flag, g.flags.end());
+    EXPECT_EQ(flag->count, 2);
+    EXPECT_EQ(flag->at, ReadingClockText(g.series, 22)); // the first reading in mS/cm
+    EXPECT_TRUE(FlagText(*flag, g).startsWith(u8("2 changements de gamme")));
+}
+
+TEST_F(ProcessingTest, OneRangeRaisesNoRangeFlag) {
+    const GaugingResult g = liveSlug(false);
+    EXPECT_TRUE(std::none_of(g.flags.begin(), g.flags.end(),
+                             [](const Flag& f) { return f.code == FlagCode::RangeChanged; }));
 }
 
 TEST_F(ProcessingTest, TestStartedInMilliSiemensScalesMicroDown) {
