@@ -1,4 +1,5 @@
 #include "app/analyse_command.h"
+#include "app/calibrate_command.h"
 #include "app/program.h"
 #include "config/config_lock.h"
 #include "config/config_paths.h"

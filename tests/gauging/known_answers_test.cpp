@@ -3,6 +3,7 @@
 // curve is back or has settled, rectangles of (value - background) x step. The program finds
 // every documented gauging without a pick and must come within 3 % of that analysis.
 #include "app/analyse_command.h"
+#include "app/calibrate_command.h"
 #include "fixture_path.h"
 
 #include <QDateTime>
