@@ -21,6 +21,10 @@ Area Integrate(const Series& s, int mark, int end, const Background& b, double f
     a.sloped = static_cast<double>(sloped);
     a.halves[0] = static_cast<double>(halves[0]);
     a.halves[1] = static_cast<double>(halves[1]);
+    const int count = end - mark;
+    a.clockOutrun = s.clockMayLag && count >= 3 &&
+                    count > 2 * (s.t[static_cast<std::size_t>(end)] -
+                                 s.t[static_cast<std::size_t>(mark + 1)] + 1);
     return a;
 }
 

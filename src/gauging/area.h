@@ -21,6 +21,8 @@ struct Area {
     // Every other reading, each over the two steps before it, starting from the first or the
     // second: what a coarser clock would have given, for the sampling's share of the error.
     double halves[2] = {0, 0};
+    // More readings than twice the seconds they span, on a clock that may lag them.
+    bool clockOutrun = false;
 };
 
 Area Integrate(const Series& s, int mark, int end, const Background& b, double factor);

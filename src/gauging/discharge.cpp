@@ -66,6 +66,12 @@ Discharge Divide(const Area& area, const Background& b, double noise, double res
     } else {
         d.high = std::numeric_limits<double>::infinity();
     }
+    if (area.clockOutrun) { // the budget stays: it is the curve's, whatever its clock
+        d.q.reset();
+        d.low.reset();
+        d.high.reset();
+        d.why = NoDischarge::FastDemo;
+    }
     return d;
 }
 

@@ -73,6 +73,7 @@ Series ReferredTo25(const Series& s, double coefficientPercent, std::vector<int>
     r.prefix = s.prefix;
     r.unit = s.unit;
     r.rangeChanges = s.rangeChanges;
+    r.clockMayLag = s.clockMayLag;
     if (kept) kept->clear();
     for (int i = 0; i < s.Size(); ++i) {
         const auto k = static_cast<std::size_t>(i);

@@ -32,6 +32,9 @@ struct Series {
     // Where the meter switched range (seconds): its readings were converted to the first range,
     // but its resolution changed there.
     std::vector<double> rangeChanges;
+    // The readings may come faster than their times say (the fast demo counts its own): once
+    // they part, an area from those times means nothing.
+    bool clockMayLag = false;
 
     int Size() const { return static_cast<int>(t.size()); }
     bool Empty() const { return t.empty(); }

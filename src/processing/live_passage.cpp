@@ -46,8 +46,9 @@ void LivePassage::Add(const SampleStore& store, int n, double value, DateTime wh
 }
 
 GaugingResult AnalyseLive(const LivePassage& p, const QString& prefix, const QString& unit,
-                          const SaltSettings& salt, double areaFactor) {
+                          const SaltSettings& salt, double areaFactor, bool clockMayLag) {
     Series readings = p.Readings();
+    readings.clockMayLag = clockMayLag;
     readings.prefix = prefix;
     readings.unit = unit;
     const Recording recording(readings, salt);

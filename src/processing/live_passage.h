@@ -55,6 +55,6 @@ class LivePassage {
 // The gauging as a live test's readings stand: the mark and the baseline as the operator set
 // them, the end found as readings arrive.
 GaugingResult AnalyseLive(const LivePassage& p, const QString& prefix, const QString& unit,
-                          const SaltSettings& salt, double areaFactor);
+                          const SaltSettings& salt, double areaFactor, bool clockMayLag = false);
 
 } // namespace quovalis

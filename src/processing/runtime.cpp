@@ -53,30 +53,17 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
 namespace {
 
 // The fast demo makes its curve from its own count of readings, many to a second of the
-// clock the area counts: once they part, its area, and so a discharge, mean nothing.
-void judgeDemoPace(const Runtime& rt, const LivePassage& p, GaugingResult& g) {
-    const Series& s = p.Readings();
-    const int after = s.Size() - 1 - p.MarkIndex();
-    const bool demoOutrunsClock =
-        rt.options.demo && rt.options.demoFast && after >= 3 &&
-        static_cast<double>(after) >
-            2 * (s.t.back() - s.t[static_cast<std::size_t>(p.MarkIndex() + 1)] + 1);
-    if (demoOutrunsClock && g.discharge.q) {
-        g.discharge.q.reset();
-        g.discharge.low.reset();
-        g.discharge.high.reset();
-        g.discharge.why = NoDischarge::FastDemo;
-    }
+// clock the area counts.
+bool clockMayLag(const Runtime& rt) {
+    return rt.options.demo && rt.options.demoFast;
 }
 
 } // namespace
 
 GaugingResult AnalyseLivePassage(const Runtime& rt) {
     // Quantity 2's temperature goes with the readings only when it is one.
-    GaugingResult g = AnalyseLive(rt.passage, rt.processing.InitialPrefix, rt.settings.Unit1,
-                                  rt.salt, rt.tracer.AreaFactor);
-    judgeDemoPace(rt, rt.passage, g);
-    return g;
+    return AnalyseLive(rt.passage, rt.processing.InitialPrefix, rt.settings.Unit1, rt.salt,
+                       rt.tracer.AreaFactor, clockMayLag(rt));
 }
 
 bool HasSecondProbe(const Runtime& rt) {
@@ -93,10 +80,8 @@ std::optional<GaugingResult> AnalyseSecondProbe(const Runtime& rt) {
     const QString prefix = !rt.processing.InitialPrefix2.isEmpty() ? rt.processing.InitialPrefix2
                            : whole                                 ? QString()
                                                                    : unit.left(1);
-    GaugingResult g = AnalyseLive(rt.passage2, prefix, whole ? unit : unit.mid(1),
-                                  rt.salt.ForProbe2(), rt.tracer.AreaFactor);
-    judgeDemoPace(rt, rt.passage2, g);
-    return g;
+    return AnalyseLive(rt.passage2, prefix, whole ? unit : unit.mid(1), rt.salt.ForProbe2(),
+                       rt.tracer.AreaFactor, clockMayLag(rt));
 }
 
 DischargeTexts LiveDischargeTexts(const Runtime& rt) {

@@ -90,6 +90,39 @@ std::function<double(double)> gaussian(double base, double h, double c, double s
     return [=](double t) { return base + h * std::exp(-(t - c) * (t - c) / (2 * s * s)); };
 }
 
+// The fast demo's readings come many to a clock second: once they outrun the clock, no
+// discharge, and why, the curve's budget kept; at one a second, or on a meter's own clock,
+// the discharge stands.
+TEST_F(Gauging, ReadingsOutrunningAClockThatMayLagGiveNoDischarge) {
+    struct Case {
+        int perSecond;
+        bool mayLag;
+        bool discharge;
+    };
+    for (const Case c : {Case{1, true, true}, Case{10, false, true}, Case{10, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.perSecond) + (c.mayLag ? " a second, lagging" : " a second"));
+        restart();
+        step = 0;
+        const auto slug = gaussian(100, 200, 300, 40);
+        int i = 0;
+        for (; i < 120 * c.perSecond; ++i) {
+            seconds = i / c.perSecond;
+            add(100);
+        }
+        mark();
+        for (int k = 1; k <= 900 * c.perSecond; ++k, ++i) {
+            seconds = i / c.perSecond;
+            add(slug(static_cast<double>(k) / c.perSecond));
+        }
+        const GaugingResult g =
+            AnalyseLive(passage, view.initialPrefix, view.unit1, salt, tracer.AreaFactor, c.mayLag);
+        EXPECT_EQ(g.discharge.q.has_value(), c.discharge) << DischargeLine(g).toStdString();
+        if (c.discharge) continue;
+        EXPECT_EQ(g.discharge.why, NoDischarge::FastDemo);
+        EXPECT_GT(g.discharge.budget.Area(), 0);
+    }
+}
+
 TEST_F(Gauging, DischargeOfAKnownPassageInEveryUnitThePrefixGives) {
     struct Case {
         const char* prefix;
