@@ -3,8 +3,9 @@
 #include "acquisition/decoder.h"
 #include "acquisition/demo_source.h"
 #include "acquisition/ports.h"
-#include "processing/message_panel.h"
-#include "processing/runtime.h"
+#include "config/instrument_settings.h"
+#include "config/instrument_table.h"
+#include "config/options.h"
 #include "util/cp1252.h"
 #include "util/dialogs.h"
 #include "util/numparse.h"
@@ -20,7 +21,7 @@ const QChar kMicroAsSent(0x00E6); // byte 230 as Windows-1252 decodes it
 const QChar kMicro(0x00B5);
 
 void applyDemoOverride(AcquisitionHost& host) {
-    InstrumentSettings& s = host.State().settings;
+    InstrumentSettings& s = host.Loop().settings;
     host.ShowInstrumentName(QStringLiteral("DEMO"));
     s.Name1 = QStringLiteral("conductivit\u00E9");
     s.Marker = QStringLiteral("Cond");
@@ -32,7 +33,7 @@ void applyDemoOverride(AcquisitionHost& host) {
 }
 
 // In whole milliseconds, so that exactly 5 s still counts as "at most 5 s".
-long long msSinceStart(double now, const Runtime& rt) {
+long long msSinceStart(double now, const LoopState& rt) {
     return std::llround((now - rt.acquisition.StartTime) * kSecondsPerDay * 1000.0);
 }
 
@@ -42,10 +43,10 @@ long long msSinceStart(double now, const Runtime& rt) {
 bool restForBytes(AcquisitionHost& host, std::optional<int> handle, int restMs) {
     host.DispatchEvents();
     if (handle) {
-        const Runtime& rt = host.State();
+        const LoopState rt = host.Loop();
         // The countdown of the tracing button goes on while nothing comes (the time of the
         // pass before: no clock is read for the rest).
-        const bool counting = rt.status.goCaption != rt.options.startText ||
+        const bool counting = rt.goCaption != rt.options.startText ||
                               msSinceStart(rt.acquisition.CurrentTime, rt) <= 5000;
         if (!host.RestUntilReadable(*handle, counting ? std::min(restMs, CountdownRestMs) : restMs))
             return false;
@@ -55,26 +56,26 @@ bool restForBytes(AcquisitionHost& host, std::optional<int> handle, int restMs) 
 }
 
 void updateCountdown(AcquisitionHost& host) {
-    Runtime& rt = host.State();
+    const LoopState rt = host.Loop();
     rt.acquisition.CurrentTime = TimeOfDay();
     const long long elapsedMs = msSinceStart(rt.acquisition.CurrentTime, rt);
     if (elapsedMs <= 5000) {
         const long long left = (6000 - elapsedMs) / 1000;
         host.ShowGoCaption(CountdownCaption(left));
-    } else if (rt.status.goCaption != rt.options.startText) {
+    } else if (rt.goCaption != rt.options.startText) {
         host.ShowGoCaption(rt.options.startText);
     }
 }
 
 // One character pass; false when the loop must end at once (CSV text met).
 bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
-    Runtime& rt = host.State();
+    const LoopState rt = host.Loop();
     const bool bytes =
         restForBytes(host, rt.options.demo ? std::nullopt : host.Chars().IdleHandle(), QuietRestMs);
 
     if (rt.options.demo) {
-        ctx.RawText = MakeDemoLine(rt.acquisition, rt.store.TracingStartIndex, rt.options.decimalsText,
-                                   rt.processing.InitialPrefix);
+        ctx.RawText = MakeDemoLine(rt.acquisition, rt.tracingStartIndex, rt.options.decimalsText,
+                                   rt.initialPrefix);
         if (!rt.options.demoFast) {
             WaitDispatching(host, 960);
             if (rt.acquisition.StopRequested) return true;
@@ -84,8 +85,8 @@ bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
         if (const auto fault = host.Chars().TakeFault()) host.LogStatus(*fault);
         ctx.RawText = burst.text;
         if (burst.count > 0) {
-            ++rt.LinesRead;
-            if (rt.store.SampleCount > 0 && rt.store.SampleCount % 100 == 0) {
+            ++rt.linesRead;
+            if (rt.sampleCount > 0 && rt.sampleCount % 100 == 0) {
                 host.RestartStatusLog(QStringLiteral(" lignes brutes r\u00E9cup\u00E9r\u00E9es sur la liaison RS232"));
             }
             host.LogStatus(QString::number(burst.count) + QStringLiteral(" caract\u00E8res "));
@@ -122,13 +123,13 @@ bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
         }
     }
 
-    host.ShowLinesRead(rt.LinesRead);
+    host.ShowLinesRead(rt.linesRead);
     host.PassEnded();
     return true;
 }
 
 void takeLine(AcquisitionHost& host, ReadingContext& ctx, const QByteArray& bytes) {
-    Runtime& rt = host.State();
+    const LoopState rt = host.Loop();
     QString line = KeepCharsFrom(17, cp1252::decode(bytes));
     if (const auto fault = host.Lines().TakeFault()) host.LogStatus(*fault);
     ReplaceCharW(kMicroAsSent, kMicro, line);
@@ -137,7 +138,7 @@ void takeLine(AcquisitionHost& host, ReadingContext& ctx, const QByteArray& byte
     updateCountdown(host);
 
     if (ctx.ReadingText.contains(QLatin1Char(';'))) {
-        ++rt.LinesRead;
+        ++rt.linesRead;
         host.LogStatus(ctx.ReadingText);
         const auto fields = SplitCsvReading(ctx.ReadingText);
         ctx.ReadingText = fields[0];
@@ -147,7 +148,7 @@ void takeLine(AcquisitionHost& host, ReadingContext& ctx, const QByteArray& byte
         host.LogStatus(QStringLiteral(" CSV val =<") + ctx.ReadingText + QLatin1Char('>'));
         host.HandOver(ctx);
     } else if (!ctx.ReadingText.isEmpty() && !rt.acquisition.StopRequested) {
-        ++rt.LinesRead;
+        ++rt.linesRead;
         host.LogStatus(ctx.ReadingText);
         host.HandOver(ctx);
     }
@@ -156,7 +157,7 @@ void takeLine(AcquisitionHost& host, ReadingContext& ctx, const QByteArray& byte
 // One line as before; then, while the pass has time, the lines that have already arrived
 // whole (a meter sending without pause), each taken as the first, with one redraw for all.
 void linePass(AcquisitionHost& host, ReadingContext& ctx) {
-    Runtime& rt = host.State();
+    const LoopState rt = host.Loop();
     const bool bytes = restForBytes(host, host.Lines().IdleHandle(), host.Lines().TimeoutMs());
     const QByteArray first =
         bytes && !rt.acquisition.StopRequested ? host.Lines().ReadLine() : QByteArray();
@@ -180,7 +181,7 @@ void linePass(AcquisitionHost& host, ReadingContext& ctx) {
     }
     host.ReleaseDrawing();
 
-    host.ShowLinesRead(rt.LinesRead);
+    host.ShowLinesRead(rt.linesRead);
     host.PassEnded();
 }
 
@@ -188,18 +189,18 @@ void linePass(AcquisitionHost& host, ReadingContext& ctx) {
 
 void WaitDispatching(AcquisitionHost& host, int ms) {
     // Short slices, so that a click or a key is handled at once and a stop ends the wait.
-    for (int left = ms; left > 0 && !host.State().acquisition.StopRequested; left -= 10) {
+    for (int left = ms; left > 0 && !host.Loop().acquisition.StopRequested; left -= 10) {
         host.DispatchEvents();
         SleepMs(std::min(10, left));
     }
 }
 
 void RunAcquisition(AcquisitionHost& host) {
-    Runtime& rt = host.State();
+    const LoopState rt = host.Loop();
     rt.acquisition.StopRequested = false;
     ReadingContext ctx;
     host.ApplyActiveInstrument();
-    rt.LinesRead = 0;
+    rt.linesRead = 0;
     if (rt.options.demo) applyDemoOverride(host);
 
     const bool characterPasses = rt.options.readMode == ReadMode::CharByChar || rt.options.demo;
@@ -213,11 +214,11 @@ void RunAcquisition(AcquisitionHost& host) {
 }
 
 void OpenAndRun(AcquisitionHost& host) {
-    Runtime& rt = host.State();
+    const LoopState rt = host.Loop();
     host.PrepareRun();
     host.ApplyActiveInstrument();
     host.BuildPortConfig();
-    const QString& config = rt.PortConfigString;
+    const QString& config = rt.portConfig;
 
     if (rt.options.readMode == ReadMode::CharByChar) {
         bool opened = true;
@@ -250,7 +251,7 @@ void OpenAndRun(AcquisitionHost& host) {
 }
 
 void ListPorts(AcquisitionHost& host) {
-    Runtime& rt = host.State();
+    const LoopState rt = host.Loop();
     host.LogStatus(QString());
     host.LogStatus(QStringLiteral("--------------------------"));
     const QString speed = rt.table.ActiveFieldText(rt.settings.ActiveRow, QStringLiteral("vitesse"), 1);
@@ -267,8 +268,8 @@ void ListPorts(AcquisitionHost& host) {
 void ClosePort(AcquisitionHost& host) {
     host.LogStatus(QStringLiteral(" Close"));
     host.LogStatus(QString());
-    host.State().acquisition.StopRequested = true;
-    if (host.State().options.readMode == ReadMode::CharByChar) {
+    host.Loop().acquisition.StopRequested = true;
+    if (host.Loop().options.readMode == ReadMode::CharByChar) {
         host.Chars().Close();
     } else {
         host.Lines().SetDtr(false);

@@ -1,20 +1,39 @@
 #pragma once
 
+#include "acquisition/acquisition_state.h"
+
 #include <QString>
 
 namespace quovalis {
 
 class CharPort;
 class LinePort;
+class InstrumentTable;
+struct InstrumentSettings;
+struct Options;
 struct ReadingContext;
-struct Runtime;
 
-// What the acquisition loop needs from the program around it: the shared state, the ports,
+// The part of the run the loop uses: what it moves on (its clock and stop flag, the lines
+// read, the demo's decoding over the instrument's) and what it only reads.
+struct LoopState {
+    AcquisitionState& acquisition;
+    int& linesRead;
+    InstrumentSettings& settings;
+    const Options& options;
+    const InstrumentTable& table;
+    const QString& goCaption;     // the tracing button's caption as shown
+    const QString& initialPrefix; // of the first readings, for the demo's lines
+    const QString& portConfig;
+    const int& sampleCount;
+    const int& tracingStartIndex;
+};
+
+// What the acquisition loop needs from the program around it: its part of the run, the ports,
 // and the few things the windows show while it runs.
 class AcquisitionHost {
   public:
     virtual ~AcquisitionHost() = default;
-    virtual Runtime& State() = 0;
+    virtual LoopState Loop() = 0;
     virtual LinePort& Lines() = 0;
     virtual CharPort& Chars() = 0;
     // Lets the windows react (buttons, keys, timer, painting) between passes.
@@ -42,6 +61,11 @@ class AcquisitionHost {
     // A pass of the loop has ended (tests step the loop here).
     virtual void PassEnded() {}
 };
+
+// The tracing button while the baseline starts: the seconds left, never taken for a clock.
+inline QString CountdownCaption(long long seconds) {
+    return QStringLiteral("dans %1 s").arg(seconds);
+}
 
 // Opens the active instrument's port in the chosen read mode (no port in demo mode) and
 // runs the acquisition loop until the stop flag is set. Returns when the loop ends.

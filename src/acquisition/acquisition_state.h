@@ -6,6 +6,9 @@
 
 namespace quovalis {
 
+// The tracing mark's index while none is set: beyond any reading's.
+constexpr int NoTracingMark = 32000;
+
 struct AcquisitionState {
     bool StopRequested = false;
     int DemoCounter = 0;

@@ -1,6 +1,5 @@
 #include "acquisition/demo_source.h"
 
-#include "processing/sample_store.h"
 #include "util/numformat.h"
 
 #include <cmath>

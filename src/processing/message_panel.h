@@ -8,7 +8,4 @@ namespace quovalis {
 // least the given minimum.
 int MessagePanelWidth(const QString& text, int minimum);
 
-// The tracing button while the baseline starts: the seconds left, never taken for a clock.
-inline QString CountdownCaption(long long seconds) { return QStringLiteral("dans %1 s").arg(seconds); }
-
 } // namespace quovalis

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "acquisition/acquisition_state.h"
+
 #include <QString>
 
 #include <array>
@@ -8,7 +10,6 @@
 namespace quovalis {
 
 constexpr int SampleLimit = 31800;
-constexpr int NoTracingMark = 32000;
 
 struct SampleRecord {
     double Value1 = 0;

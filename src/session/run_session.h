@@ -71,7 +71,7 @@ class RunSession : public QObject, public AcquisitionHost {
     explicit RunSession(QObject* parent = nullptr);
     ~RunSession() override;
 
-    Runtime& State() override { return rt_; }
+    Runtime& State() { return rt_; }
     const Runtime& State() const { return rt_; }
     Journal& RunJournal() { return journal_; }
     void SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars);
@@ -195,6 +195,12 @@ class RunSession : public QObject, public AcquisitionHost {
     void SetFolderPanelOpen(bool open);
 
     // AcquisitionHost
+    LoopState Loop() override {
+        return {rt_.acquisition,  rt_.LinesRead,          rt_.settings,
+                rt_.options,      rt_.table,              rt_.status.goCaption,
+                rt_.processing.InitialPrefix, rt_.PortConfigString, rt_.store.SampleCount,
+                rt_.store.TracingStartIndex};
+    }
     LinePort& Lines() override { return *linePort_; }
     CharPort& Chars() override { return *charPort_; }
     void DispatchEvents() override;
