@@ -4,6 +4,7 @@
 #include "config/config_paths.h"
 #include "config/salt_settings_file.h"
 #include "demo_fixture.h"
+#include "output/folder_paths.h"
 #include "serial_meter_fixture.h"
 #include "synthetic_slug.h"
 #include "ui/calibration_window.h"
@@ -697,7 +698,8 @@ TEST_F(SaltGaugingE2E, CalibrationInABucketWithTheMeterConnected) {
     EXPECT_EQ(f2().Edit_incertitude_cf->text(), SaltNumberText(state().salt.cfUncertaintyPercent));
     EXPECT_EQ(state().salt.cfOrigin, u8("étalonnage du 15.12.2026 (3 ajouts, r² 1,0000)"));
     EXPECT_EQ(f2().Label_aide_cf->text(), u8("CF : ") + state().salt.cfOrigin);
-    const QString file = folder + u8("2026-12-15_10h00_etalonnage.txt");
+    // Named in the system's form of a folder.
+    const QString file = AddTrailingBackslash(folder) + u8("2026-12-15_10h00_etalonnage.txt");
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].endsWith(u8("<") + file + u8(">")))
         << dialogs.messages[0].toStdString();

@@ -135,8 +135,13 @@ TEST_F(FolderPanelTest, FileListAndItsEditorOffer) {
 }
 
 TEST(FolderPaths, TrailingSlashAndDrives) {
-    EXPECT_EQ(AddTrailingBackslash(u8("/tmp")), u8("/tmp/"));
-    EXPECT_EQ(AddTrailingBackslash(u8("/tmp/")), u8("/tmp/"));
+#ifdef _WIN32
+    const QString tmp = u8("\\tmp\\");
+#else
+    const QString tmp = u8("/tmp/");
+#endif
+    EXPECT_EQ(AddTrailingBackslash(u8("/tmp")), tmp);
+    EXPECT_EQ(AddTrailingBackslash(u8("/tmp/")), tmp);
     EXPECT_EQ(AddTrailingBackslash(QString()), QString());
     // A Windows folder as the operators write it, whatever form it came in: a line 1 of the
     // parameter file typed by hand, a dialog's "/", an earlier version's "\/".

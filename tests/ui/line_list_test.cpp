@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace quovalis;
@@ -72,8 +74,11 @@ TEST(LineList, AColumnStandsAtOnePlaceInEveryLine) {
     QList<int> ink;
     for (int r = 0; r < 3; ++r)
         ink << firstInk(image, r, h, 2 + starts[0].at(1) - 1);
-    EXPECT_EQ(ink[0], ink[1]);
+    // "n" and "1" have side bearings of their own, a pixel apart in some fonts (Windows'); a
+    // column out of place is off by a space at least.
+    EXPECT_LE(std::abs(ink[0] - ink[1]), 1) << ink[0] << " " << ink[1];
     EXPECT_EQ(ink[1], ink[2]);
+    EXPECT_LT(1, space);
     EXPECT_LE(ink[0], 2 + starts[0].at(1) + 3);
 }
 

@@ -1,5 +1,6 @@
 #include "config/instrument_table.h"
 #include "decimal_sign.h"
+#include "output/folder_paths.h"
 #include "program_fixture.h"
 #include "ui/line_models.h"
 
@@ -109,8 +110,8 @@ TEST_F(WindowsTest, MainWindowControlsStandWhereOperatorsKnowThem) {
         EXPECT_EQ(w->isHidden(), c.hidden) << c.name;
         EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
     }
-    // The folder box shows the saved working folder, and its hint names it.
-    const QString folder = home.path() + u8("/");
+    // The folder box shows the saved working folder, and its hint names it, in the system's form.
+    const QString folder = AddTrailingBackslash(home.path());
     EXPECT_EQ(f1().Edit_repertoire->text(), folder);
     EXPECT_EQ(f1().Edit_repertoire->toolTip(), u8("   ") + folder + u8("    "));
     EXPECT_EQ(state().WorkingFolder, folder);
