@@ -398,180 +398,106 @@ ChooseQuantity quantityChooser(const Command& c, const QString& path, QTextStrea
     };
 }
 
-// One file: a sheet per gauging it holds, or false with the reason on err.
-bool analyse(const Command& c, const QString& path, QTextStream& out, QTextStream& err, bool& first,
-             QStringList& written, QStringList& tableLines) {
+// A file read for the job, its notes and problems said on err; nothing when it could not be
+// read (why said).
+std::optional<LoadedTest> readSource(const Command& c, const QString& path,
+                                     const LoggerOptions& logger, QTextStream& err) {
     const QString name = ShownName(path);
-    const auto fail = [&](const QString& why) {
-        err << name << " : " << why << "\n";
-        return false;
-    };
-    const ChooseQuantity choose = quantityChooser(c, path, err);
-    const GaugingSource source = ReadGaugingSource(path, choose, c.logger);
-    const LoadedTest& test = source.test;
-    if (!test.columnsNote.isEmpty()) err << name << " : " << test.columnsNote << "\n";
+    const GaugingSource source = ReadGaugingSource(path, quantityChooser(c, path, err), logger);
+    if (!source.test.columnsNote.isEmpty()) err << name << " : " << source.test.columnsNote << "\n";
     // A file of thousands of bad lines says so in a few.
-    for (const QString& p : ProblemSummary(test.problems, 3))
+    for (const QString& p : ProblemSummary(source.test.problems, 3))
         err << name << " : " << p << "\n";
-    if (!source.error.isEmpty()) return fail(source.error);
-    const Recording recording(SeriesOf(test), c.salt);
-    bool all = true;
-    for (const Selection& s : GaugingsOf(recording, c.picks, test.markIndex, c.slug)) {
-        if (!s.error.isEmpty()) return fail(s.error);
-        if (s.markBy == Chosen::Found)
-            err << name << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "
-                << ReadingTimeText(recording.Readings(), s.mark)
-                << (s.slugCount > 1
-                        ? QStringLiteral(" (passage %1 sur %2)").arg(s.slug).arg(s.slugCount)
-                        : QString())
-                << "\n";
-        const GaugingResult g = recording.Judge(s, c.factor);
-        for (const Flag& flag : g.flags)
-            if (flag.code == FlagCode::ImplausibleMass || flag.code == FlagCode::ImplausibleCf)
-                err << name << " : " << FlagText(flag, g) << "\n";
-        SheetInputs in{test.instrument, c.factorText, FileDecimalSign::Point, true};
-        const QStringList lines = ResultSheetLines(g, in);
-        if (!first) out << "\n";
-        first = false;
-        out << "fichier\t" << name << "\n";
-        for (const QString& l : lines)
-            out << l << "\n";
-        // A line per gauging, once its sheet stands (when one is written); the numbers in the
-        // measurement files' decimal sign, as the live table, for the spreadsheet.
-        const auto addTableLine = [&] {
-            if (c.table.isEmpty()) return;
-            SheetInputs table = in;
-            table.sign = c.tableSign;
-            tableLines << SeasonLineOf(g, table, path, c.table, s.slugCount > 1 ? s.slug : 0);
-        };
-        if (c.sheet.isEmpty()) {
-            addTableLine();
-            continue;
-        }
-        const QString target =
-            QFileInfo(c.sheet).isDir() ? SheetPathFor(path, c.sheet, s) : c.sheet;
-        if (const auto refused = SheetRefused(target, path, written)) {
-            // Another file's sheet of the same name: this one fails, the others go on.
-            if (!refused->writtenThisCall) return fail(refused->why);
-            fail(refused->why);
-            all = false;
-            continue;
-        }
-        try {
-            if (const auto picture = FileSheet(target, g, in)) return fail(*picture);
-        } catch (const FileError& e) {
-            return fail(e.message());
-        }
-        written << target;
-        addTableLine();
+    if (!source.error.isEmpty()) {
+        err << name << " : " << source.error << "\n";
+        return std::nullopt;
     }
-    return all;
+    return source.test;
 }
 
-// Two probes of one slug: one sheet per slug of probe 1, with probe 2's passage nearest in
-// time; false when one could not be judged or filed (each said on err, the others judged).
-bool analyseProbes(const Command& c, QTextStream& out, QTextStream& err, bool& first,
-                   QStringList& written, QStringList& tableLines) {
+// One file: a sheet per gauging it holds.
+std::optional<GaugingTask> fileTask(const Command& c, const QString& path, QTextStream& err) {
+    const std::optional<LoadedTest> test = readSource(c, path, c.logger, err);
+    if (!test) return std::nullopt;
+    GaugingTask t;
+    t.source = path;
+    t.name1 = ShownName(path);
+    t.one = std::make_shared<const Recording>(SeriesOf(*test), c.salt);
+    t.picks = c.picks;
+    t.fileMark = test->markIndex;
+    t.only = c.slug;
+    t.areaFactor = c.factor;
+    t.sheet = SheetInputs{test->instrument, c.factorText, FileDecimalSign::Point, true};
+    return t;
+}
+
+// Two probes of one slug: one sheet per slug of probe 1, with probe 2's passage nearest in time.
+std::optional<GaugingTask> probesTask(const Command& c, QTextStream& err) {
     LoggerOptions logger2 = c.logger;
     if (!c.value2Column.isEmpty()) logger2.valueColumn = c.value2Column;
-    const auto read = [&](const QString& path,
-                          const LoggerOptions& logger) -> std::optional<LoadedTest> {
-        const QString name = ShownName(path);
-        const GaugingSource source = ReadGaugingSource(path, quantityChooser(c, path, err), logger);
-        if (!source.test.columnsNote.isEmpty())
-            err << name << " : " << source.test.columnsNote << "\n";
-        for (const QString& p : ProblemSummary(source.test.problems, 3))
-            err << name << " : " << p << "\n";
-        if (!source.error.isEmpty()) {
-            err << name << " : " << source.error << "\n";
-            return std::nullopt;
-        }
-        return source.test;
-    };
-    const std::optional<LoadedTest> test1 = read(c.probes[0], c.logger);
-    const std::optional<LoadedTest> test2 = read(c.probes[1], logger2);
-    if (!test1 || !test2) return false;
+    const std::optional<LoadedTest> test1 = readSource(c, c.probes[0], c.logger, err);
+    const std::optional<LoadedTest> test2 = readSource(c, c.probes[1], logger2, err);
+    if (!test1 || !test2) return std::nullopt;
     SaltSettings settings = c.salt;
     settings.cf2 = c.cf2;
     settings.cf2UncertaintyPercent = c.cf2Uncertainty;
-    const SaltSettings salt2 = settings.ForProbe2();
-    const Recording one(SeriesOf(*test1), c.salt);
-    const Recording two(SeriesOf(*test2), salt2);
-    QString name1 = ShownName(c.probes[0]), name2 = ShownName(c.probes[1]);
+    GaugingTask t;
+    t.source = c.probes[0];
+    t.source2 = c.probes[1];
+    t.one = std::make_shared<const Recording>(SeriesOf(*test1), c.salt);
+    t.two = std::make_shared<const Recording>(SeriesOf(*test2), settings.ForProbe2());
+    t.name1 = ShownName(c.probes[0]);
+    t.name2 = ShownName(c.probes[1]);
     if (!c.value2Column.isEmpty()) {
-        name1 += QStringLiteral(" (") + c.logger.valueColumn + QLatin1Char(')');
-        name2 += QStringLiteral(" (") + c.value2Column + QLatin1Char(')');
+        t.name1 += QStringLiteral(" (") + c.logger.valueColumn + QLatin1Char(')');
+        t.name2 += QStringLiteral(" (") + c.value2Column + QLatin1Char(')');
     }
-    // A slug that cannot be judged is said; the day's others are judged all the same.
-    bool all = true;
-    const auto fail = [&](const QString& why) {
-        err << name1 << " + " << name2 << " : " << why << "\n";
-        all = false;
-    };
-    SheetInputs in{test1->instrument, c.factorText, FileDecimalSign::Point, true};
-    for (const Selection& s : GaugingsOf(one, c.picks, test1->markIndex, c.slug)) {
-        if (!s.error.isEmpty()) {
-            fail(s.error);
-            continue;
+    t.picks = c.picks;
+    t.fileMark = test1->markIndex;
+    t.only = c.slug;
+    t.areaFactor = c.factor;
+    t.sheet = SheetInputs{test1->instrument, c.factorText, FileDecimalSign::Point, true};
+    return t;
+}
+
+// Each gauging's sheet on out, what the user should know of it on err; false when one could not
+// be judged or filed.
+bool report(const std::vector<GaugingTask>& tasks, const GaugingReport& r, QTextStream& out,
+            QTextStream& err) {
+    bool first = true;
+    for (const FiledGauging& f : r.gaugings) {
+        const GaugingTask& t = tasks[static_cast<std::size_t>(f.task)];
+        const QString name = t.two ? t.name1 + QStringLiteral(" + ") + t.name2 : t.name1;
+        if (!t.two && f.selection.error.isEmpty() && f.selection.markBy == Chosen::Found)
+            err << name << " : tra\u00E7age trouv\u00E9 dans la courbe \u00E0 "
+                << ReadingTimeText(t.one->Readings(), f.selection.mark)
+                << (f.selection.slugCount > 1 ? QStringLiteral(" (passage %1 sur %2)")
+                                                    .arg(f.selection.slug)
+                                                    .arg(f.selection.slugCount)
+                                              : QString())
+                << "\n";
+        if (f.one && !t.two)
+            for (const Flag& flag : f.one->flags)
+                if (flag.code == FlagCode::ImplausibleMass || flag.code == FlagCode::ImplausibleCf)
+                    err << name << " : " << FlagText(flag, *f.one) << "\n";
+        if (!f.sheetLines.isEmpty()) {
+            if (!first) out << "\n";
+            first = false;
+            out << "fichier\t" << t.name1 << "\n";
+            for (const QString& l : f.sheetLines)
+                out << l << "\n";
         }
-        const GaugingResult g1 = one.Judge(s, c.factor);
-        const std::optional<int> paired = PairedSlug(one, g1, two);
-        if (!paired) {
-            fail(QStringLiteral("la sonde 2 n'a pas de passage \u00E0 l'heure de celui de la "
-                                "sonde 1 (") +
-                 ReadingTimeText(one.Readings(), s.mark) +
-                 QStringLiteral(") : m\u00EAmes horloges ? (--start pour chacun)"));
-            continue;
+        if (f.one && f.two) {
+            const ProbeAgreement a = CompareProbes(*f.one, *f.two);
+            if (a.mean && !a.agree) err << name << " : " << MixingText(a, QLatin1Char('.')) << "\n";
         }
-        const std::vector<Selection> s2 = GaugingsOf(two, Picks{}, -1, *paired);
-        if (s2.empty() || !s2.front().error.isEmpty()) {
-            fail(s2.empty() ? QStringLiteral("sonde 2 : aucun passage") : s2.front().error);
-            continue;
-        }
-        const GaugingResult g2 = two.Judge(s2.front(), c.factor);
-        const QStringList lines = TwoProbeSheetLines(g1, name1, g2, name2, in);
-        if (!first) out << "\n";
-        first = false;
-        out << "fichier\t" << name1 << "\n";
-        for (const QString& l : lines)
-            out << l << "\n";
-        const ProbeAgreement a = CompareProbes(g1, g2);
-        if (a.mean && !a.agree)
-            err << name1 << " + " << name2 << " : " << MixingText(a, QLatin1Char('.')) << "\n";
-        const auto addTableLine = [&] {
-            if (c.table.isEmpty()) return;
-            SheetInputs table = in;
-            table.sign = c.tableSign;
-            tableLines << TwoProbeSeasonLineOf(g1, g2, table, c.probes[0], c.table,
-                                               s.slugCount > 1 ? s.slug : 0);
-        };
-        if (c.sheet.isEmpty()) {
-            addTableLine();
-            continue;
-        }
-        const QString target =
-            QFileInfo(c.sheet).isDir() ? SheetPathFor(c.probes[0], c.sheet, s) : c.sheet;
-        std::optional<QString> refused;
-        for (const QString& source : c.probes)
-            if (!refused)
-                if (const auto r = SheetRefused(target, source, written)) refused = r->why;
-        if (refused) {
-            fail(*refused);
-            continue;
-        }
-        try {
-            if (const auto picture = FileTwoProbeSheet(target, g1, name1, g2, name2, in)) {
-                fail(*picture);
-                continue;
-            }
-        } catch (const FileError& e) {
-            fail(e.message());
-            continue;
-        }
-        written << target;
-        addTableLine();
+        if (!f.error.isEmpty())
+            err << name << " : " << f.error
+                << (f.probe2Unpaired ? QStringLiteral(" (--start pour chacun)") : QString())
+                << "\n";
+        if (!f.pictureError.isEmpty()) err << name << " : " << f.pictureError << "\n";
     }
-    return all;
+    return r.AllDone();
 }
 
 } // namespace
@@ -580,8 +506,6 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
     const std::optional<Command> c = parse(args, err);
     if (!c) return 2;
     bool all = true;
-    bool first = true;
-    QStringList written; // the sheets of this call
     std::vector<std::pair<QString, Command>> runs;
     for (const QString& path : c->files)
         runs.push_back({path, *c});
@@ -613,21 +537,31 @@ int RunAnalyseCommand(const QStringList& args, QTextStream& out, QTextStream& er
         for (std::size_t i = 0; i < plan->size(); ++i)
             if (!paired[i]) runs.push_back((*plan)[i]);
     }
-    QStringList tableLines;
-    if (!c->probes.isEmpty()) all = analyseProbes(*c, out, err, first, written, tableLines);
-    for (const Command& probes : pairs)
-        if (!analyseProbes(probes, out, err, first, written, tableLines)) all = false;
-    for (const auto& [path, command] : runs)
-        if (!analyse(command, path, out, err, first, written, tableLines)) all = false;
-    if (!c->table.isEmpty() && !tableLines.isEmpty()) {
-        try {
-            UpdateSeasonTable(c->table, tableLines);
-            err << "tableau des jaugeages : " << ShownName(c->table) << "\n";
-        } catch (const FileError& e) {
-            err << "Quovalis --analyse : " << e.message() << "\n";
+    std::vector<GaugingTask> tasks;
+    const auto add = [&](std::optional<GaugingTask> t) {
+        if (t)
+            tasks.push_back(std::move(*t));
+        else
             all = false;
-        }
-    }
+    };
+    if (!c->probes.isEmpty()) add(probesTask(*c, err));
+    for (const Command& probes : pairs)
+        add(probesTask(probes, err));
+    for (const auto& [path, command] : runs)
+        add(fileTask(command, path, err));
+    GaugingRequest request;
+    request.sheetPlace = c->sheet.isEmpty() ? SheetPlace::None : SheetPlace::Given;
+    request.sheetPath = c->sheet;
+    request.table = c->table;
+    request.tableSign = c->tableSign;
+    // A line per gauging, once its sheet stands (when one is written); the numbers in the
+    // measurement files' decimal sign, as the live table, for the spreadsheet.
+    request.tableWithoutSheet = true;
+    request.tasks = std::move(tasks);
+    const GaugingReport r = RunGaugingJob(request);
+    if (!report(request.tasks, r, out, err)) all = false;
+    if (r.tableWritten) err << "tableau des jaugeages : " << ShownName(c->table) << "\n";
+    if (!r.tableError.isEmpty()) err << "Quovalis --analyse : " << r.tableError << "\n";
     out.flush();
     err.flush();
     return all ? 0 : 1;

@@ -1,6 +1,8 @@
 #include "session/gauging_job.h"
 
+#include "gauging/two_probes.h"
 #include "output/folder_paths.h"
+#include "output/season_table.h"
 #include "output/gauging_record.h"
 #include "util/errors.h"
 #include "util/file_names.h"
@@ -118,6 +120,136 @@ std::optional<QString> FileTwoProbeSheet(const QString& target, const GaugingRes
     return fileWithPicture(
         target, TwoProbeSheetLines(one, name1, two, name2, in),
         [&](const QString& png) { WriteTwoProbePicture(png, one, name1, two, name2, in); });
+}
+
+std::optional<GaugingResult> JudgeProbe2(const Recording& one, const GaugingResult& g,
+                                         const Recording& two, double areaFactor, QString& why,
+                                         bool* unpaired) {
+    const std::optional<int> paired = PairedSlug(one, g, two);
+    if (unpaired) *unpaired = !paired;
+    if (!paired) {
+        why = QStringLiteral("la sonde 2 n'a pas de passage \u00E0 l'heure de celui de la sonde 1 (") +
+              ReadingTimeText(one.Readings(), g.Mark()) +
+              QStringLiteral(") : m\u00EAmes horloges ?");
+        return std::nullopt;
+    }
+    const std::vector<Selection> s = GaugingsOf(two, Picks{}, -1, *paired);
+    if (s.empty() || !s.front().error.isEmpty()) {
+        why = QStringLiteral("sonde 2 : ") +
+              (s.empty() ? QStringLiteral("aucun passage") : s.front().error);
+        return std::nullopt;
+    }
+    return two.Judge(s.front(), areaFactor);
+}
+
+std::vector<JudgedGauging> JudgeTask(const GaugingTask& t) {
+    std::vector<JudgedGauging> out;
+    if (t.judged) {
+        JudgedGauging j;
+        j.selection = t.judged->selection;
+        j.one = t.judged;
+        j.two = t.judged2;
+        // Filed as judged: a passage that could not be measured says why on its sheet.
+        out.push_back(std::move(j));
+        return out;
+    }
+    if (!t.one) return out;
+    for (const Selection& s : GaugingsOf(*t.one, t.picks, t.fileMark, t.only)) {
+        JudgedGauging j;
+        j.selection = s;
+        j.error = s.error;
+        if (s.error.isEmpty()) {
+            j.one = t.one->Judge(s, t.areaFactor);
+            if (t.two) j.two = JudgeProbe2(*t.one, *j.one, *t.two, t.areaFactor, j.error,
+                                            &j.probe2Unpaired);
+        }
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+bool GaugingReport::AllDone() const {
+    if (!tableError.isEmpty()) return false;
+    for (const FiledGauging& g : gaugings)
+        if (!g.error.isEmpty() || !g.pictureError.isEmpty()) return false;
+    return true;
+}
+
+namespace {
+
+QString sheetTarget(const GaugingRequest& r, const GaugingTask& t, const Selection& s) {
+    if (r.sheetPlace == SheetPlace::Beside) return SheetPathFor(t.source, {}, s);
+    return QFileInfo(r.sheetPath).isDir() ? SheetPathFor(t.source, r.sheetPath, s) : r.sheetPath;
+}
+
+} // namespace
+
+GaugingReport RunGaugingJob(const GaugingRequest& request) {
+    GaugingReport report;
+    QStringList written; // the sheets of this job
+    QStringList tableLines;
+    for (std::size_t k = 0; k < request.tasks.size(); ++k) {
+        const GaugingTask& t = request.tasks[k];
+        for (JudgedGauging& judged : JudgeTask(t)) {
+            FiledGauging f;
+            static_cast<JudgedGauging&>(f) = std::move(judged);
+            f.task = static_cast<int>(k);
+            const auto file = [&] {
+                if (!f.error.isEmpty() || !f.one) return;
+                const GaugingResult& g = *f.one;
+                f.sheetLines = f.two ? TwoProbeSheetLines(g, t.name1, *f.two, t.name2, t.sheet)
+                                     : ResultSheetLines(g, t.sheet);
+                const auto addTableLine = [&] {
+                    if (request.table.isEmpty()) return;
+                    SheetInputs in = t.sheet;
+                    if (request.tableSign) in.sign = *request.tableSign;
+                    const int slug = f.selection.slugCount > 1 ? f.selection.slug : 0;
+                    f.tableLine = f.two ? TwoProbeSeasonLineOf(g, *f.two, in, t.source,
+                                                               request.table, slug)
+                                        : SeasonLineOf(g, in, t.source, request.table, slug);
+                    tableLines << f.tableLine;
+                };
+                if (request.sheetPlace == SheetPlace::None) {
+                    if (request.tableWithoutSheet) addTableLine();
+                    return;
+                }
+                const QString target = sheetTarget(request, t, f.selection);
+                for (const QString& source : {t.source, t.source2})
+                    if (!source.isEmpty() && f.error.isEmpty())
+                        if (const auto refused = SheetRefused(target, source, written))
+                            f.error = refused->why;
+                if (!f.error.isEmpty()) return;
+                if (request.replaceSheet && QFileInfo::exists(target) &&
+                    !request.replaceSheet(target)) {
+                    f.kept = true;
+                    return;
+                }
+                try {
+                    const std::optional<QString> picture =
+                        f.two ? FileTwoProbeSheet(target, g, t.name1, *f.two, t.name2, t.sheet)
+                              : FileSheet(target, g, t.sheet);
+                    if (picture) f.pictureError = *picture;
+                } catch (const FileError& e) {
+                    f.error = e.message();
+                    return;
+                }
+                f.sheet = target;
+                written << target;
+                addTableLine();
+            };
+            file();
+            report.gaugings.push_back(std::move(f));
+        }
+    }
+    if (!request.table.isEmpty() && !tableLines.isEmpty()) {
+        try {
+            UpdateSeasonTable(request.table, tableLines, request.tableReplaces);
+            report.tableWritten = true;
+        } catch (const FileError& e) {
+            report.tableError = e.message();
+        }
+    }
+    return report;
 }
 
 } // namespace quovalis

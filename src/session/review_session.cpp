@@ -161,7 +161,7 @@ bool RunSession::OpenTestFile(const QString& path, const AxisLimitTexts& typed) 
     return true;
 }
 
-std::optional<GaugingResult> RunSession::judgeReview(const PickTexts& typed) {
+std::optional<GaugingTask> RunSession::reviewTask(const PickTexts& typed) {
     Runtime& rt = rt_;
     QString wrong;
     const Picks picks = picksFromTexts(typed, rt.reopened, wrong);
@@ -176,21 +176,34 @@ std::optional<GaugingResult> RunSession::judgeReview(const PickTexts& typed) {
     if (rt.reopened.probe2 && !(rt.reopened.probe2->Settings() == rt.salt.ForProbe2()))
         rt.reopened.probe2 = std::make_shared<const Recording>(SeriesOf(rt.reopened.probe2Test),
                                                                rt.salt.ForProbe2());
-    const Recording& recording = *rt.reopened.recording;
-    const Selection s = recording.Select(picks, rt.reopened.test.markIndex);
-    if (!s.error.isEmpty()) {
-        ShowMessage(s.error);
-        return std::nullopt;
+    GaugingTask t;
+    t.source = rt.reopened.path;
+    t.one = rt.reopened.recording;
+    t.name1 = QFileInfo(rt.reopened.path).fileName();
+    if (rt.reopened.probe2) {
+        t.source2 = rt.reopened.probe2Path;
+        t.two = rt.reopened.probe2;
+        t.name2 = QFileInfo(rt.reopened.probe2Path).fileName();
     }
-    return recording.Judge(s, rt.tracer.AreaFactor);
+    t.picks = picks;
+    t.fileMark = rt.reopened.test.markIndex;
+    t.only = picks.slug; // the slug shown, of those found
+    t.areaFactor = rt.tracer.AreaFactor;
+    t.sheet = sheetInputs(rt);
+    return t;
 }
 
 void RunSession::RecomputeReview(const PickTexts& typed) {
     Runtime& rt = rt_;
     if (!rt.reopened.active) return;
-    const std::optional<GaugingResult> judged = judgeReview(typed);
-    if (!judged) return;
-    const GaugingResult& g = *judged;
+    const std::optional<GaugingTask> task = reviewTask(typed);
+    if (!task) return;
+    const std::vector<JudgedGauging> judged = JudgeTask(*task);
+    if (judged.empty() || !judged.front().one) {
+        ShowMessage(judged.empty() ? QStringLiteral("aucun passage") : judged.front().error);
+        return;
+    }
+    const GaugingResult& g = *judged.front().one;
     const Recording& recording = *rt.reopened.recording;
     const LoadedTest& test = rt.reopened.test;
     // Store indices are the file's readings, from 1.
@@ -227,14 +240,11 @@ void RunSession::RecomputeReview(const PickTexts& typed) {
                                       g.peak.index >= 0 ? g.peak.value : 0, g.area.value, view);
     shown.dischargeLine = DischargeLine(g);
     shown.flagLines = FlagLines(g);
-    if (rt.reopened.probe2) {
-        QString why;
-        if (const auto two = judgeProbe2(g, why)) {
-            shown.dischargeLine = TwoProbeDischargeLine(g, *two);
-            shown.flagLines = TwoProbeFlagLines(g, *two);
-        } else {
-            shown.flagLines = (why + QLatin1Char('\n') + shown.flagLines).trimmed();
-        }
+    if (const auto& two = judged.front().two) {
+        shown.dischargeLine = TwoProbeDischargeLine(g, *two);
+        shown.flagLines = TwoProbeFlagLines(g, *two);
+    } else if (rt.reopened.probe2) {
+        shown.flagLines = (judged.front().error + QLatin1Char('\n') + shown.flagLines).trimmed();
     }
     emit reviewChanged(shown);
     emit plotStale();
@@ -243,48 +253,27 @@ void RunSession::RecomputeReview(const PickTexts& typed) {
 void RunSession::WriteReviewSheet(const PickTexts& typed) {
     Runtime& rt = rt_;
     if (!rt.reopened.active) return;
-    const std::optional<GaugingResult> judged = judgeReview(typed);
-    if (!judged) return;
-    const GaugingResult& g = *judged;
-    const QString& source = rt.reopened.path;
+    std::optional<GaugingTask> task = reviewTask(typed);
+    if (!task) return;
     // Each slug of a file its own sheet and its own line in the season's table.
-    const QString name = SheetPathFor(source, {}, g.selection);
-    if (const auto refused = SheetRefused(name, source, {})) {
-        ShowMessage(refused->why);
+    GaugingRequest request;
+    request.tasks.push_back(std::move(*task));
+    request.sheetPlace = SheetPlace::Beside;
+    request.replaceSheet = [this](const QString& name) {
+        return AskYesNo(QStringLiteral("<") + name + QStringLiteral("> existe : le remplacer ?"));
+    };
+    request.table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
+    const GaugingReport report = RunGaugingJob(request);
+    if (report.gaugings.empty()) return;
+    const FiledGauging& f = report.gaugings.front();
+    if (!f.error.isEmpty()) {
+        ShowMessage(f.error);
         return;
     }
-    if (QFileInfo::exists(name) &&
-        !AskYesNo(QStringLiteral("<") + name + QStringLiteral("> existe : le remplacer ?")))
-        return;
-    const SheetInputs in = sheetInputs(rt);
-    std::optional<GaugingResult> two;
-    if (rt.reopened.probe2) {
-        QString why;
-        two = judgeProbe2(g, why);
-        if (!two) {
-            ShowMessage(why);
-            return;
-        }
-    }
-    const int slug = g.selection.slugCount > 1 ? g.selection.slug : 0;
-    try {
-        const auto picture =
-            two ? FileTwoProbeSheet(name, g, QFileInfo(source).fileName(), *two,
-                                    QFileInfo(rt.reopened.probe2Path).fileName(), in)
-                : FileSheet(name, g, in);
-        if (picture) ShowMessage(*picture);
-    } catch (const FileError& e) {
-        ShowMessage(e.message());
-        return;
-    }
-    try {
-        const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
-        UpdateSeasonTable(table, {two ? TwoProbeSeasonLineOf(g, *two, in, source, table, slug)
-                                      : SeasonLineOf(g, in, source, table, slug)});
-    } catch (const FileError& e) {
-        ShowMessage(e.message());
-    }
-    ShowMessage(QStringLiteral("bilan \u00E9crit dans <") + name + QLatin1Char('>'));
+    if (f.kept || f.sheet.isEmpty()) return;
+    if (!f.pictureError.isEmpty()) ShowMessage(f.pictureError);
+    if (!report.tableError.isEmpty()) ShowMessage(report.tableError);
+    ShowMessage(QStringLiteral("bilan \u00E9crit dans <") + f.sheet + QLatin1Char('>'));
 }
 
 QString RunSession::PickReviewReading(int k, int n) {
@@ -302,24 +291,6 @@ void RunSession::ChooseReviewSlug(int slug) {
     rt_.reopened.dates = {};
     rt_.reopened.picked = {};
     RecomputeReview({});
-}
-
-std::optional<GaugingResult> RunSession::judgeProbe2(const GaugingResult& g, QString& why) const {
-    const Recording& one = *rt_.reopened.recording;
-    const Recording& two = *rt_.reopened.probe2;
-    const std::optional<int> paired = PairedSlug(one, g, two);
-    if (!paired) {
-        why = QStringLiteral("sonde 2 : pas de passage \u00E0 l'heure de celui-ci (") +
-              ReadingTimeText(one.Readings(), g.Mark()) + QLatin1Char(')');
-        return std::nullopt;
-    }
-    const std::vector<Selection> s = GaugingsOf(two, Picks{}, -1, *paired);
-    if (s.empty() || !s.front().error.isEmpty()) {
-        why = QStringLiteral("sonde 2 : ") +
-              (s.empty() ? QStringLiteral("aucun passage") : s.front().error);
-        return std::nullopt;
-    }
-    return two.Judge(s.front(), rt_.tracer.AreaFactor);
 }
 
 void RunSession::ChooseProbe2File() {

@@ -516,38 +516,40 @@ QString RunSession::SaveMeasurements() {
 QString RunSession::writeResultSheet(const QString& measurementFile, bool automatic) {
     const Runtime& rt = rt_;
     if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
-    const SheetInputs in{
+    GaugingTask t;
+    t.source = measurementFile;
+    t.judged = AnalyseLivePassage(rt);
+    t.judged2 = AnalyseSecondProbe(rt);
+    t.name1 = rt.settings.Name1;
+    t.name2 = rt.settings.Name2;
+    t.sheet = SheetInputs{
         rt.instrumentLabel, rt.options.areaFactorText,
         rt.options.decimalSign == 1 ? FileDecimalSign::Point : FileDecimalSign::Comma, false};
-    const QString name = ResultSheetName(measurementFile);
-    const GaugingResult g = AnalyseLivePassage(rt);
-    const std::optional<GaugingResult> two = AnalyseSecondProbe(rt);
-    try {
-        const auto picture =
-            two ? FileTwoProbeSheet(name, g, rt.settings.Name1, *two, rt.settings.Name2, in)
-                : FileSheet(name, g, in);
-        if (picture) ShowMessage(*picture);
-    } catch (const FileError& e) {
-        ShowMessage(e.message());
-        return {};
-    }
+    GaugingRequest request;
+    request.sheetPlace = SheetPlace::Beside;
     // Its line in the season's table; not for an automatic save: a safety copy, replaced as
     // the test goes on, is not a gauging of the season.
-    if (automatic) return name;
-    try {
-        const QString table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
-        const QString line = two ? TwoProbeSeasonLineOf(g, *two, in, measurementFile, table)
-                                 : SeasonLineOf(g, in, measurementFile, table);
+    if (!automatic) {
+        request.table = rt.WorkingFolder + QString::fromLatin1(SeasonTableName);
         // The same passage saved again (a save, then Stop + save) is one gauging: its line
         // moves to the newer file.
-        const bool again =
-            tableEntry_.table == table && tableEntry_.mark == g.markWhen && g.markWhen > 0;
-        UpdateSeasonTable(table, {line}, again ? tableEntry_.file : QString());
-        tableEntry_ = {table, g.markWhen, SeasonTableFile(line)};
-    } catch (const FileError& e) {
-        ShowMessage(e.message());
+        const DateTime mark = t.judged->markWhen;
+        if (tableEntry_.table == request.table && tableEntry_.mark == mark && mark > 0)
+            request.tableReplaces = tableEntry_.file;
     }
-    return name;
+    request.tasks.push_back(std::move(t));
+    const GaugingReport report = RunGaugingJob(request);
+    if (report.gaugings.empty()) return {};
+    const FiledGauging& f = report.gaugings.front();
+    if (f.sheet.isEmpty()) {
+        ShowMessage(f.error);
+        return {};
+    }
+    if (!f.pictureError.isEmpty()) ShowMessage(f.pictureError);
+    if (!report.tableError.isEmpty()) ShowMessage(report.tableError);
+    if (report.tableWritten)
+        tableEntry_ = {request.table, f.one->markWhen, SeasonTableFile(f.tableLine)};
+    return f.sheet;
 }
 
 } // namespace quovalis

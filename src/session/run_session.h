@@ -9,6 +9,7 @@
 #include "processing/calibration.h"
 #include "processing/reading_processing.h"
 #include "processing/runtime.h"
+#include "session/gauging_job.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -268,11 +269,9 @@ class RunSession : public QObject, public AcquisitionHost {
     // The result sheet beside a measurement file just saved, when a mass is entered and the
     // mark is set; a failed write is reported and the save it follows stands. Returns its name.
     QString writeResultSheet(const QString& measurementFile, bool automatic);
-    // The opened file's gauging for the picks typed; nothing (and a message) when they name no
-    // reading.
-    std::optional<GaugingResult> judgeReview(const PickTexts& typed);
-    // Probe 2's passage paired with `g`, or why there is none.
-    std::optional<GaugingResult> judgeProbe2(const GaugingResult& g, QString& why) const;
+    // The gauging shown in "relire…" for the picks typed, as the job judges it; nothing (and a
+    // message) when they name no reading.
+    std::optional<GaugingTask> reviewTask(const PickTexts& typed);
 
     Runtime rt_;
     // The readings of the test in progress, kept on disk as they come.

@@ -170,6 +170,38 @@ TEST_F(AnalyseCommand, EveryGaugingOfADownloadFoundAsByHand) {
     EXPECT_TRUE(e1.contains(u8("passage 4 : 3 passage(s) trouvé(s)"))) << e1.toStdString();
 }
 
+// A sheet refused for one slug (a file of that name that is no sheet) leaves the day's other
+// slugs their sheets and season lines; the run still says it failed.
+TEST_F(AnalyseCommand, ASheetRefusedLeavesTheOtherSlugsOfTheFileTheirs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u8("jour.csv"));
+    ASSERT_TRUE(QFile::copy(TestDataPath("gauging/data/wtw-multi3620-salt-slugs.csv"), path));
+    const QString sheets = dir.filePath(u8("bilans"));
+    ASSERT_TRUE(QDir().mkpath(sheets));
+    const QString blocked = QDir(sheets).filePath(u8("jour_1_bilan.txt"));
+    {
+        QFile f(blocked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("notes\n");
+    }
+    QString out, err;
+    EXPECT_EQ(runCommand({path, u8("--mass"), u8("100"), u8("--sheet"), sheets}, out, err), 1);
+    EXPECT_TRUE(err.contains(u8("jour.csv : <") + blocked +
+                             u8("> existe et n'est pas un bilan : il n'est pas remplacé")))
+        << err.toStdString();
+    EXPECT_EQ(ReadBytes(blocked), QByteArray("notes\n"));
+    for (const char* k : {"2", "3"})
+        EXPECT_TRUE(ReadBytes(QDir(sheets).filePath(u8("jour_%1_bilan.txt").arg(u8(k))))
+                        .startsWith("appareil\t"))
+            << k;
+    const QStringList table =
+        QString::fromLatin1(ReadBytes(QDir(sheets).filePath(u8("jaugeages.csv"))))
+            .split(u8("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(table.size(), 3) << table.join(u8("|")).toStdString();
+    EXPECT_EQ(out.count(u8("fichier\t")), 3); // every slug judged and shown all the same
+}
+
 #ifndef _WIN32 // FIFOs, devices, links and names that are not UTF-8
 TEST_F(AnalyseCommand, PicksSheetsAndFailures) {
     const QString clean = TestDataPath("io/data/wtw_download_slug.csv");

@@ -1,4 +1,5 @@
 #include "file_size_limit.h"
+#include "output/gauging_record.h"
 #include "output/measurement_file.h"
 #include "output/result_sheet.h"
 #include "session_fixture.h"
@@ -194,6 +195,37 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
     session->SaveAutomatically();
     EXPECT_EQ(filesIn(folder + u8("sauvegarde_auto")),
               QStringList{u8("2024-06-01 14H15'09 Forage1 13_enreg_711µS.txt")});
+}
+
+// A file of the user's that bears the sheet's name is not a sheet: it is kept as it was, and
+// the save and its sheet take the next free name.
+TEST_F(SaverTest, ASheetNeverReplacesAFileThatIsNoSheet) {
+    Runtime& rt = state();
+    rt.salt.massGrams = 100;
+    rt.store.TracingStartIndex = 5;
+    for (int i = 1; i <= 10; ++i) {
+        rt.store.SampleCount = i;
+        rt.store.Record(i).Value1 = i <= 5 ? 100 : 150;
+        rt.store.Time(i).Set(TimeText(Now() + i * OneSecond));
+        rt.passage.Add(rt.store, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
+                       rt.store.Time(i - 1).Text(), Now() + 5 * OneSecond);
+    }
+    addLines(10);
+    const QString notes = folder + u8("2024-06-01 14H05'09 Forage1 10_enreg_711µS_bilan.txt");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("notes du terrain\n");
+    }
+    const QString name = session->SaveMeasurements();
+    EXPECT_EQ(name, folder + u8("2024-06-01 14H05'09 Forage1 10_enreg_711µS (2).txt"));
+    EXPECT_EQ(ReadBytes(name), MeasurementFileBytes(rt.MeasurementLines));
+    EXPECT_EQ(ReadBytes(notes), QByteArray("notes du terrain\n"));
+    EXPECT_FALSE(QFileInfo::exists(PictureName(notes)));
+    ASSERT_EQ(saved().size(), 1);
+    EXPECT_EQ(saved()[0][0].value<SaveReport>().sheet, ResultSheetName(name));
+    EXPECT_TRUE(ReadBytes(ResultSheetName(name)).startsWith("appareil\t"));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8("|")).toStdString();
 }
 
 } // namespace
