@@ -73,17 +73,20 @@ static void processReading(benchmark::State& state, bool discharge,
         ctx.ReadingText = drawing != Drawing::Whole && odd ? otherValue : value;
         benchmark::DoNotOptimize(ApplyReading(*rt, ctx));
         if (drawing == Drawing::ChangedShown) {
-            box->update(
-                box->plot.Draw(box->bitmap, PlotInputsOf(*rt), rt->plot.axis1, rt->plot.axis2));
+            box->update(box->plot.Draw(box->bitmap, PlotInputsOf(*rt, nullptr), rt->plot.axis1,
+                                       rt->plot.axis2));
         } else {
             {
                 QImageCanvas canvas(box ? box->bitmap : image);
-                RedrawPlot(canvas, PlotInputsOf(*rt), rt->plot.axis1, rt->plot.axis2);
+                RedrawPlot(canvas, PlotInputsOf(*rt, nullptr), rt->plot.axis1, rt->plot.axis2);
             }
             if (box) box->update();
         }
         if (box) QCoreApplication::processEvents();
-        if (discharge) benchmark::DoNotOptimize(LiveDischargeTexts(*rt)); // judged with each redraw
+        if (discharge) { // judged with each redraw
+            const std::optional<LiveGauging> live = JudgeLive(*rt);
+            benchmark::DoNotOptimize(LiveDischargeTexts(live ? &*live : nullptr));
+        }
         if (++sinceClear == 200) { // keep the lines as short as a run keeps them
             state.PauseTiming();
             rt->MeasurementLines = QStringList{QStringLiteral("header")};

@@ -6,7 +6,23 @@
 
 namespace quovalis {
 
-PlotInputs PlotInputsOf(const Runtime& rt) {
+namespace {
+
+// The store's index of the live judgement's peak: its reading found again by its time (a
+// referral to 25 °C may leave readings out of the series judged).
+int storedPeak(const Runtime& rt, const GaugingResult& g) {
+    if (g.peak.index < 0 || g.peak.index >= g.series.Size()) return 0;
+    const double at = g.series.t[static_cast<std::size_t>(g.peak.index)];
+    const Series& s = rt.passage.Readings();
+    for (int k = 0; k < s.Size(); ++k)
+        if (s.t[static_cast<std::size_t>(k)] == at)
+            return rt.store.TracingStartIndex + k - rt.passage.MarkIndex();
+    return 0;
+}
+
+} // namespace
+
+PlotInputs PlotInputsOf(const Runtime& rt, const LiveGauging* live) {
     PlotInputs in;
     in.store = &rt.store;
     in.baseline = rt.tracer.Baseline;
@@ -35,7 +51,7 @@ PlotInputs PlotInputsOf(const Runtime& rt) {
                          {end, PictureEndColour}};
     } else if (rt.salt.Active() && rt.passage.Tracing()) {
         in.passageMark = rt.store.TracingStartIndex;
-        in.peakIndex = rt.passage.PeakIndex();
+        if (live) in.peakIndex = storedPeak(rt, live->one);
         if (HasSecondProbe(rt) && rt.passage2.Tracing() && rt.passage2.MarkIndex() >= 0) {
             // The level of its readings up to the mark, as the window's baseline is the mean of
             // quantity 1's.
@@ -84,10 +100,43 @@ std::optional<GaugingResult> AnalyseSecondProbe(const Runtime& rt) {
                        rt.tracer.AreaFactor, clockMayLag(rt));
 }
 
-DischargeTexts LiveDischargeTexts(const Runtime& rt) {
-    if (!rt.passage.Tracing()) return {DischargeWaitingLine(), QString(), QString()};
-    const GaugingResult g = AnalyseLivePassage(rt);
-    if (const auto two = AnalyseSecondProbe(rt)) {
+std::optional<LiveGauging> JudgeLive(const Runtime& rt) {
+    if (!rt.salt.Active() || !rt.passage.Tracing()) return std::nullopt;
+    return LiveGauging{AnalyseLivePassage(rt), AnalyseSecondProbe(rt)};
+}
+
+LiveInputs LiveInputsOf(const Runtime& rt) {
+    const auto passage = [](const LivePassage& p) {
+        LiveInputs::Passage out;
+        out.tracing = p.Tracing();
+        const Series& s = p.Readings();
+        out.size = s.Size();
+        out.mark = p.MarkIndex();
+        out.start = p.Start();
+        out.markTime = p.MarkTime();
+        if (!s.t.empty()) {
+            out.lastT = s.t.back();
+            out.lastValue = s.value.back();
+        }
+        return out;
+    };
+    LiveInputs in;
+    in.one = passage(rt.passage);
+    in.two = passage(rt.passage2);
+    in.salt = rt.salt;
+    in.areaFactor = rt.tracer.AreaFactor;
+    in.unit1 = rt.settings.Unit1;
+    in.unit2 = rt.settings.Unit2;
+    in.prefix1 = rt.processing.InitialPrefix;
+    in.prefix2 = rt.processing.InitialPrefix2;
+    in.clockMayLag = clockMayLag(rt);
+    return in;
+}
+
+DischargeTexts LiveDischargeTexts(const LiveGauging* live) {
+    if (!live) return {DischargeWaitingLine(), QString(), QString()};
+    const GaugingResult& g = live->one;
+    if (const auto& two = live->two) {
         const QString notBack = NotBackQuestion(g);
         return {TwoProbeDischargeLine(g, *two), TwoProbeFlagLines(g, *two),
                 notBack.isEmpty() ? NotBackQuestion(*two) : notBack};

@@ -75,8 +75,6 @@ struct Runtime {
     QString WorkingFolder;
 };
 
-// What the graph is drawn from: the store, the baseline, the styles and the options.
-PlotInputs PlotInputsOf(const Runtime& rt);
 
 // The live gauging as the readings stand: analysed only once the mark is set.
 GaugingResult AnalyseLivePassage(const Runtime& rt);
@@ -84,11 +82,43 @@ GaugingResult AnalyseLivePassage(const Runtime& rt);
 bool HasSecondProbe(const Runtime& rt);
 // The second probe's gauging, when there is one.
 std::optional<GaugingResult> AnalyseSecondProbe(const Runtime& rt);
+// The live test's gauging: probe 1's, and probe 2's when there is one. One judgement of the
+// readings as they stand, that the discharge column, the flags, the graph's peak, the stop
+// question and the saved sheet all show.
+struct LiveGauging {
+    GaugingResult one;
+    std::optional<GaugingResult> two;
+};
+// Nothing without a mass or before the mark.
+std::optional<LiveGauging> JudgeLive(const Runtime& rt);
+
+// What the live judgement was made from: when it is the same, the judgement stands.
+struct LiveInputs {
+    struct Passage {
+        bool tracing = false;
+        int size = 0, mark = -1;
+        DateTime start = 0, markTime = 0;
+        double lastT = 0, lastValue = 0;
+        bool operator==(const Passage&) const = default;
+    };
+    Passage one, two;
+    SaltSettings salt;
+    double areaFactor = 0;
+    QString unit1, unit2, prefix1, prefix2;
+    bool clockMayLag = false;
+    bool operator==(const LiveInputs&) const = default;
+};
+LiveInputs LiveInputsOf(const Runtime& rt);
+
+// What the graph is drawn from: the store, the baseline, the styles and the options; the live
+// passage's peak from its judgement.
+PlotInputs PlotInputsOf(const Runtime& rt, const LiveGauging* live);
+
 // The main window's discharge line, flag lines and the stop question's warning, from one
-// analysis so that their figures agree.
+// judgement so that their figures agree.
 struct DischargeTexts {
     QString line, flags, notBack;
 };
-DischargeTexts LiveDischargeTexts(const Runtime& rt);
+DischargeTexts LiveDischargeTexts(const LiveGauging* live);
 
 } // namespace quovalis

@@ -425,7 +425,17 @@ QString RunSession::StopAndSave() {
 QString RunSession::StopQuestion() const {
     // A stray key must not end a test while the salt is still passing: with a mass the program
     // knows whether the curve is back.
-    return rt_.salt.Active() && rt_.passage.Tracing() ? LiveDischargeTexts(rt_).notBack : QString();
+    const LiveGauging* live = Live();
+    return live ? LiveDischargeTexts(live).notBack : QString();
+}
+
+const LiveGauging* RunSession::Live() const {
+    LiveInputs now = LiveInputsOf(rt_);
+    if (!liveInputs_ || !(*liveInputs_ == now)) {
+        live_ = JudgeLive(rt_);
+        liveInputs_ = std::move(now);
+    }
+    return live_ ? &*live_ : nullptr;
 }
 
 void RunSession::SaveInstrumentTableIfChanged() {
@@ -515,11 +525,12 @@ QString RunSession::SaveMeasurements() {
 
 QString RunSession::writeResultSheet(const QString& measurementFile, bool automatic) {
     const Runtime& rt = rt_;
-    if (!rt.salt.Active() || !rt.passage.Tracing()) return {};
+    const LiveGauging* live = Live();
+    if (!live) return {};
     GaugingTask t;
     t.source = measurementFile;
-    t.judged = AnalyseLivePassage(rt);
-    t.judged2 = AnalyseSecondProbe(rt);
+    t.judged = live->one;
+    t.judged2 = live->two;
     t.name1 = rt.settings.Name1;
     t.name2 = rt.settings.Name2;
     t.sheet = SheetInputs{

@@ -97,6 +97,9 @@ class RunSession : public QObject, public AcquisitionHost {
     // Why Stop should be asked about rather than done at once: a mass is entered and the
     // curve is not back to its baseline yet (empty: nothing stands against it).
     QString StopQuestion() const;
+    // The live test's gauging as its readings and inputs stand (judged again only when they
+    // changed); nothing without a mass or before the mark.
+    const LiveGauging* Live() const;
     // At exit: the loop stops and the port is closed.
     void EndForExit();
     // The instrument table written, when it was changed.
@@ -274,6 +277,8 @@ class RunSession : public QObject, public AcquisitionHost {
     std::optional<GaugingTask> reviewTask(const PickTexts& typed);
 
     Runtime rt_;
+    mutable std::optional<LiveGauging> live_;
+    mutable std::optional<LiveInputs> liveInputs_;
     // The readings of the test in progress, kept on disk as they come.
     Journal journal_;
     std::unique_ptr<LinePort> linePort_;

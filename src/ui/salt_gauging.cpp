@@ -108,7 +108,7 @@ void ShowDischargeState(MainWindows& windows) {
 void ShowDischargeLines(MainWindows& windows) {
     const Runtime& rt = windows.State();
     if (!rt.salt.Active()) return;
-    const DischargeTexts texts = LiveDischargeTexts(rt);
+    const DischargeTexts texts = LiveDischargeTexts(windows.Session().Live());
     TForm1& f1 = windows.Form1();
     f1.Label_debit->setText(texts.line);
     f1.Label_alertes->setText(texts.flags);

@@ -1,4 +1,5 @@
 #include "gauging/texts.h"
+#include "output/result_sheet.h"
 #include "processing/runtime.h"
 #include "session_fixture.h"
 #include "util/errors.h"
@@ -248,6 +249,50 @@ TEST_F(ProcessingTest, AreaPastTheStoreLimitGrowsOneStepPerReading) {
         reading("700");
     EXPECT_EQ(n(), SampleLimit);
     EXPECT_DOUBLE_EQ(static_cast<double>(state().tracer.Area), 1100);
+}
+
+} // namespace
+
+namespace {
+
+// The live test is judged once, and everything the window shows of it is that judgement: the
+// graph's peak mark is the passage's own peak, not a later reading of the probe dipped into
+// the salt bucket; the saved sheet gives the same peak; a CF changed since is judged again.
+TEST_F(ProcessingTest, TheLiveFiguresComeFromOneJudgement) {
+    SaltSettings salt = state().salt;
+    salt.massGrams = 100;
+    session->SetSalt(salt);
+    for (int i = 0; i < 20; ++i)
+        reading("600");
+    session->MarkTracing();
+    for (const char* v : {"600", "700", "950", "1300", "1150", "980", "850", "760", "700", "660",
+                          "630", "615", "605"})
+        reading(v);
+    for (int i = 0; i < 20; ++i)
+        reading("600");
+    reading("2000"); // the probe in the salt bucket, after the passage
+    for (int i = 0; i < 3; ++i)
+        reading("600");
+
+    const LiveGauging* live = session->Live();
+    ASSERT_TRUE(live);
+    const PlotInputs in = PlotInputsOf(state(), live);
+    ASSERT_GT(in.peakIndex, 0);
+    EXPECT_DOUBLE_EQ(state().store.Record(in.peakIndex).Value1, 1300);
+    EXPECT_DOUBLE_EQ(live->one.peak.value, 1300);
+    EXPECT_EQ(session->StopQuestion(), LiveDischargeTexts(live).notBack);
+
+    const QString shown = LiveDischargeTexts(live).line;
+    const QString name = session->SaveMeasurements();
+    ASSERT_FALSE(name.isEmpty());
+    const QString sheet = QString::fromLatin1(ReadBytes(ResultSheetName(name)));
+    EXPECT_TRUE(sheet.contains(u8("\nhauteur du pic [µS/cm]\t700,0000\r\n")))
+        << sheet.toStdString();
+
+    salt.cf = 2 * salt.cf;
+    session->SetSalt(salt);
+    ASSERT_TRUE(session->Live());
+    EXPECT_NE(LiveDischargeTexts(session->Live()).line, shown);
 }
 
 } // namespace
