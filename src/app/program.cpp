@@ -122,7 +122,7 @@ void Program::connectWindows() {
 
 void Program::Shutdown() {
     ui::Guarded([this] {
-        SaveInstrumentTable(session_->State().table, InstrumentFilePath());
+        session_->SaveInstrumentTable();
         session_->ApplyActiveInstrument();
         if (windows_->writeProgramParameters) windows_->writeProgramParameters();
     });

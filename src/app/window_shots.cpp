@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     // A demo test: 60 baseline readings, then the tracer passing.
     ReadingContext ctx;
     RunSession& session = program.Session();
-    Runtime& rt = session.State();
+    Runtime& rt = session.StagedState();
     rt.table.SetCell(15, 1, QStringLiteral("::"));
     session.ApplyActiveInstrument();
     session.SetInstrumentName(QStringLiteral("DEMO"));

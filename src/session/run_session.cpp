@@ -221,7 +221,7 @@ QString RunSession::ApplyCalibration(const CalibrationSeries& series, const Cali
 
 LoadResult RunSession::LoadInstrumentsAtStart() {
     rt_.table.InitInstrumentTable();
-    return LoadInstrumentTable(rt_.table, InstrumentFilePath(), /*ask=*/false);
+    return quovalis::LoadInstrumentTable(rt_.table, InstrumentFilePath(), /*ask=*/false);
 }
 
 void RunSession::SetInstrumentName(const QString& name) {
@@ -438,9 +438,34 @@ const LiveGauging* RunSession::Live() const {
     return live_ ? &*live_ : nullptr;
 }
 
+void RunSession::SetPendingRun(PendingRun run) {
+    rt_.status.pending = run;
+}
+
+void RunSession::SetActiveField(const QString& column, int quantity, const QString& text) {
+    rt_.table.SetActiveFieldText(rt_.settings.ActiveRow, column, quantity, text);
+    rt_.table.TableModified = true;
+}
+
+void RunSession::ChooseInstrumentRow(int row) {
+    constexpr int active = 1; // the "actif" column: an x on the row in use
+    for (int r = 1; r < rt_.table.RowCount(); ++r)
+        rt_.table.SetCell(active, r, QString());
+    rt_.table.SetCell(active, row, QStringLiteral("x"));
+    rt_.settings.ActiveRow = row;
+}
+
+LoadResult RunSession::LoadInstrumentTable(const QString& path, bool ask) {
+    return quovalis::LoadInstrumentTable(rt_.table, path, ask);
+}
+
+void RunSession::SaveInstrumentTable() {
+    quovalis::SaveInstrumentTable(rt_.table, InstrumentFilePath());
+}
+
 void RunSession::SaveInstrumentTableIfChanged() {
     if (!rt_.table.TableModified) return;
-    SaveInstrumentTable(rt_.table, InstrumentFilePath());
+    quovalis::SaveInstrumentTable(rt_.table, InstrumentFilePath());
     ApplyActiveInstrument();
 }
 

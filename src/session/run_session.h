@@ -72,8 +72,10 @@ class RunSession : public QObject, public AcquisitionHost {
     explicit RunSession(QObject* parent = nullptr);
     ~RunSession() override;
 
-    Runtime& State() { return rt_; }
+    // The run as the windows read it; they change it through the commands below.
     const Runtime& State() const { return rt_; }
+    // The run set up directly: for tests and the window pictures that stage one.
+    Runtime& StagedState() { return rt_; }
     Journal& RunJournal() { return journal_; }
     void SetPorts(std::unique_ptr<LinePort> line, std::unique_ptr<CharPort> chars);
     // What becomes of a decoded reading instead of the reading step (tests listen here).
@@ -197,6 +199,27 @@ class RunSession : public QObject, public AcquisitionHost {
     // status, from which the captions are drawn.
     void SetQuestion(PanelQuestion question);
     void SetFolderPanelOpen(bool open);
+    // The run that waits for the answer to the question before it.
+    void SetPendingRun(PendingRun run);
+    // The acquisition loop ends at its next pass (the window closed).
+    void RequestStop() { rt_.acquisition.StopRequested = true; }
+
+    // What the windows change of the run's settings, each through the session. Options are
+    // changed in place by `change` (a control's field, or a window's whole set).
+    void ChangeOptions(const std::function<void(Options&)>& change) { change(rt_.options); }
+    void SetPlotSettings(const PlotSettings& plot) { rt_.plot = plot; }
+    void SetWorkingFolder(const QString& folder) { rt_.WorkingFolder = folder; }
+    void SetAreaFactor(double factor) { rt_.tracer.AreaFactor = factor; }
+    // The instrument table: a cell typed or chosen, a field of the active instrument (an axis
+    // box), the table marked as being edited, the active row chosen, a file loaded or saved.
+    void SetTableCell(int column, int row, const QString& text) {
+        rt_.table.SetCell(column, row, text);
+    }
+    void SetActiveField(const QString& column, int quantity, const QString& text);
+    void MarkTableModified() { rt_.table.TableModified = true; }
+    void ChooseInstrumentRow(int row);
+    LoadResult LoadInstrumentTable(const QString& path, bool ask);
+    void SaveInstrumentTable();
 
     // AcquisitionHost
     LoopState Loop() override {

@@ -17,10 +17,10 @@ struct AxisBox {
     int quantity;
 };
 
-std::vector<AxisBox> boxes(MainWindows& windows) {
+std::vector<AxisBox> boxes(MainWindows& windows, PlotSettings& plot) {
     TForm1& f = windows.Form1();
-    AxisRange& a1 = windows.State().plot.axis1;
-    AxisRange& a2 = windows.State().plot.axis2;
+    AxisRange& a1 = plot.axis1;
+    AxisRange& a2 = plot.axis2;
     return {{f.Edit_max_y1, &a1.max, "max", 1},           {f.Edit_min_y1, &a1.min, "min", 1},
             {f.Edit_y1_graduation, &a1.graduation, "graduation", 1}, {f.Edit_max_y2, &a2.max, "max", 2},
             {f.Edit_min_y2, &a2.min, "min", 2},           {f.Edit_y2_graduation, &a2.graduation, "graduation", 2}};
@@ -29,17 +29,17 @@ std::vector<AxisBox> boxes(MainWindows& windows) {
 } // namespace
 
 void ApplyAxisEdit(MainWindows& windows, QLineEdit* box) {
-    for (const AxisBox& b : boxes(windows)) {
+    PlotSettings plot = windows.State().plot;
+    for (const AxisBox& b : boxes(windows, plot)) {
         if (b.box != box) continue;
         const QString cleaned = CleanTypedNumber(box->text());
         box->setText(cleaned);
         *b.field = TextToReal(cleaned);
-        windows.State().table.SetActiveFieldText(windows.State().settings.ActiveRow, QString::fromLatin1(b.column), b.quantity,
-                                            cleaned);
+        windows.Session().SetPlotSettings(plot);
+        windows.Session().SetActiveField(QString::fromLatin1(b.column), b.quantity, cleaned);
         // The grid shows what a save writes.
         if (windows.HasForm2()) windows.Form2().RefreshGrid();
         RedrawPlot(windows);
-        windows.State().table.TableModified = true;
         return;
     }
 }

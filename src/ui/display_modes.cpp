@@ -19,26 +19,31 @@ constexpr Colour kBlack = Rgb(0, 0, 0);
 
 void ContrastStep(MainWindows& windows) {
     TForm1& f = windows.Form1();
-    PlotSettings& plot = windows.State().plot;
-    windows.State().options.contrastMode = (windows.State().options.contrastMode + 1) % 3;
+    PlotSettings plot = windows.State().plot;
+    const int mode = (windows.State().options.contrastMode + 1) % 3;
     Colour window = f.SavedWindowColour;
-    switch (windows.State().options.contrastMode) {
+    Colour background = kBlack;
+    switch (mode) {
     case 0:
-        windows.State().options.plotBackground = f.SavedBackground;
+        background = f.SavedBackground;
         plot.style1.colour = f.SavedColour1;
         plot.style2.colour = f.SavedColour2;
         break;
     case 1:
-        windows.State().options.plotBackground = kWhite;
+        background = kWhite;
         plot.style1.colour = plot.style2.colour = kBlack;
         window = kWhite;
         break;
     default:
-        windows.State().options.plotBackground = kBlack;
         plot.style1.colour = plot.style2.colour = kWhite;
         window = kBlack;
         break;
     }
+    windows.Session().ChangeOptions([&](Options& o) {
+        o.contrastMode = mode;
+        o.plotBackground = background;
+    });
+    windows.Session().SetPlotSettings(plot);
     f.SetWindowColour(window);
     const Colour c1 = plot.style1.colour;
     for (QWidget* w : std::initializer_list<QWidget*>{f.Label_grand1, f.Label_grandeur1, f.Label_val_grand1, f.Label_zero,
@@ -81,7 +86,7 @@ void ImageADblClick(MainWindows& windows) {
     if (windows.State().store.SampleCount == 0) f.LastDialogColour = windows.State().options.plotBackground;
     if (const auto chosen = ChooseColour(f.LastDialogColour)) {
         f.LastDialogColour = *chosen;
-        windows.State().options.plotBackground = *chosen;
+        windows.Session().ChangeOptions([&](Options& o) { o.plotBackground = *chosen; });
         f.SpeedButton_annuler_couleur->show();
         RedrawPlot(windows);
     }
@@ -91,7 +96,8 @@ void SpeedButton_annuler_couleurClick(MainWindows& windows) {
     if (!AskYesNo(QStringLiteral("annuler les couleurs ?"))) return;
     TForm1& f = windows.Form1();
     f.SetWindowColour(ReadStoredColour(f.ButtonFaceColour(), windows.ParameterLine(4)));
-    windows.State().options.plotBackground = ReadStoredColour(kWhite, windows.ParameterLine(5));
+    const Colour background = ReadStoredColour(kWhite, windows.ParameterLine(5));
+    windows.Session().ChangeOptions([&](Options& o) { o.plotBackground = background; });
     RedrawPlot(windows);
 }
 

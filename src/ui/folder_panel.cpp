@@ -122,7 +122,7 @@ void ToggleFolderPanel(MainWindows& windows) {
 
 void SpeedButton_choix_repClick(MainWindows& windows) {
     ToggleFolderPanel(windows);
-    windows.State().WorkingFolder = AddTrailingBackslash(windows.Form1().Edit_repertoire->text());
+    windows.Session().SetWorkingFolder(AddTrailingBackslash(windows.Form1().Edit_repertoire->text()));
 }
 
 void SpeedButton_valider_repertoireClick(MainWindows& windows) {
@@ -133,7 +133,7 @@ void SpeedButton_valider_repertoireClick(MainWindows& windows) {
         setNormal(f.Edit_repertoire);
         setFolderPanelOpen(windows, false);
         FixFolderField(windows);
-        windows.State().WorkingFolder = f.Edit_repertoire->text();
+        windows.Session().SetWorkingFolder(f.Edit_repertoire->text());
         if (windows.saveWorkingFolder) windows.saveWorkingFolder();
     }
     setNormal(f.SpeedButton_valider_repertoire);
@@ -177,7 +177,7 @@ void Edit_repertoireKeyUp(MainWindows& windows, int key) {
     f.DirectoryListFolder = QDir::cleanPath(t);
     fillFolderList(f);
     fillFileList(f);
-    windows.State().WorkingFolder = t;
+    windows.Session().SetWorkingFolder(t);
 }
 
 void DriveComboBox1Change(MainWindows& windows) {

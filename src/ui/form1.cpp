@@ -73,7 +73,7 @@ TForm1::TForm1(MainWindows& windows) : QWidget(nullptr), windows_(windows) {
     connect(ImageA, &ImageBox::doubleClicked, this, [this] { Guarded([this] { ImageADblClick(windows_); }); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { ListBox1DblClick(windows_); }); });
     ScrollArea = PutInScrollArea(this);
-    MirrorMainWindowState(*this, windows_.State());
+    MirrorMainWindowState(*this, windows_.Session());
     FormCreate();
 }
 
@@ -404,7 +404,7 @@ void TForm1::FormCreate() {
     Label18->setGeometry(2, 2, Panel2->width() - 4, 246);
     Label18->setText(u(" \n vérifier le \n répertoire \n\n et le nom \n"));
     Label7->clear();
-    windows_.State().options.contrastMode = 0;
+    windows_.Session().ChangeOptions([](Options& o) { o.contrastMode = 0; });
     ZoomState = 0;
     SetBackground(Panel_dir, Rgb(160, 197, 167));
 }
@@ -421,7 +421,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
         Guarded([this] { Button_exit_Click(windows_); });
         return;
     }
-    windows_.State().acquisition.StopRequested = true;
+    windows_.Session().RequestStop();
     EndProgram(0);
     QWidget::closeEvent(e);
 }
@@ -705,7 +705,10 @@ void TForm1::placeRightColumn() {
 }
 
 void TForm1::FormCanResize(QSize oldSize) {
-    if (oldSize.isValid()) windows_.State().options.fullWidth = oldSize.width() >= ScreenRect().width();
+    if (oldSize.isValid()) {
+        const bool full = oldSize.width() >= ScreenRect().width();
+        windows_.Session().ChangeOptions([full](Options& o) { o.fullWidth = full; });
+    }
     setWindowTitle(QStringLiteral("Quovalis  ") + Version);
 }
 
@@ -774,7 +777,10 @@ void TForm1::ShowQuantity2Box(Colour colour2, const QString& name2) {
     CheckBox_y2->setText(name2);
 }
 
-void TForm1::SetWindowColour(Colour c) { SetBackground(this, windows_.State().options.windowColour = c); }
+void TForm1::SetWindowColour(Colour c) {
+    windows_.Session().ChangeOptions([c](Options& o) { o.windowColour = c; });
+    SetBackground(this, c);
+}
 
 void TForm1::SetMessagePanelWidth(int width) {
     Panel_question->resize(width, Panel_question->height());

@@ -48,8 +48,8 @@ TForm2::TForm2(MainWindows& windows) : QWidget(nullptr), windows_(windows) {
     buildOptions();
     buildCommandsAndTable();
     buildSaltGroup();
-    CollectParametersOptions(*this, windows_.State().options);
-    MirrorParametersOptions(*this, windows_.State().options);
+    windows_.Session().ChangeOptions([this](Options& o) { CollectParametersOptions(*this, o); });
+    MirrorParametersOptions(*this, windows_.Session());
     FormCreate();
 }
 
@@ -143,7 +143,7 @@ void TForm2::buildOptions() {
     connect(CheckBox_save_sans_confirmation, &QCheckBox::clicked, this,
             [this] { Guarded([this] { CheckBox_demoClick(); }); });
     connect(Edit_facteur, &QLineEdit::textChanged, this, [this] {
-        Guarded([this] { windows_.State().tracer.AreaFactor = TextToReal(CleanNumberText(Edit_facteur->text())); });
+        Guarded([this] { windows_.Session().SetAreaFactor(TextToReal(CleanNumberText(Edit_facteur->text()))); });
     });
 }
 
@@ -256,7 +256,7 @@ void TForm2::wireGrid() {
     stringgrid1->viewport()->installEventFilter(this);
     stringgrid1->viewport()->setMouseTracking(true);
     connect(stringgrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!refreshing_) windows_.State().table.SetCell(item->column(), item->row(), item->text());
+        if (!refreshing_) windows_.Session().SetTableCell(item->column(), item->row(), item->text());
     });
     connect(stringgrid1, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int column) { Guarded([this, row, column] { stringgrid1DblClick(windows_, row, column); }); });
@@ -266,7 +266,7 @@ void TForm2::wireGrid() {
 
 void TForm2::gridFocusChanged(QWidget* old, QWidget* now) {
     const auto inGrid = [this](QWidget* w) { return w && (w == stringgrid1 || stringgrid1->isAncestorOf(w)); };
-    if (inGrid(now) && !inGrid(old)) windows_.State().table.TableModified = true;
+    if (inGrid(now) && !inGrid(old)) windows_.Session().MarkTableModified();
     if (inGrid(old) && !inGrid(now) && now) Guarded([this] { windows_.ApplyActiveInstrument(); });
 }
 
@@ -383,13 +383,13 @@ void TForm2::FormCreate() {
 
 void TForm2::Button_enreg_paramClick() {
     if (!AskYesNo(u(" enregistrer les PARAMETRES  ?"))) return;
-    SaveInstrumentTable(windows_.State().table, InstrumentFilePath());
+    windows_.Session().SaveInstrumentTable();
     windows_.ApplyActiveInstrument();
     WriteProgramParameters(windows_);
 }
 
 void TForm2::Button_charger_paramClick() {
-    const LoadResult loaded = LoadInstrumentTable(windows_.State().table, InstrumentFilePath(), /*ask=*/true);
+    const LoadResult loaded = windows_.Session().LoadInstrumentTable(InstrumentFilePath(), /*ask=*/true);
     // As at start-up: a lost instrument file must not take the saved options with it.
     if (loaded == LoadResult::Created && !QFileInfo::exists(ParameterFilePath())) WriteProgramParameters(windows_);
     RefreshGrid();
@@ -404,7 +404,7 @@ void TForm2::Button_exempleClick() {
         ShowMessage(u("fichier <") + path + u("> introuvable ..."));
         return;
     }
-    LoadInstrumentTable(windows_.State().table, path, /*ask=*/true);
+    windows_.Session().LoadInstrumentTable(path, /*ask=*/true);
     RefreshGrid();
     windows_.ApplyActiveInstrument();
     ReadProgramParameters(windows_);
@@ -426,8 +426,11 @@ void TForm2::showEvent(QShowEvent* e) {
 }
 
 void TForm2::ReadModeClick() {
-    if (RadioButton_car_par_car->isChecked()) windows_.State().options.readMode = ReadMode::CharByChar;
-    if (RadioButton_par_chaine_CSV->isChecked()) windows_.State().options.readMode = ReadMode::LineAndCsv;
+    const bool chars = RadioButton_car_par_car->isChecked(), lines = RadioButton_par_chaine_CSV->isChecked();
+    windows_.Session().ChangeOptions([chars, lines](Options& o) {
+        if (chars) o.readMode = ReadMode::CharByChar;
+        if (lines) o.readMode = ReadMode::LineAndCsv;
+    });
     const bool lineMode = windows_.State().options.readMode == ReadMode::LineAndCsv;
     Edit_timeouts->setVisible(lineMode);
     Label3->setVisible(lineMode);

@@ -128,13 +128,11 @@ QString ColumnHelp(int column) {
 
 void stringgrid1DblClick(MainWindows& windows, int row, int column) {
     TForm2& f2 = windows.Form2();
-    Runtime& rt = windows.State();
+    const Runtime& rt = windows.State();
     f2.Label_choix->setText(QStringLiteral("choix ") + InstrumentTable::Titles()[static_cast<std::size_t>(std::clamp(column, 0, 15))]);
     const bool firstRow = row % 2 == 1;
     if (column == kActif && firstRow) {
-        for (int r = 1; r < rt.table.RowCount(); ++r) rt.table.SetCell(kActif, r, QString());
-        rt.table.SetCell(kActif, row, QStringLiteral("x"));
-        rt.settings.ActiveRow = row;
+        windows.Session().ChooseInstrumentRow(row);
         windows.BuildPortConfig();
         windows.Session().SetInstrumentName(rt.table.ActiveFieldText(row, QStringLiteral("multim\u00E8tre"), 1));
     } else if (column == kComx && firstRow) {
@@ -149,8 +147,8 @@ void stringgrid1DblClick(MainWindows& windows, int row, int column) {
     } else if (column == kCouleur && row >= 1) {
         const Colour start = ColourFromCell(rt.table.Cell(kCouleur, row));
         const Colour chosen = ChooseColour(start).value_or(start);
-        rt.table.SetCell(kCouleur, row,
-                         QStringLiteral("%1,%2,%3").arg(RedOf(chosen)).arg(GreenOf(chosen)).arg(BlueOf(chosen)));
+        windows.Session().SetTableCell(
+            kCouleur, row, QStringLiteral("%1,%2,%3").arg(RedOf(chosen)).arg(GreenOf(chosen)).arg(BlueOf(chosen)));
     }
     f2.RefreshGrid();
 }
@@ -160,7 +158,7 @@ void Button_validerClick(MainWindows& windows) {
     const QString text = f2.ComboBox1->currentText();
     const int row = f2.stringgrid1->currentRow();
     const int column = f2.stringgrid1->currentColumn();
-    if (!text.isEmpty()) windows.State().table.SetCell(column, row, text);
+    if (!text.isEmpty()) windows.Session().SetTableCell(column, row, text);
     if (column == kComx || column == kVitesse) windows.BuildPortConfig();
     f2.Panel_choix->hide();
     f2.RefreshGrid();

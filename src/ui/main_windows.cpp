@@ -9,7 +9,7 @@
 namespace quovalis {
 
 void MainWindows::SetDemo(bool on, bool fromMainWindow) {
-    State().options.demo = on;
+    session_.ChangeOptions([on](Options& o) { o.demo = on; });
     if (fromMainWindow) {
         if (f2_) f2_->CheckBox_demo->setChecked(on);
         const Runtime& rt = State();

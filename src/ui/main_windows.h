@@ -20,7 +20,6 @@ class MainWindows {
     MainWindows& operator=(const MainWindows&) = delete;
 
     RunSession& Session() { return session_; }
-    Runtime& State() { return session_.State(); }
     const Runtime& State() const { return session_.State(); }
 
     TForm1& Form1() { return *f1_; }

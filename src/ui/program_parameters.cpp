@@ -34,15 +34,16 @@ void SaveWorkingFolder(MainWindows& windows) { write({{1, FolderLineText(windows
 
 void RestoreWorkingFolder(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
-    Runtime& rt = windows.State();
-    rt.WorkingFolder = AddTrailingBackslash(FolderFromLine(file().ReadParameterLine(1)));
+    RunSession& session = windows.Session();
+    const Runtime& rt = windows.State();
+    session.SetWorkingFolder(AddTrailingBackslash(FolderFromLine(file().ReadParameterLine(1))));
     f1.Edit_repertoire->setText(rt.WorkingFolder);
     if (rt.WorkingFolder.isEmpty() || !QFileInfo(rt.WorkingFolder).isDir()) {
         if (!FolderPanelOpen(windows)) ToggleFolderPanel(windows);
-        rt.WorkingFolder = f1.Edit_repertoire->text();
+        session.SetWorkingFolder(f1.Edit_repertoire->text());
         SaveWorkingFolder(windows);
     }
-    rt.WorkingFolder = AddTrailingBackslash(rt.WorkingFolder);
+    session.SetWorkingFolder(AddTrailingBackslash(rt.WorkingFolder));
     f1.Edit_repertoire->setText(rt.WorkingFolder);
     f1.Edit_repertoire->setToolTip(QStringLiteral("   ") + rt.WorkingFolder + QStringLiteral("    "));
 }
@@ -50,14 +51,15 @@ void RestoreWorkingFolder(MainWindows& windows) {
 void ReadProgramParameters(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
     TForm2& f2 = windows.Form2();
-    Options& o = windows.State().options;
+    RunSession& session = windows.Session();
+    const Options& o = windows.State().options;
     const QStringList lines = file().ReadAllLines();
     RestoreWorkingFolder(windows);
     LoadSaltSettings(windows); // a file of its own: a faulty option line must not skip it
     const auto show = [&] {
         ShowMainWindowOptions(f1, o);
         f1.CheckBox_demoClick();
-        ShowParametersOptions(f2, o);
+        session.ChangeOptions([&](Options& shown) { ShowParametersOptions(f2, shown); });
         // The colours read so far are those the contrast cycle comes back to.
         f1.SavedWindowColour = o.windowColour;
         f1.SavedBackground = o.plotBackground;
@@ -66,7 +68,7 @@ void ReadProgramParameters(MainWindows& windows) {
         return NumberConversionError(QStringLiteral("<") + ParameterFilePath() + QStringLiteral("> ") + e.message());
     };
     try {
-        ReadOptionLines(lines, o, f1.ButtonFaceColour());
+        session.ChangeOptions([&](Options& read) { ReadOptionLines(lines, read, f1.ButtonFaceColour()); });
     } catch (const NumberConversionError& e) {
         show(); // what was read before the faulty line stands
         throw named(e);
@@ -75,8 +77,8 @@ void ReadProgramParameters(MainWindows& windows) {
         throw;
     }
     show();
-    windows.State().tracer.AreaFactor = TextToReal(CleanNumberText(o.areaFactorText));
-    if (o.demo) windows.Session().SetInstrumentName(QStringLiteral("DEMO"));
+    session.SetAreaFactor(TextToReal(CleanNumberText(o.areaFactorText)));
+    if (o.demo) session.SetInstrumentName(QStringLiteral("DEMO"));
     try {
         ApplyAutoSaveInterval(windows);
     } catch (const NumberConversionError& e) {

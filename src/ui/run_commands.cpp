@@ -41,7 +41,7 @@ bool askSaveBefore(MainWindows& windows, PendingRun run) {
     const int unsaved = windows.Session().UnsavedTestReadings();
     if (unsaved == 0) return false;
     TForm1& f1 = windows.Form1();
-    windows.State().status.pending = run;
+    windows.Session().SetPendingRun(run);
     windows.Session().SetQuestion(PanelQuestion::SaveBefore);
     ui::SetBackground(f1.Panel_question, f1.MessagePanelNormalColour);
     f1.Panel_question->show();
@@ -74,9 +74,8 @@ void startBaseline(MainWindows& windows) {
 
 // The answer given: the run that waited for it.
 void runPending(MainWindows& windows) {
-    RunStatus& status = windows.State().status;
-    const PendingRun run = status.pending;
-    status.pending = PendingRun::None;
+    const PendingRun run = windows.State().status.pending;
+    windows.Session().SetPendingRun(PendingRun::None);
     windows.Form1().Panel_question->hide();
     windows.Session().SetQuestion(PanelQuestion::None);
     if (run == PendingRun::TestCom) startTestCom(windows);
@@ -192,7 +191,7 @@ void Button_exit_Click(MainWindows& windows) {
 
 void SpeedButton_questionClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
-    Runtime& rt = windows.State();
+    const Runtime& rt = windows.State();
     const PanelQuestion question = rt.status.question;
     if (question == PanelQuestion::SaveBefore) {
         if (windows.Session().SaveReadingsBeforeRun()) runPending(windows);
@@ -237,7 +236,7 @@ void SpeedButton_croix_closeClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
     if (windows.State().status.question == PanelQuestion::SaveBefore) {
         // No answer, no new run: the readings stay in memory.
-        windows.State().status.pending = PendingRun::None;
+        windows.Session().SetPendingRun(PendingRun::None);
         windows.Session().SetQuestion(PanelQuestion::None);
     }
     f1.Panel_question->hide();

@@ -1,23 +1,33 @@
 #include "ui/state_views.h"
 
 #include "processing/runtime.h"
+#include "session/run_session.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 
+#include <utility>
+
 namespace quovalis {
 
-void MirrorMainWindowState(TForm1& f, Runtime& rt) {
+void MirrorMainWindowState(TForm1& f, RunSession& session) {
+    const Runtime& rt = std::as_const(session).State();
     f.Label_multimetre->setText(rt.instrumentLabel);
     f.Button_go->setText(rt.status.goCaption);
-    Options& o = rt.options;
-    o.measurementName = f.Edit_Prefixe->text();
-    o.dateInName = f.CheckBox_date_heure->isChecked();
-    o.showQuantity2 = f.CheckBox_y2->isChecked();
-    o.integralBars = f.CheckBox_af_integrale->isChecked();
-    QObject::connect(f.Edit_Prefixe, &QLineEdit::textChanged, &f, [&o](const QString& t) { o.measurementName = t; });
-    QObject::connect(f.CheckBox_date_heure, &QCheckBox::toggled, &f, [&o](bool on) { o.dateInName = on; });
-    QObject::connect(f.CheckBox_y2, &QCheckBox::toggled, &f, [&o](bool on) { o.showQuantity2 = on; });
-    QObject::connect(f.CheckBox_af_integrale, &QCheckBox::toggled, &f, [&o](bool on) { o.integralBars = on; });
+    session.ChangeOptions([&f](Options& o) {
+        o.measurementName = f.Edit_Prefixe->text();
+        o.dateInName = f.CheckBox_date_heure->isChecked();
+        o.showQuantity2 = f.CheckBox_y2->isChecked();
+        o.integralBars = f.CheckBox_af_integrale->isChecked();
+    });
+    RunSession* s = &session;
+    QObject::connect(f.Edit_Prefixe, &QLineEdit::textChanged, &f,
+                     [s](const QString& t) { s->ChangeOptions([&t](Options& o) { o.measurementName = t; }); });
+    QObject::connect(f.CheckBox_date_heure, &QCheckBox::toggled, &f,
+                     [s](bool on) { s->ChangeOptions([on](Options& o) { o.dateInName = on; }); });
+    QObject::connect(f.CheckBox_y2, &QCheckBox::toggled, &f,
+                     [s](bool on) { s->ChangeOptions([on](Options& o) { o.showQuantity2 = on; }); });
+    QObject::connect(f.CheckBox_af_integrale, &QCheckBox::toggled, &f,
+                     [s](bool on) { s->ChangeOptions([on](Options& o) { o.integralBars = on; }); });
 }
 
 void ShowMainWindowOptions(TForm1& f, const Options& options) {
@@ -46,12 +56,15 @@ void CollectParametersOptions(TForm2& f, Options& o) {
     o.demoFast = f.CheckBox_demo_rapide->isChecked();
 }
 
-void MirrorParametersOptions(TForm2& f, Options& o) {
-    const auto text = [&f, &o](QLineEdit* e, QString Options::*field) {
-        QObject::connect(e, &QLineEdit::textChanged, &f, [&o, field](const QString& t) { o.*field = t; });
+void MirrorParametersOptions(TForm2& f, RunSession& session) {
+    RunSession* s = &session;
+    const auto text = [&f, s](QLineEdit* e, QString Options::*field) {
+        QObject::connect(e, &QLineEdit::textChanged, &f,
+                         [s, field](const QString& t) { s->ChangeOptions([&](Options& o) { o.*field = t; }); });
     };
-    const auto flag = [&f, &o](QCheckBox* c, bool Options::*field) {
-        QObject::connect(c, &QCheckBox::toggled, &f, [&o, field](bool on) { o.*field = on; });
+    const auto flag = [&f, s](QCheckBox* c, bool Options::*field) {
+        QObject::connect(c, &QCheckBox::toggled, &f,
+                         [s, field](bool on) { s->ChangeOptions([&](Options& o) { o.*field = on; }); });
     };
     text(f.Edit_sos_mn, &Options::autoSaveMinutes);
     text(f.Edit_nom_blocnote, &Options::editor);
@@ -65,9 +78,11 @@ void MirrorParametersOptions(TForm2& f, Options& o) {
     flag(f.CheckBox_RTS, &Options::rts);
     flag(f.CheckBox_lecture_sans_traitement, &Options::readWithoutProcessing);
     flag(f.CheckBox_demo_rapide, &Options::demoFast);
-    QObject::connect(f.RadioGroup_signe_decimal, &RadioGroup::itemIndexChanged, &f, [&o](int i) { o.decimalSign = i; });
-    QObject::connect(f.RadioGroup_souris, &RadioGroup::itemIndexChanged, &f,
-                     [&o](int i) { o.mouseMode = static_cast<MouseMode>(i); });
+    QObject::connect(f.RadioGroup_signe_decimal, &RadioGroup::itemIndexChanged, &f,
+                     [s](int i) { s->ChangeOptions([i](Options& o) { o.decimalSign = i; }); });
+    QObject::connect(f.RadioGroup_souris, &RadioGroup::itemIndexChanged, &f, [s](int i) {
+        s->ChangeOptions([i](Options& o) { o.mouseMode = static_cast<MouseMode>(i); });
+    });
 }
 
 void ShowParametersOptions(TForm2& f, Options& options) {

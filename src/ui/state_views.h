@@ -12,17 +12,16 @@ namespace quovalis {
 
 class TForm1;
 class TForm2;
-
-struct Runtime;
+class RunSession;
 
 // The main window's option controls taken into the shared state once, the options then
 // following their controls; the instrument name and the tracing caption shown from it.
-void MirrorMainWindowState(TForm1& f, Runtime& rt);
+void MirrorMainWindowState(TForm1& f, RunSession& session);
 void ShowMainWindowOptions(TForm1& f, const Options& o);
 
 // The options take what the parameters window's controls hold (once, at its creation).
 void CollectParametersOptions(TForm2& f, Options& o);
-void MirrorParametersOptions(TForm2& f, Options& o);
+void MirrorParametersOptions(TForm2& f, RunSession& session);
 // A radio group keeps its choice for an index it does not have: the options then take it.
 void ShowParametersOptions(TForm2& f, Options& o);
 

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     platform.SetClock([&] { return now; });
     platform.SetLaunch([](const QString&, const QStringList&) { return true; });
     quovalis::Program program(&platform);
-    program.Session().State().WorkingFolder = QString::fromLocal8Bit(argv[1]);
+    program.Session().SetWorkingFolder(QString::fromLocal8Bit(argv[1]));
     qsizetype printed = 0;
     int passes = 0;
     platform.SetSleep([&](int ms) {

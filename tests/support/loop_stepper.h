@@ -25,7 +25,7 @@ struct LoopStepper {
             if (ms != 10) return;
             ++passes;
             if (onPass) onPass(passes);
-            if (passes >= stopAfter) session.State().acquisition.StopRequested = true;
+            if (passes >= stopAfter) session.StagedState().acquisition.StopRequested = true;
         });
     }
     void UseFakePorts(quovalis::RunSession& session) {

@@ -47,7 +47,7 @@ class ProgramTest : public ::testing::Test {
     }
 
     quovalis::RunSession& session() { return program->Session(); }
-    quovalis::Runtime& state() { return program->Session().State(); }
+    quovalis::Runtime& state() { return program->Session().StagedState(); }
     quovalis::MainWindows& windows() { return program->Windows(); }
     quovalis::TForm1& f1() { return program->Form1(); }
     quovalis::TForm2& f2() { return program->Form2(); }

@@ -51,7 +51,7 @@ class SessionTest : public ::testing::Test {
         session.reset();
         qunsetenv("QUOVALIS_HOME");
     }
-    quovalis::Runtime& state() { return session->State(); }
+    quovalis::Runtime& state() { return session->StagedState(); }
     quovalis::AxisLimitTexts limits() const {
         return {QString::fromUtf8("1000"), QString::fromUtf8("0"), QString::fromUtf8("50"),
                 QString::fromUtf8("0")};
