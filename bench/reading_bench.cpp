@@ -6,6 +6,7 @@
 #include "config/instrument_settings.h"
 #include "graph/incremental_plot.h"
 #include "graph/plot_drawing.h"
+#include "graph/plot_inputs.h"
 #include "graph/qimage_canvas.h"
 #include "processing/reading_processing.h"
 #include "processing/runtime.h"

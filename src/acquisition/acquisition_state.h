@@ -17,8 +17,6 @@ struct AcquisitionState {
     DateTime CurrentTime = 0; // time of day
 };
 
-enum class ReadMode { CharByChar = 0, LineAndCsv = 1 };
-
 // Working record of one run of the acquisition loop; cleared when a run starts.
 struct ReadingContext {
     QString RawText;

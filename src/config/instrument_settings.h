@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/instrument_table.h"
-#include "graph/plot_types.h"
+#include "config/plot_types.h"
 
 #include <QChar>
 #include <QString>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "acquisition/acquisition_state.h"
 #include "util/colour.h"
 
 #include <QString>
@@ -8,6 +7,7 @@
 namespace quovalis {
 
 enum class MouseMode { Usual = 0, Guided = 1, Jump = 2 };
+enum class ReadMode { CharByChar = 0, LineAndCsv = 1 };
 
 // The settings the two windows carry, typed, in one place. A window writes a field when the
 // user edits its control and shows it when it changes; the logic reads only these. Texts

@@ -1,7 +1,7 @@
 #include "config/salt_settings_file.h"
 
 #include "config/config_paths.h"
-#include "output/measurement_file.h"
+#include "util/atomic_file.h"
 #include "util/cp1252.h"
 #include "util/errors.h"
 #include "util/file_read.h"
@@ -173,7 +173,11 @@ void WriteSaltSettings(const QString& path, const SaltSettings& s) {
          {std::pair{StationKey, s.station}, std::pair{OperatorKey, s.operatorName},
           std::pair{NoteKey, s.note}})
         if (!oneLine(value).isEmpty()) lines << key + QLatin1Char('=') + oneLine(value);
-    WriteMeasurementFile(path, lines);
+    // Windows-1252 lines ending in CR LF, as every file of the program.
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    WriteFileAtomically(path, cp1252::encode(text));
 }
 
 } // namespace quovalis

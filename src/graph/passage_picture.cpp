@@ -1,9 +1,14 @@
 #include "graph/passage_picture.h"
 
 #include "gauging/texts.h"
+#include "gauging/two_probes.h"
 #include "graph/plot_geometry.h"
 #include "graph/qimage_canvas.h"
+#include "util/atomic_file.h"
+#include "util/errors.h"
 #include "util/numparse.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 #include <cmath>
@@ -200,6 +205,37 @@ QImage TwoProbePicture(const GaugingResult& one, const QStringList& title1,
                     reinterpret_cast<QRgb*>(image.scanLine(PictureHeight + y)));
     }
     return image;
+}
+
+namespace {
+
+void writePng(const QString& path, const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw FileError(QStringLiteral("Impossible d'\u00E9crire <") + path +
+                        QStringLiteral("> : image non encod\u00E9e"));
+    WriteFileAtomically(path, png);
+}
+
+} // namespace
+
+void WriteSheetPicture(const QString& path, const GaugingResult& g, const QString& instrument) {
+    writePng(path, PassagePicture(g, PictureTitle(g, instrument)));
+}
+
+void WriteTwoProbePicture(const QString& path, const GaugingResult& one, const QString& name1,
+                          const GaugingResult& two, const QString& name2,
+                          const QString& instrument) {
+    QStringList title1 = PictureTitle(one, instrument), title2 = PictureTitle(two, instrument);
+    const auto named = [](QString& head, const QString& probe) {
+        head = head.isEmpty() ? probe : probe + QStringLiteral("  \u2013  ") + head;
+    };
+    named(title1[0], QStringLiteral("sonde 1 (") + name1 + QLatin1Char(')'));
+    named(title2[0], QStringLiteral("sonde 2 (") + name2 + QLatin1Char(')'));
+    writePng(path, TwoProbePicture(one, title1, two, title2,
+                                   MixingText(CompareProbes(one, two), PcDecimalSign())));
 }
 
 } // namespace quovalis

@@ -41,4 +41,11 @@ constexpr int VerdictBandHeight = 30;
 QImage TwoProbePicture(const GaugingResult& one, const QStringList& title1,
                        const GaugingResult& two, const QStringList& title2, const QString& verdict);
 
+// The pictures filed beside a sheet, atomically; FileError names the file and the reason.
+void WriteSheetPicture(const QString& path, const GaugingResult& g, const QString& instrument);
+// Both probes' pictures, each titled with its file's name, and the verdict.
+void WriteTwoProbePicture(const QString& path, const GaugingResult& one, const QString& name1,
+                          const GaugingResult& two, const QString& name2,
+                          const QString& instrument);
+
 } // namespace quovalis

@@ -2,7 +2,7 @@
 
 #include "graph/plot_canvas.h"
 #include "graph/plot_geometry.h"
-#include "graph/plot_types.h"
+#include "config/plot_types.h"
 #include "processing/sample_store.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/plot_types.h"
+#include "config/plot_types.h"
 #include "util/colour.h"
 
 #include <QString>

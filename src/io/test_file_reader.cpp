@@ -2,7 +2,7 @@
 
 #include "gauging/units.h"
 #include "io/logger_csv.h"
-#include "processing/tracer_analysis.h"
+#include "util/clock_step.h"
 #include "util/cp1252.h"
 #include "util/numparse.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What is filed with every result sheet: its picture beside it, and its line in the season's
-// table.
+// What is filed with every result sheet: its picture's name beside it, and its line in the
+// season's table.
 #include "output/result_sheet.h"
 
 #include <QString>
@@ -10,11 +10,6 @@ namespace quovalis {
 
 // "<name>_bilan.png" beside "<name>_bilan.txt".
 QString PictureName(const QString& sheetPath);
-// Atomic; raises FileError naming the file and the reason.
-void WriteSheetPicture(const QString& path, const GaugingResult& g, const SheetInputs& in);
-// Both probes' pictures, each titled with its file's name, and the verdict.
-void WriteTwoProbePicture(const QString& path, const GaugingResult& one, const QString& name1,
-                          const GaugingResult& two, const QString& name2, const SheetInputs& in);
 // The season table's line for the sheet of `measurementFile`, named in the table by its path
 // from the table's folder (`slug`: which of a file's slugs, 0 for its only one).
 QString SeasonLineOf(const GaugingResult& g, const SheetInputs& in, const QString& measurementFile,

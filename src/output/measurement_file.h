@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/atomic_file.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -45,7 +47,5 @@ void EnsureFolder(const QString& folder);
 QString FreeMeasurementPath(const QString& path);
 // Writes atomically; raises FileError naming the file and the system's reason.
 void WriteMeasurementFile(const QString& path, const QStringList& lines);
-// Any bytes, the same way: whole or not at all.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 } // namespace quovalis

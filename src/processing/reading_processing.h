@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/axis_autorange.h"
+#include "processing/axis_autorange.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,8 +5,7 @@
 #include "config/instrument_table.h"
 #include "config/options.h"
 #include "gauging/salt_settings.h"
-#include "graph/plot_drawing.h"
-#include "graph/plot_types.h"
+#include "config/plot_types.h"
 #include "processing/live_passage.h"
 #include "processing/reopened_test.h"
 #include "processing/run_state.h"
@@ -109,10 +108,6 @@ struct LiveInputs {
     bool operator==(const LiveInputs&) const = default;
 };
 LiveInputs LiveInputsOf(const Runtime& rt);
-
-// What the graph is drawn from: the store, the baseline, the styles and the options; the live
-// passage's peak from its judgement.
-PlotInputs PlotInputsOf(const Runtime& rt, const LiveGauging* live);
 
 // The main window's discharge line, flag lines and the stop question's warning, from one
 // judgement so that their figures agree.

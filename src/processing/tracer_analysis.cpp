@@ -2,19 +2,13 @@
 
 #include "gauging/area.h"
 
+#include "util/clock_step.h"
 #include "util/numformat.h"
 #include "util/textfields.h"
 
-#include <QTime>
 
 namespace quovalis {
 namespace {
-
-std::optional<int> secondsOfDay(const QString& hhmmss) {
-    const QTime t = QTime::fromString(hhmmss, QStringLiteral("HH:mm:ss"));
-    if (!t.isValid()) return std::nullopt;
-    return t.msecsSinceStartOfDay() / 1000;
-}
 
 QString B(double x, const QString& decimals) {
     return FormatFixed(x, 5, decimals) + QLatin1Char(' ');
@@ -33,31 +27,6 @@ double MeanOfLastValues(const SampleStore& store, int k) {
     for (int i = n; i > n - m; --i)
         sum += store.Record(i).Value1;
     return sum / m;
-}
-
-namespace {
-
-// A step back is a midnight crossing when, with its day added, it is at most this long.
-constexpr int MaxMidnightStep = 3600;
-
-std::optional<int> rawStep(const QString& beforeText, const QString& nowText) {
-    const auto now = secondsOfDay(nowText);
-    const auto before = secondsOfDay(beforeText);
-    if (!now || !before) return std::nullopt;
-    return *now - *before;
-}
-
-} // namespace
-
-double StepSeconds(const QString& beforeText, const QString& nowText) {
-    const int dt = rawStep(beforeText, nowText).value_or(0);
-    if (dt >= 0) return dt;
-    return dt + 86400 <= MaxMidnightStep ? dt + 86400 : 0;
-}
-
-bool ClockWentBack(const QString& beforeText, const QString& nowText) {
-    const int dt = rawStep(beforeText, nowText).value_or(0);
-    return dt < 0 && dt + 86400 > MaxMidnightStep;
 }
 
 QString UpdateTracerAnalysis(const SampleStore& store, TracerAnalysis& tracer, double value,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processing/sample_store.h"
+#include "util/clock_step.h"
 
 #include <QString>
 
@@ -14,13 +15,6 @@ struct TracerAnalysis {
 
 // Mean of Value1 over the last k stored readings (fewer while fewer are stored).
 double MeanOfLastValues(const SampleStore& store, int k);
-
-// Seconds between two clock times ("hh:mm:ss"). A predecessor without a time (the empty
-// record 0) gives 0, and a step across midnight gets its day back. Any other step back (the
-// PC's clock set back during a test) gives 0: see ClockWentBack.
-double StepSeconds(const QString& before, const QString& now);
-// The clock went back between two readings by more than a midnight crossing explains.
-bool ClockWentBack(const QString& before, const QString& now);
 
 struct TracerView {
     QString displayDecimals; // screen decimals of quantity 1

@@ -1,6 +1,7 @@
 #include "session/gauging_job.h"
 
 #include "gauging/two_probes.h"
+#include "graph/passage_picture.h"
 #include "output/folder_paths.h"
 #include "output/season_table.h"
 #include "output/gauging_record.h"
@@ -111,7 +112,7 @@ std::optional<QString> fileWithPicture(const QString& target, const QStringList&
 std::optional<QString> FileSheet(const QString& target, const GaugingResult& g,
                                  const SheetInputs& in) {
     return fileWithPicture(target, ResultSheetLines(g, in),
-                           [&](const QString& png) { WriteSheetPicture(png, g, in); });
+                           [&](const QString& png) { WriteSheetPicture(png, g, in.instrument); });
 }
 
 std::optional<QString> FileTwoProbeSheet(const QString& target, const GaugingResult& one,
@@ -119,7 +120,7 @@ std::optional<QString> FileTwoProbeSheet(const QString& target, const GaugingRes
                                          const QString& name2, const SheetInputs& in) {
     return fileWithPicture(
         target, TwoProbeSheetLines(one, name1, two, name2, in),
-        [&](const QString& png) { WriteTwoProbePicture(png, one, name1, two, name2, in); });
+        [&](const QString& png) { WriteTwoProbePicture(png, one, name1, two, name2, in.instrument); });
 }
 
 std::optional<GaugingResult> JudgeProbe2(const Recording& one, const GaugingResult& g,

@@ -5,7 +5,7 @@
 #include "config/salt_settings_file.h"
 #include "gauging/texts.h"
 #include "gauging/units.h"
-#include "graph/axis_autorange.h"
+#include "processing/axis_autorange.h"
 #include "output/folder_paths.h"
 #include "output/gauging_record.h"
 #include "output/measurement_file.h"

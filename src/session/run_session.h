@@ -3,7 +3,7 @@
 #include "acquisition/acquisition_loop.h"
 #include "acquisition/ports.h"
 #include "config/instrument_settings.h"
-#include "graph/axis_autorange.h"
+#include "processing/axis_autorange.h"
 #include "output/journal.h"
 #include "output/result_sheet.h"
 #include "processing/calibration.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/instrument_settings.h"
-#include "graph/axis_autorange.h"
+#include "processing/axis_autorange.h"
 #include "ui/controls.h"
 #include "ui/line_models.h"
 

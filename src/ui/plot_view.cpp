@@ -1,6 +1,7 @@
 #include "ui/plot_view.h"
 
 #include "graph/incremental_plot.h"
+#include "graph/plot_inputs.h"
 #include "ui/form1.h"
 #include "ui/main_windows.h"
 

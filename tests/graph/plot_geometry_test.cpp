@@ -1,5 +1,5 @@
 #include "decimal_sign.h"
-#include "graph/axis_autorange.h"
+#include "processing/axis_autorange.h"
 #include "graph/plot_drawing.h"
 #include "graph/plot_geometry.h"
 #include "recording_canvas.h"

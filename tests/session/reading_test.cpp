@@ -1,4 +1,5 @@
 #include "gauging/texts.h"
+#include "graph/plot_inputs.h"
 #include "output/result_sheet.h"
 #include "processing/runtime.h"
 #include "session_fixture.h"

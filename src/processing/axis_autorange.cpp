@@ -1,4 +1,4 @@
-#include "graph/axis_autorange.h"
+#include "processing/axis_autorange.h"
 
 #include "util/numformat.h"
 
