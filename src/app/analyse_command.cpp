@@ -415,20 +415,25 @@ std::optional<LoadedTest> readSource(const Command& c, const QString& path,
     return source.test;
 }
 
+// The gaugings of `test` (probe 1's) as the command picks and judges them.
+GaugingTask taskOf(const Command& c, const QString& path, const LoadedTest& test) {
+    GaugingTask t;
+    t.source = path;
+    t.name1 = ShownName(path);
+    t.one = std::make_shared<const Recording>(SeriesOf(test), c.salt);
+    t.picks = c.picks;
+    t.fileMark = test.markIndex;
+    t.only = c.slug;
+    t.areaFactor = c.factor;
+    t.sheet = SheetInputs{test.instrument, c.factorText, FileDecimalSign::Point, true};
+    return t;
+}
+
 // One file: a sheet per gauging it holds.
 std::optional<GaugingTask> fileTask(const Command& c, const QString& path, QTextStream& err) {
     const std::optional<LoadedTest> test = readSource(c, path, c.logger, err);
     if (!test) return std::nullopt;
-    GaugingTask t;
-    t.source = path;
-    t.name1 = ShownName(path);
-    t.one = std::make_shared<const Recording>(SeriesOf(*test), c.salt);
-    t.picks = c.picks;
-    t.fileMark = test->markIndex;
-    t.only = c.slug;
-    t.areaFactor = c.factor;
-    t.sheet = SheetInputs{test->instrument, c.factorText, FileDecimalSign::Point, true};
-    return t;
+    return taskOf(c, path, *test);
 }
 
 // Two probes of one slug: one sheet per slug of probe 1, with probe 2's passage nearest in time.
@@ -441,22 +446,14 @@ std::optional<GaugingTask> probesTask(const Command& c, QTextStream& err) {
     SaltSettings settings = c.salt;
     settings.cf2 = c.cf2;
     settings.cf2UncertaintyPercent = c.cf2Uncertainty;
-    GaugingTask t;
-    t.source = c.probes[0];
+    GaugingTask t = taskOf(c, c.probes[0], *test1);
     t.source2 = c.probes[1];
-    t.one = std::make_shared<const Recording>(SeriesOf(*test1), c.salt);
     t.two = std::make_shared<const Recording>(SeriesOf(*test2), settings.ForProbe2());
-    t.name1 = ShownName(c.probes[0]);
     t.name2 = ShownName(c.probes[1]);
     if (!c.value2Column.isEmpty()) {
         t.name1 += QStringLiteral(" (") + c.logger.valueColumn + QLatin1Char(')');
         t.name2 += QStringLiteral(" (") + c.value2Column + QLatin1Char(')');
     }
-    t.picks = c.picks;
-    t.fileMark = test1->markIndex;
-    t.only = c.slug;
-    t.areaFactor = c.factor;
-    t.sheet = SheetInputs{test1->instrument, c.factorText, FileDecimalSign::Point, true};
     return t;
 }
 

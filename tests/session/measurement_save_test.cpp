@@ -41,6 +41,18 @@ class SaverTest : public SessionTest {
             session->AppendMeasurementLine(u8("line"));
     }
     QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files); }
+    // Ten readings of a live passage, the mark at the fifth, and their lines.
+    void passage() {
+        Runtime& rt = state();
+        for (int i = 1; i <= 10; ++i) {
+            rt.store.SampleCount = i;
+            rt.store.Record(i).Value1 = i <= 5 ? 100 : 150;
+            rt.store.Time(i).Set(TimeText(Now() + i * OneSecond));
+            rt.passage.Add(rt.store, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
+                           rt.store.Time(i - 1).Text(), Now() + 5 * OneSecond);
+        }
+        addLines(10);
+    }
 
     std::unique_ptr<QSignalSpy> spy;
     std::unique_ptr<QSignalSpy> failed;
@@ -145,14 +157,7 @@ TEST_F(SaverTest, ResultSheetBesideEverySaveAfterTheMark) {
     rt.salt.massGrams = 100;
     rt.store.TracingStartIndex = 5;
     rt.tracer.Area = 500;
-    for (int i = 1; i <= 10; ++i) {
-        rt.store.SampleCount = i;
-        rt.store.Record(i).Value1 = i <= 5 ? 100 : 150;
-        rt.store.Time(i).Set(TimeText(Now() + i * OneSecond));
-        rt.passage.Add(rt.store, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
-                       rt.store.Time(i - 1).Text(), Now() + 5 * OneSecond);
-    }
-    addLines(10);
+    passage();
     QString name;
 #ifdef _WIN32
     // No file size limit there to fill the disk between the file and its sheet.
@@ -203,14 +208,7 @@ TEST_F(SaverTest, ASheetNeverReplacesAFileThatIsNoSheet) {
     Runtime& rt = state();
     rt.salt.massGrams = 100;
     rt.store.TracingStartIndex = 5;
-    for (int i = 1; i <= 10; ++i) {
-        rt.store.SampleCount = i;
-        rt.store.Record(i).Value1 = i <= 5 ? 100 : 150;
-        rt.store.Time(i).Set(TimeText(Now() + i * OneSecond));
-        rt.passage.Add(rt.store, i, rt.store.Record(i).Value1, Now() + i * OneSecond,
-                       rt.store.Time(i - 1).Text(), Now() + 5 * OneSecond);
-    }
-    addLines(10);
+    passage();
     const QString notes = folder + u8("2024-06-01 14H05'09 Forage1 10_enreg_711µS_bilan.txt");
     {
         QFile f(notes);
