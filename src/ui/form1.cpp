@@ -550,7 +550,11 @@ void TForm1::FormActivate() {
 
 void TForm1::FormKeyUp(int key) {
     if (key == Qt::Key_Escape) {
-        if (Panel_question->isVisible()) Panel_question->hide();
+        // A question before a new run, dismissed: as its close box does.
+        if (Panel_question->isVisible() && windows_.State().status.question == PanelQuestion::SaveBefore)
+            SpeedButton_croix_closeClick(windows_);
+        else if (Panel_question->isVisible())
+            Panel_question->hide();
         if (windows_.State().store.SampleCount == 0 && SpeedButton_annuler_couleur->isVisible())
             SpeedButton_annuler_couleurClick(windows_);
         if (ListBox1->isVisible()) ListBox1->hide();

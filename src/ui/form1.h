@@ -192,6 +192,17 @@ class TForm1 : public QWidget, public InstrumentView, public AxisDisplay {
     Colour SavedColour1 = 0;
     Colour SavedColour2 = 0;
 
+    // What the message panel showed before a question about a test in progress covered it:
+    // dismissing the question gives it back as it was.
+    struct PanelShown {
+        bool visible = false;
+        QString text;
+        bool go = false, question = false, annuler = false;
+        int width = 0;
+        int asked = 0; // the run status's question, as a number
+    };
+    std::optional<PanelShown> PanelBeforeQuestion;
+
     // The colour the plot's colour dialog showed last.
     Colour LastDialogColour = Rgb(255, 255, 255);
     // The platform's button-face colour, the default window colour.

@@ -37,10 +37,26 @@ void stopAndSave(MainWindows& windows) {
 
 // A test's readings not saved: asked in the message panel, as every question of a run is, and
 // the run waits for the answer.
-bool askSaveBefore(MainWindows& windows, PendingRun run) {
+// The message panel as the operator sees it, to be given back after a question.
+TForm1::PanelShown panelShown(MainWindows& windows) {
+    const TForm1& f1 = windows.Form1();
+    return {!f1.Panel_question->isHidden(),         f1.Label_mess->text(),
+            !f1.Button_go->isHidden(),              !f1.SpeedButton_question->isHidden(),
+            !f1.SpeedButton_annuler->isHidden(),    f1.Panel_question->width(),
+            static_cast<int>(windows.State().status.question)};
+}
+
+// `shown`: the panel when the button was pressed.
+bool askSaveBefore(MainWindows& windows, PendingRun run,
+                   const TForm1::PanelShown& shown) {
     const int unsaved = windows.Session().UnsavedTestReadings();
     if (unsaved == 0) return false;
     TForm1& f1 = windows.Form1();
+    // A test in progress goes on while it is asked about, and comes back as it was when the
+    // question is dismissed.
+    const bool running = windows.State().status.run != RunState::Idle;
+    f1.PanelBeforeQuestion.reset();
+    if (running) f1.PanelBeforeQuestion = shown;
     windows.Session().SetPendingRun(run);
     windows.Session().SetQuestion(PanelQuestion::SaveBefore);
     ui::SetBackground(f1.Panel_question, f1.MessagePanelNormalColour);
@@ -50,11 +66,16 @@ bool askSaveBefore(MainWindows& windows, PendingRun run) {
     f1.Button_go->hide();
     f1.Label_touche_go->hide();
     f1.Label_mess->setText(
-        QStringLiteral("\n%1 mesures de l'essai pr\u00E9c\u00E9dent ne sont pas "
-                       "enregistr\u00E9es : les enregistrer avant de continuer ?\n(sans "
-                       "enregistrer : elles restent dans le journal de secours, mis de "
-                       "c\u00F4t\u00E9)")
-            .arg(unsaved));
+        // Three short lines: the panel keeps its width and its close box stays on screen.
+        running ? QStringLiteral("Essai en cours : %1 mesures non enregistr\u00E9es.\n"
+                                 "Test COM l'arr\u00EAte (sans enregistrer : journal\n"
+                                 "mis de c\u00F4t\u00E9). Croix ou \u00C9chap : il continue.")
+                      .arg(unsaved)
+                : QStringLiteral("\n%1 mesures de l'essai pr\u00E9c\u00E9dent ne sont pas "
+                                 "enregistr\u00E9es : les enregistrer avant de continuer ?\n(sans "
+                                 "enregistrer : elles restent dans le journal de secours, mis de "
+                                 "c\u00F4t\u00E9)")
+                      .arg(unsaved));
     setPanelWidth(windows, f1.Label_mess->text());
     PresentMessagePanel(windows, false);
     return true;
@@ -76,6 +97,7 @@ void startBaseline(MainWindows& windows) {
 void runPending(MainWindows& windows) {
     const PendingRun run = windows.State().status.pending;
     windows.Session().SetPendingRun(PendingRun::None);
+    windows.Form1().PanelBeforeQuestion.reset();
     windows.Form1().Panel_question->hide();
     windows.Session().SetQuestion(PanelQuestion::None);
     if (run == PendingRun::TestCom) startTestCom(windows);
@@ -86,10 +108,11 @@ void runPending(MainWindows& windows) {
 
 void Button_test_comClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
+    const TForm1::PanelShown shown = panelShown(windows);
     if (f1.Panel_dir->isVisible()) windows.ValidateFolderPanel();
     f1.Label18->hide();
     if (!windows.State().status.testComOn) {
-        if (askSaveBefore(windows, PendingRun::TestCom)) return;
+        if (askSaveBefore(windows, PendingRun::TestCom, shown)) return;
         startTestCom(windows);
     } else {
         windows.Session().StopTestCom();
@@ -98,8 +121,9 @@ void Button_test_comClick(MainWindows& windows) {
 
 void Button_STARTClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
+    const TForm1::PanelShown shown = panelShown(windows);
     if (f1.Panel_dir->isVisible()) windows.ValidateFolderPanel();
-    if (askSaveBefore(windows, PendingRun::Start)) return;
+    if (askSaveBefore(windows, PendingRun::Start, shown)) return;
     startBaseline(windows);
 }
 
@@ -238,6 +262,19 @@ void SpeedButton_croix_closeClick(MainWindows& windows) {
         // No answer, no new run: the readings stay in memory.
         windows.Session().SetPendingRun(PendingRun::None);
         windows.Session().SetQuestion(PanelQuestion::None);
+        // A test in progress: the panel as it was before the question.
+        if (const auto before = std::exchange(f1.PanelBeforeQuestion, std::nullopt)) {
+            windows.Session().SetQuestion(static_cast<PanelQuestion>(before->asked));
+            f1.Label_mess->setText(before->text);
+            f1.Button_go->setVisible(before->go);
+            f1.Label_touche_go->setVisible(before->go);
+            f1.SpeedButton_question->setVisible(before->question);
+            f1.SpeedButton_annuler->setVisible(before->annuler);
+            f1.SetMessagePanelWidth(before->width);
+            f1.Panel_question->setVisible(before->visible);
+            if (before->go) f1.Button_go->setFocus();
+            return;
+        }
     }
     f1.Panel_question->hide();
     f1.Label_mess->clear();

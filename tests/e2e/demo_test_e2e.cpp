@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QMetaObject>
+#include <QTest>
 
 using namespace quovalis;
 
@@ -101,5 +102,89 @@ TEST_F(DemoTestE2E, ClosingTheParametersKeepsWhatTheMainWindowShows) {
     EXPECT_EQ(f1().Edit_max_y1->text(), FloatToStr(axis.max));
     EXPECT_EQ(f1().Edit_min_y1->text(), FloatToStr(axis.min));
 }
+
+} // namespace
+
+namespace {
+
+// "test COM" pressed during a test asks about the test in progress as such, in a panel that
+// keeps its width; dismissed (its close box or Escape), the test goes on exactly as it was: the
+// baseline prompt and its F7 back, or the panel hidden again while tracing.
+struct Dismissal {
+    const char* name;
+    bool escape;  // else the close box
+    bool tracing; // asked after the mark
+};
+
+class TestComDuringATest : public DemoProgramTest,
+                           public ::testing::WithParamInterface<Dismissal> {};
+
+TEST_P(TestComDuringATest, DismissingTheQuestionLeavesTheTestAsItWas) {
+    const Dismissal d = GetParam();
+    f1().show(); // the keys press only what the operator sees
+    const auto key = [this](Qt::Key k) { QTest::keyRelease(f1().Edit_Prefixe, k); };
+    const int askAt = d.tracing ? 15 : 5, markAt = d.tracing ? 10 : 20;
+    struct Seen {
+        bool visible = false, go = false;
+        QString text;
+        int panelRight = 0, closeRight = 0, panelWidth = 0;
+    };
+    Seen before, asked, after;
+    const auto look = [this] {
+        const QWidget* p = f1().Panel_question;
+        return Seen{p->isVisible(), f1().Button_go->isVisible(), f1().Label_mess->text(),
+                    p->x() + p->width(), f1().SpeedButton_croix_close->geometry().right(),
+                    p->width()};
+    };
+    int passes = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        ++passes;
+        now = now.addSecs(1);
+        if (passes == markAt) key(Qt::Key_F7);
+        if (passes == askAt) {
+            before = look();
+            f1().Button_test_com->click();
+        }
+        if (passes == askAt + 1) asked = look();
+        if (passes == askAt + 1) {
+            if (d.escape)
+                key(Qt::Key_Escape);
+            else
+                f1().SpeedButton_croix_close->click();
+        }
+        if (passes == askAt + 2) after = look(); // the click handled, readings came since
+        if (passes > 40) state().acquisition.StopRequested = true;
+    });
+    key(Qt::Key_F6);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(asked.visible);
+    EXPECT_TRUE(asked.text.startsWith(u8("Essai en cours : "))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(u8("Croix ou Échap : il continue.")));
+    // The panel at its own width, the close box inside it.
+    EXPECT_EQ(asked.panelWidth, 641);
+    EXPECT_LT(asked.closeRight, asked.panelWidth);
+    EXPECT_EQ(after.visible, before.visible);
+    EXPECT_EQ(after.text, before.text);
+    EXPECT_EQ(after.go, before.go);
+    EXPECT_EQ(after.panelRight, before.panelRight);
+    EXPECT_EQ(state().status.question, PanelQuestion::None);
+    EXPECT_EQ(state().status.pending, PendingRun::None);
+    // The test went on and its mark was set by F7: no link check began, nothing was saved.
+    EXPECT_EQ(state().store.TracingStartIndex, markAt);
+    EXPECT_GE(state().store.SampleCount, 40);
+    EXPECT_FALSE(state().status.testComOn);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(home.path()).entryList({u8("Quovalis *.journal")}, QDir::Files).isEmpty());
+    state().acquisition.StopRequested = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dismissals, TestComDuringATest,
+                         ::testing::Values(Dismissal{"EscapeDuringTheBaseline", true, false},
+                                           Dismissal{"CloseBoxDuringTheBaseline", false, false},
+                                           Dismissal{"EscapeWhileTracing", true, true},
+                                           Dismissal{"CloseBoxWhileTracing", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
