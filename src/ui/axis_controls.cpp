@@ -36,9 +36,12 @@ void ApplyAxisEdit(MainWindows& windows, QLineEdit* box) {
         box->setText(cleaned);
         *b.field = TextToReal(cleaned);
         windows.Session().SetPlotSettings(plot);
-        windows.Session().SetActiveField(QString::fromLatin1(b.column), b.quantity, cleaned);
-        // The grid shows what a save writes.
-        if (windows.HasForm2()) windows.Form2().RefreshGrid();
+        // What a review shows is the review's: the instrument's axes change only in a run.
+        if (!windows.State().reopened.active) {
+            windows.Session().SetActiveField(QString::fromLatin1(b.column), b.quantity, cleaned);
+            // The grid shows what a save writes.
+            if (windows.HasForm2()) windows.Form2().RefreshGrid();
+        }
         RedrawPlot(windows);
         return;
     }

@@ -1,4 +1,5 @@
 #include "decimal_sign.h"
+#include "fixture_path.h"
 #include "ui/axis_controls.h"
 #include "ui/display_modes.h"
 #include "graph/plot_geometry.h"
@@ -141,6 +142,23 @@ TEST_F(GraphControlsTest, TinyGraduationDrawsNoGridAndReturnsAtOnce) {
     for (int y = 0; y < image.height(); y += 3)
         for (int x = 0; x < image.width(); x += 3) others += image.pixelColor(x, y) == background ? 0 : 1;
     EXPECT_EQ(others, 0);
+}
+
+// Axis values typed while a file is read again are the review's: the graph takes them, the
+// instrument's table (saved to its file at exit) does not.
+TEST_F(GraphControlsTest, AReviewsAxesNeverReachTheInstrumentTable) {
+    ASSERT_TRUE(program->Session().OpenTestFile(TestDataPath("io/data/wtw_download_slug.csv"), {}));
+    const InstrumentTable table = state().table;
+    for (auto [box, text] : {std::pair{f1().Edit_max_y1, "20"}, std::pair{f1().Edit_y1_graduation, "5"}}) {
+        box->setText(u8(text));
+        enter(box);
+    }
+    EXPECT_DOUBLE_EQ(state().plot.axis1.max, 20);
+    EXPECT_DOUBLE_EQ(state().plot.axis1.graduation, 5);
+    EXPECT_FALSE(state().table.TableModified);
+    for (int row = 0; row < table.RowCount(); ++row)
+        for (int column = 0; column < InstrumentTable::ColumnCount; ++column)
+            EXPECT_EQ(state().table.Cell(column, row), table.Cell(column, row)) << column << "," << row;
 }
 
 TEST_F(GraphControlsTest, MalformedNumberChangesNothingButTheBox) {
