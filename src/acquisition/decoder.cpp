@@ -31,38 +31,38 @@ bool isValueField(const QString& f, const InstrumentSettings& s) {
 } // namespace
 
 QStringList SplitPrintouts(const QString& rawText, const ReadingContext& pending, const InstrumentSettings& settings) {
-    const QStringList fields = PrintoutFields(rawText);
-    qsizetype firstTime = -1, firstValue = -1;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (firstTime < 0 && isTimeField(fields[i], settings)) firstTime = i;
-        if (firstValue < 0 && isValueField(fields[i], settings)) firstValue = i;
-    }
-    bool timeFirst = firstValue < 0 || (firstTime >= 0 && firstTime < firstValue);
-    if (!pending.DecodedTime.isEmpty()) timeFirst = true;
-    else if (!pending.DecodedField.isEmpty()) timeFirst = false;
-    const auto begins = [&](const QString& f) {
-        return timeFirst ? isTimeField(f, settings) : isValueField(f, settings);
-    };
-
+    // A printout ends once it holds a time and a value: a field of either kind after that
+    // begins the next, whichever order the next one prints them in (a busy program finds
+    // several printouts, split anywhere, in one read).
     struct Piece {
         QStringList fields;
         bool time = false, value = false;
+        bool Whole() const { return time && value; }
     };
-    std::vector<Piece> pieces;
-    for (const QString& f : fields) {
-        if (pieces.empty() || begins(f)) pieces.emplace_back();
+    std::vector<Piece> pieces(1);
+    pieces[0].time = !pending.DecodedTime.isEmpty();
+    pieces[0].value = !pending.DecodedField.isEmpty();
+    int firstKind = 0; // 1: the burst begins with a time, 2: with a value
+    for (const QString& f : PrintoutFields(rawText)) {
+        const bool time = isTimeField(f, settings), value = !time && isValueField(f, settings);
+        if (firstKind == 0 && (time || value)) firstKind = time ? 1 : 2;
+        if ((time || value) && pieces.back().Whole()) pieces.emplace_back();
         Piece& p = pieces.back();
         p.fields << f;
-        p.time = p.time || isTimeField(f, settings);
-        p.value = p.value || isValueField(f, settings);
+        p.time = p.time || time;
+        p.value = p.value || value;
+    }
+    // A last line of the other kind than the printouts begin with, alone: one more line of the
+    // printout before it (a second value line), not a printout of its own.
+    if (pieces.size() >= 2 && !pieces.back().Whole()) {
+        const Piece& last = pieces.back();
+        const int lastKind = last.time ? 1 : last.value ? 2 : 0;
+        if (lastKind != 0 && lastKind != firstKind) {
+            pieces[pieces.size() - 2].fields << last.fields;
+            pieces.pop_back();
+        }
     }
     if (pieces.size() < 2) return {rawText};
-    // Every piece but the last must make a reading, the first with what the context waits on.
-    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        const bool time = pieces[i].time || (i == 0 && !pending.DecodedTime.isEmpty());
-        const bool value = pieces[i].value || (i == 0 && !pending.DecodedField.isEmpty());
-        if (!time || !value) return {rawText};
-    }
     QStringList texts;
     for (const Piece& p : pieces) {
         QString text = p.fields.join(QLatin1Char('|')) + QLatin1Char('|');

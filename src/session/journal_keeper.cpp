@@ -34,6 +34,8 @@ double shown(double v) {
 
 void RunSession::journalReading(const ReadingResult& result) {
     Runtime& rt = rt_;
+    // A link check's readings are no test: none to offer as cut short at the next start.
+    if (!rt.MeasuringTest) return;
     if (result.n == 1 && !result.newLines.isEmpty()) {
         JournalHead head;
         head.start = CurrentDateTime();

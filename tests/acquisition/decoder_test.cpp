@@ -116,6 +116,12 @@ TEST(Decoder, PrintoutsThatArriveAsOneBurstAreEachRead) {
          {"30=600", "31=610"}},
         {"value first", {"Cond 600|04:19:30|___|Cond 610|04:19:31|___|"}, {"30=600", "31=610"}},
         {"value first, the tail of one", {"Cond 600|", "04:19:30|___|Cond 610|04:19:31|___|"}, {"30=600", "31=610"}},
+        // A starved program reads several at once, whatever order each prints its lines in.
+        {"orders mixed in one burst",
+         {"04:19:30| Multi|Cond 600|___|Cond 610|04:19:31|___|04:19:32| Multi|Cond 620|___|"},
+         {"30=600", "31=610", "32=620"}},
+        {"the tail of one, then one value first",
+         {"04:19:30| Multi|", "Cond 600|___|Cond 610|04:19:31|___|"}, {"30=600", "31=610"}},
         // Not whole printouts: read as before, the first of each field.
         {"a second time line inside one printout", {"04:19:30|04:19:59|Cond 600|___|"}, {"30=600"}},
         {"a second value line inside one printout", {"04:19:30|Cond 600|Cond 999|___|"}, {"30=600"}},

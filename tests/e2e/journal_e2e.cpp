@@ -311,6 +311,8 @@ TEST_F(JournalE2E, OnlyATestsUnsavedReadingsAreAskedAbout) {
     ASSERT_GE(pass, 5);
     f1().Button_test_com->click(); // stop COM, its readings unsaved
     EXPECT_GT(state().MeasurementLines.size(), 1);
+    // Nor are they kept in a journal, to be offered as a test cut short at the next start.
+    EXPECT_FALSE(QFile::exists(JournalFilePath()));
     runDemo(25);
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_NE(f1().SpeedButton_question->text(), u8("enregistrer"));
