@@ -9,7 +9,7 @@ enum class RunState { Idle, TestCom, Baseline, Tracing };
 
 // What the question button of the message panel asks.
 // None: the panel asks nothing (the baseline's prompt, or hidden).
-enum class PanelQuestion { None, StopSave, Exit, Exiting, SaveBefore };
+enum class PanelQuestion { None, StopSave, Exit, Exiting, SaveBefore, StopCom };
 // What waits for the answer to SaveBefore: a test's readings are unsaved.
 enum class PendingRun { None, TestCom, Start };
 
@@ -38,6 +38,8 @@ inline QString QuestionCaption(PanelQuestion q) {
         return QStringLiteral("EXIT AUTO...");
     case PanelQuestion::SaveBefore:
         return QStringLiteral("enregistrer");
+    case PanelQuestion::StopCom:
+        return QStringLiteral("stop COM");
     case PanelQuestion::StopSave:
     case PanelQuestion::None:
         break;

@@ -551,7 +551,9 @@ void TForm1::FormActivate() {
 void TForm1::FormKeyUp(int key) {
     if (key == Qt::Key_Escape) {
         // A question before a new run, dismissed: as its close box does.
-        if (Panel_question->isVisible() && windows_.State().status.question == PanelQuestion::SaveBefore)
+        const PanelQuestion asked = windows_.State().status.question;
+        if (Panel_question->isVisible() &&
+            (asked == PanelQuestion::SaveBefore || asked == PanelQuestion::StopCom))
             SpeedButton_croix_closeClick(windows_);
         else if (Panel_question->isVisible())
             Panel_question->hide();

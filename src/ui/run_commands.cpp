@@ -46,26 +46,35 @@ TForm1::PanelShown panelShown(MainWindows& windows) {
             static_cast<int>(windows.State().status.question)};
 }
 
-// `shown`: the panel when the button was pressed.
-bool askSaveBefore(MainWindows& windows, PendingRun run,
-                   const TForm1::PanelShown& shown) {
-    const int unsaved = windows.Session().UnsavedTestReadings();
-    if (unsaved == 0) return false;
+// A question in the message panel while a run may go on; `shown`, the panel when the button was
+// pressed, comes back when the question is dismissed during a test.
+void askInPanel(MainWindows& windows, PanelQuestion question, const QString& text,
+                const TForm1::PanelShown& shown) {
     TForm1& f1 = windows.Form1();
-    // A test in progress goes on while it is asked about, and comes back as it was when the
-    // question is dismissed.
-    const bool running = windows.State().status.run != RunState::Idle;
     f1.PanelBeforeQuestion.reset();
-    if (running) f1.PanelBeforeQuestion = shown;
-    windows.Session().SetPendingRun(run);
-    windows.Session().SetQuestion(PanelQuestion::SaveBefore);
+    if (windows.State().status.run != RunState::Idle) f1.PanelBeforeQuestion = shown;
+    windows.Session().SetQuestion(question);
     ui::SetBackground(f1.Panel_question, f1.MessagePanelNormalColour);
     f1.Panel_question->show();
     f1.SpeedButton_question->show();
     f1.SpeedButton_annuler->show();
     f1.Button_go->hide();
     f1.Label_touche_go->hide();
-    f1.Label_mess->setText(
+    f1.Label_mess->setText(text);
+    setPanelWidth(windows, text);
+    PresentMessagePanel(windows, false);
+}
+
+bool askSaveBefore(MainWindows& windows, PendingRun run,
+                   const TForm1::PanelShown& shown) {
+    const int unsaved = windows.Session().UnsavedTestReadings();
+    if (unsaved == 0) return false;
+    // A test in progress goes on while it is asked about, and comes back as it was when the
+    // question is dismissed.
+    const bool running = windows.State().status.run != RunState::Idle;
+    windows.Session().SetPendingRun(run);
+    askInPanel(
+        windows, PanelQuestion::SaveBefore,
         // Three short lines: the panel keeps its width and its close box stays on screen.
         running ? QStringLiteral("Essai en cours : %1 mesures non enregistr\u00E9es.\n"
                                  "Test COM l'arr\u00EAte (sans enregistrer : journal\n"
@@ -75,9 +84,24 @@ bool askSaveBefore(MainWindows& windows, PendingRun run,
                                  "enregistr\u00E9es : les enregistrer avant de continuer ?\n(sans "
                                  "enregistrer : elles restent dans le journal de secours, mis de "
                                  "c\u00F4t\u00E9)")
-                      .arg(unsaved));
-    setPanelWidth(windows, f1.Label_mess->text());
-    PresentMessagePanel(windows, false);
+                      .arg(unsaved),
+        shown);
+    return true;
+}
+
+// "stop COM" would end the readings of a test begun during a link check: asked first.
+bool askStopCom(MainWindows& windows, const TForm1::PanelShown& shown) {
+    const Runtime& rt = windows.State();
+    if (!rt.MeasuringTest ||
+        (rt.status.run != RunState::Baseline && rt.status.run != RunState::Tracing))
+        return false;
+    askInPanel(windows, PanelQuestion::StopCom,
+               QStringLiteral("Essai en cours : stop COM arr\u00EAte ses mesures\n"
+                              "(%1 mesures gard\u00E9es en m\u00E9moire).\n"
+                              "Croix ou \u00C9chap : il continue.")
+                   .arg(rt.store.SampleCount),
+               shown);
+    windows.Form1().SpeedButton_annuler->hide(); // one answer, and the dismissals
     return true;
 }
 
@@ -115,6 +139,7 @@ void Button_test_comClick(MainWindows& windows) {
         if (askSaveBefore(windows, PendingRun::TestCom, shown)) return;
         startTestCom(windows);
     } else {
+        if (askStopCom(windows, shown)) return;
         windows.Session().StopTestCom();
     }
 }
@@ -219,6 +244,11 @@ void SpeedButton_questionClick(MainWindows& windows) {
     const PanelQuestion question = rt.status.question;
     if (question == PanelQuestion::SaveBefore) {
         if (windows.Session().SaveReadingsBeforeRun()) runPending(windows);
+    } else if (question == PanelQuestion::StopCom) {
+        f1.PanelBeforeQuestion.reset();
+        windows.Session().SetQuestion(PanelQuestion::None);
+        f1.Panel_question->hide();
+        windows.Session().StopTestCom();
     } else if (question == PanelQuestion::StopSave) {
         stopAndSave(windows);
         f1.Button_START->setEnabled(true);
@@ -258,7 +288,8 @@ void SpeedButton_annulerClick(MainWindows& windows) {
 
 void SpeedButton_croix_closeClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
-    if (windows.State().status.question == PanelQuestion::SaveBefore) {
+    const PanelQuestion asked = windows.State().status.question;
+    if (asked == PanelQuestion::SaveBefore || asked == PanelQuestion::StopCom) {
         // No answer, no new run: the readings stay in memory.
         windows.Session().SetPendingRun(PendingRun::None);
         windows.Session().SetQuestion(PanelQuestion::None);

@@ -188,3 +188,102 @@ INSTANTIATE_TEST_SUITE_P(Dismissals, TestComDuringATest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// test COM, then Start inside it: the link check's button still reads "stop COM" during the
+// test, and a click on it asks before it ends the test's readings. Dismissed, the test goes on as
+// it was; answered, the readings stop and stay in memory to be saved.
+struct StopComCase {
+    const char* name;
+    enum { Escape, CloseBox, Confirm } answer;
+    bool mass;
+};
+
+class StopComDuringATest : public DemoProgramTest,
+                           public ::testing::WithParamInterface<StopComCase> {};
+
+TEST_P(StopComDuringATest, AsksBeforeItEndsTheTestsReadings) {
+    const StopComCase c = GetParam();
+    if (c.mass) f2().Edit_masse_sel->setText(u8("150"));
+    f1().show();
+    const auto key = [this](Qt::Key k) { QTest::keyRelease(f1().Edit_Prefixe, k); };
+    constexpr int startAt = 3, markAt = 10, askAt = 20, endAt = 40;
+    struct Seen {
+        bool visible = false, go = false;
+        QString text, caption;
+        int samples = 0, width = 0, closeRight = 0;
+    };
+    Seen before, asked, after;
+    const auto look = [this] {
+        return Seen{f1().Panel_question->isVisible(), f1().Button_go->isVisible(),
+                    f1().Label_mess->text(), f1().SpeedButton_question->text(),
+                    state().store.SampleCount, f1().Panel_question->width(),
+                    f1().SpeedButton_croix_close->geometry().right()};
+    };
+    int passes = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        ++passes;
+        now = now.addSecs(1);
+        if (passes == startAt) key(Qt::Key_F6);
+        if (passes == markAt) key(Qt::Key_F7);
+        if (passes == askAt) {
+            before = look();
+            ASSERT_EQ(f1().Button_test_com->text(), u8("stop COM"));
+            f1().Button_test_com->click();
+        }
+        if (passes == askAt + 1) {
+            asked = look();
+            if (c.answer == StopComCase::Escape) key(Qt::Key_Escape);
+            if (c.answer == StopComCase::CloseBox) f1().SpeedButton_croix_close->click();
+            if (c.answer == StopComCase::Confirm) f1().SpeedButton_question->click();
+        }
+        if (passes == askAt + 3) after = look();
+        if (passes > endAt) state().acquisition.StopRequested = true;
+    });
+    f1().Button_test_com->click();
+    QCoreApplication::processEvents();
+
+    // Asked, and the readings went on while it was.
+    EXPECT_TRUE(asked.visible);
+    EXPECT_TRUE(asked.text.startsWith(u8("Essai en cours : stop COM arrête ses mesures\n")))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("(%1 mesures gardées").arg(before.samples)));
+    EXPECT_EQ(asked.caption, u8("stop COM"));
+    EXPECT_EQ(asked.width, 641); // the close box on screen at 1366
+    EXPECT_LT(asked.closeRight, asked.width);
+    EXPECT_GT(asked.samples, before.samples);
+    EXPECT_GT(state().store.TracingStartIndex, 0);
+    EXPECT_NE(state().store.TracingStartIndex, NoTracingMark);
+    EXPECT_EQ(state().status.question, PanelQuestion::None);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    if (c.answer == StopComCase::Confirm) {
+        // Both loops ended at the answer; the test's readings wait to be saved.
+        EXPECT_LE(passes, askAt + 2);
+        EXPECT_FALSE(f1().Panel_question->isVisible());
+        EXPECT_EQ(f1().Button_test_com->text(), u8("test COM"));
+        EXPECT_EQ(session().UnsavedTestReadings(), state().store.SampleCount);
+        EXPECT_GE(state().store.SampleCount, askAt - startAt);
+    } else {
+        EXPECT_EQ(after.visible, before.visible);
+        EXPECT_EQ(after.text, before.text);
+        EXPECT_EQ(after.go, before.go);
+        EXPECT_GT(after.samples, asked.samples);
+        EXPECT_GT(passes, endAt);
+        EXPECT_EQ(f1().Button_test_com->text(), u8("stop COM"));
+        EXPECT_GE(state().store.SampleCount, endAt - startAt);
+    }
+    state().acquisition.StopRequested = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StopComDuringATest,
+    ::testing::Values(StopComCase{"Escape", StopComCase::Escape, false},
+                      StopComCase{"EscapeWithAMass", StopComCase::Escape, true},
+                      StopComCase{"CloseBox", StopComCase::CloseBox, false},
+                      StopComCase{"Confirmed", StopComCase::Confirm, false},
+                      StopComCase{"ConfirmedWithAMass", StopComCase::Confirm, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
