@@ -95,6 +95,7 @@ bool characterPass(AcquisitionHost& host, ReadingContext& ctx) {
             ReplaceCharW(kMicroAsSent, kMicro, ctx.RawText);
             ctx.RawText = KeepCharsFromW(30, ctx.RawText);
             host.LogStatus(ctx.RawText);
+            host.TextsReceived(PrintoutFields(ctx.RawText));
         }
     }
 
@@ -141,6 +142,7 @@ void takeLine(AcquisitionHost& host, ReadingContext& ctx, const QByteArray& byte
         ++rt.linesRead;
         host.LogStatus(ctx.ReadingText);
         const auto fields = SplitCsvReading(ctx.ReadingText);
+        host.TextsReceived({fields[0], CsvValueText(fields)});
         ctx.ReadingText = fields[0];
         host.LogStatus(QStringLiteral(" CSV heure=<") + ctx.ReadingText + QLatin1Char('>'));
         host.HandOver(ctx);
@@ -150,6 +152,7 @@ void takeLine(AcquisitionHost& host, ReadingContext& ctx, const QByteArray& byte
     } else if (!ctx.ReadingText.isEmpty() && !rt.acquisition.StopRequested) {
         ++rt.linesRead;
         host.LogStatus(ctx.ReadingText);
+        host.TextsReceived({ctx.ReadingText});
         host.HandOver(ctx);
     }
 }

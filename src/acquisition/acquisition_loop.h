@@ -54,6 +54,9 @@ class AcquisitionHost {
     virtual void PrepareRun() = 0;
     // A decoded reading.
     virtual void HandOver(ReadingContext& context) = 0;
+    // The texts a received printout or line offers the decoder, whether they give a reading or
+    // not.
+    virtual void TextsReceived(const QStringList& /*texts*/) {}
     // Between the two, readings are shown but the graph and the status lines wait: the lines
     // of a fast meter taken in one pass are drawn once, at the release.
     virtual void HoldDrawing() {}

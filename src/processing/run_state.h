@@ -9,7 +9,8 @@ enum class RunState { Idle, TestCom, Baseline, Tracing };
 
 // What the question button of the message panel asks.
 // None: the panel asks nothing (the baseline's prompt, or hidden).
-enum class PanelQuestion { None, StopSave, Exit, Exiting, SaveBefore, StopCom };
+// Notice: the panel tells something during a run, and gives back what it showed when dismissed.
+enum class PanelQuestion { None, StopSave, Exit, Exiting, SaveBefore, StopCom, Notice };
 // What waits for the answer to SaveBefore: a test's readings are unsaved.
 enum class PendingRun { None, TestCom, Start };
 
@@ -41,6 +42,7 @@ inline QString QuestionCaption(PanelQuestion q) {
     case PanelQuestion::StopCom:
         return QStringLiteral("stop COM");
     case PanelQuestion::StopSave:
+    case PanelQuestion::Notice:
     case PanelQuestion::None:
         break;
     }

@@ -273,11 +273,18 @@ void RunSession::HandOver(ReadingContext& context) {
         processReading(context);
 }
 
+void RunSession::TextsReceived(const QStringList& texts) {
+    if (rt_.options.readWithoutProcessing) return; // nothing is to be read then
+    decodeWatch_.Received(texts, rt_.settings, MonotonicMs());
+    if (const auto message = decodeWatch_.Overdue(rt_.settings)) emit nothingRead(*message);
+}
+
 void RunSession::processReading(ReadingContext& ctx) {
     const ReadingResult r = ApplyReading(rt_, ctx);
     for (const QString& line : r.statusLines)
         LogStatus(line);
     if (r.outcome != ReadingResult::Outcome::Stored) return;
+    decodeWatch_.ReadingKept();
     rt_.recentReadingTimes.push_back(ctx.ReadingNow);
     if (rt_.recentReadingTimes.size() > 32) rt_.recentReadingTimes.pop_front();
     if (!r.newLines.isEmpty()) emit measurementLinesChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/acquisition_loop.h"
+#include "acquisition/decode_watch.h"
 #include "acquisition/ports.h"
 #include "config/instrument_settings.h"
 #include "processing/axis_autorange.h"
@@ -239,8 +240,12 @@ class RunSession : public QObject, public AcquisitionHost {
     void ShowInstrumentName(const QString& name) override { SetInstrumentName(name); }
     void ApplyActiveInstrument() override;
     void BuildPortConfig() override;
-    void PrepareRun() override { emit runPreparing(); }
+    void PrepareRun() override {
+        decodeWatch_.Reset();
+        emit runPreparing();
+    }
     void HandOver(ReadingContext& context) override;
+    void TextsReceived(const QStringList& texts) override;
     void HoldDrawing() override;
     void ReleaseDrawing() override;
     void PassEnded() override { emit passEnded(); }
@@ -271,6 +276,9 @@ class RunSession : public QObject, public AcquisitionHost {
     void saltReplaced();
     // The store is full: what was read is saved once in `file`.
     void storeLimitReached(const QString& file);
+    // The meter has been talking for seconds and nothing it sent was read: which marker of the
+    // instrument failed, with a text received. Once until a reading is kept or a run starts.
+    void nothingRead(const QString& message);
     // The new test's state is in place: the windows clear what they showed.
     void testReset();
     // Start took its state; the loop is about to run.
@@ -306,6 +314,7 @@ class RunSession : public QObject, public AcquisitionHost {
     Journal journal_;
     std::unique_ptr<LinePort> linePort_;
     std::unique_ptr<CharPort> charPort_;
+    DecodeWatch decodeWatch_;
     std::function<void(ReadingContext&)> readingHandler_;
     bool plotHeld_ = false;
     bool plotStale_ = false;

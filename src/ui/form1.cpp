@@ -553,7 +553,8 @@ void TForm1::FormKeyUp(int key) {
         // A question before a new run, dismissed: as its close box does.
         const PanelQuestion asked = windows_.State().status.question;
         if (Panel_question->isVisible() &&
-            (asked == PanelQuestion::SaveBefore || asked == PanelQuestion::StopCom))
+            (asked == PanelQuestion::SaveBefore || asked == PanelQuestion::StopCom ||
+             asked == PanelQuestion::Notice))
             SpeedButton_croix_closeClick(windows_);
         else if (Panel_question->isVisible())
             Panel_question->hide();

@@ -289,7 +289,8 @@ void SpeedButton_annulerClick(MainWindows& windows) {
 void SpeedButton_croix_closeClick(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
     const PanelQuestion asked = windows.State().status.question;
-    if (asked == PanelQuestion::SaveBefore || asked == PanelQuestion::StopCom) {
+    if (asked == PanelQuestion::SaveBefore || asked == PanelQuestion::StopCom ||
+        asked == PanelQuestion::Notice) {
         // No answer, no new run: the readings stay in memory.
         windows.Session().SetPendingRun(PendingRun::None);
         windows.Session().SetQuestion(PanelQuestion::None);
@@ -310,6 +311,23 @@ void SpeedButton_croix_closeClick(MainWindows& windows) {
     f1.Panel_question->hide();
     f1.Label_mess->clear();
     setPanelWidth(windows, QString());
+}
+
+void ShowNothingRead(MainWindows& windows, const QString& message) {
+    TForm1& f1 = windows.Form1();
+    if (windows.State().status.question != PanelQuestion::None) return; // a question stands
+    f1.PanelBeforeQuestion = panelShown(windows);
+    windows.Session().SetQuestion(PanelQuestion::Notice);
+    ui::SetBackground(f1.Panel_question, f1.MessagePanelNormalColour);
+    f1.Button_go->hide();
+    f1.Label_touche_go->hide();
+    f1.SpeedButton_question->hide();
+    f1.SpeedButton_annuler->hide();
+    f1.Label_mess->setText(message);
+    setPanelWidth(windows, message);
+    f1.Panel_question->show();
+    f1.Panel_question->raise();
+    f1.Panel_question->repaint();
 }
 
 void Timer1Timer(MainWindows& windows) {

@@ -3,6 +3,7 @@
 #include "util/launcher.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 
 using namespace quovalis;
 
@@ -138,6 +139,60 @@ INSTANTIATE_TEST_SUITE_P(LinesAndPrintouts, PacedSlugE2E,
                          [](const ::testing::TestParamInfo<PacedCase>& info) {
                              return std::string(info.param.printouts ? "Printouts" : "Lines") + "At" +
                                     std::to_string(info.param.baud);
+                         });
+
+// The example instrument reads the time as "hh:mm" ("rep hms" one ":"); a meter printing
+// "hh:mm:ss" sends its lines and none is read. Within seconds the message panel says which
+// marker failed, with a line the meter sent; Escape gives the link check its panel back. The same
+// meter with "rep hms" "::" is read, and nothing is said.
+class TimeMarkOfTheExample : public SerialMeterE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TimeMarkOfTheExample, ALinkCheckThatReadsNothingSaysWhy) {
+    const bool exampleFile = GetParam();
+    f1().show();
+    if (exampleFile) state().table.SetCell(15, 1, u8(":"));
+    f2().Edit_timeouts->setText(u8("100"));
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 9; ++i)
+        lines.push_back(QByteArray("Multi 3630 IDS; 19410634;;15.04.2020 11:03:4") + QByteArray::number(i) + ";" +
+                        QByteArray::number(712 + i) + ";\xE6S/cm;Cond;19.2;\xB0" "C;Temp;AR;;\r\n");
+    playPaced(lines, 9600, 700); // one line every 0.7 s: 6 s of talk
+    QElapsedTimer clock;
+    qint64 toldAt = -1;
+    QString told;
+    int toldWidth = 0;
+    onPass = [&] {
+        if (!clock.isValid()) clock.start();
+        if (toldAt < 0 && f1().Panel_question->isVisible()) {
+            toldAt = clock.elapsed();
+            told = f1().Label_mess->text();
+            toldWidth = f1().Panel_question->width();
+            QTest::keyRelease(f1().Edit_Prefixe, Qt::Key_Escape);
+        }
+        if (meterDone) state().acquisition.StopRequested = true;
+    };
+    f1().Button_test_com->click();
+    meterThread.join();
+
+    if (!exampleFile) {
+        EXPECT_EQ(toldAt, -1) << told.toStdString();
+        EXPECT_EQ(state().store.SampleCount, 9);
+        return;
+    }
+    EXPECT_EQ(state().store.SampleCount, 0);
+    ASSERT_GE(toldAt, 0) << "never told";
+    EXPECT_TRUE(told.startsWith(u8("Aucune mesure lue : l'heure attend 1 fois « : »\n"
+                       "(« rep hms »), la ligne reçue en a 2 :\n<15.04.2020 11:03:4")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(u8(">")));
+    EXPECT_EQ(toldWidth, 641); // the panel's own width: its close box on screen at 1366
+    EXPECT_FALSE(f1().Panel_question->isVisible()); // as the link check had it
+    EXPECT_EQ(state().status.question, PanelQuestion::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(RepHms, TimeMarkOfTheExample, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "ExampleFile" : "SecondsMarked");
                          });
 
 #ifndef _WIN32 // the meter unplugged is a pseudo-terminal closed in this process
