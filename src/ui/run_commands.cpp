@@ -11,6 +11,9 @@
 #include "util/numparse.h"
 #include "util/timing.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
 
 namespace quovalis {
@@ -126,6 +129,28 @@ void runPending(MainWindows& windows) {
     windows.Session().SetQuestion(PanelQuestion::None);
     if (run == PendingRun::TestCom) startTestCom(windows);
     if (run == PendingRun::Start) startBaseline(windows);
+}
+
+// The exit could not save: the program stays, the panel asks "exit" again and says where the
+// readings are; a window close asks again too.
+void exitFailed(MainWindows& windows) {
+    TForm1& f1 = windows.Form1();
+    windows.Session().SetQuestion(PanelQuestion::Exit);
+    f1.SpeedButton_question->setFlat(false);
+    f1.SpeedButton_annuler->show();
+    const int readings = std::max(0, static_cast<int>(windows.State().MeasurementLines.size()) - 1);
+    QString text = QStringLiteral("Sortie interrompue : rien n'est enregistr\u00E9.");
+    if (windows.Session().HasUnsavedReadings())
+        text += windows.Session().RunJournal().Active()
+                    ? QStringLiteral("\nLes %1 mesures restent en m\u00E9moire et dans le\n"
+                                     "journal de secours (%2).")
+                          .arg(readings)
+                          .arg(QFileInfo(windows.Session().RunJournal().Path()).fileName())
+                    : QStringLiteral("\nLes %1 mesures restent en m\u00E9moire.").arg(readings);
+    f1.Label_mess->setText(text);
+    setPanelWidth(windows, text);
+    f1.Panel_question->show();
+    f1.Panel_question->repaint();
 }
 
 } // namespace
@@ -262,12 +287,17 @@ void SpeedButton_questionClick(MainWindows& windows) {
         f1.SpeedButton_question->setFlat(true);
         f1.SpeedButton_annuler->hide();
         f1.Panel_question->repaint();
-        windows.Session().EndForExit();
-        if (windows.writeProgramParameters) windows.writeProgramParameters();
-        windows.Session().SaveInstrumentTableIfChanged();
-        if (windows.Session().HasUnsavedReadings()) {
-            enregistrer_donnees(windows);
-            SleepMs(rt.options.demo ? 500 : 2000);
+        try {
+            windows.Session().EndForExit();
+            if (windows.writeProgramParameters) windows.writeProgramParameters();
+            windows.Session().SaveInstrumentTableIfChanged();
+            if (windows.Session().HasUnsavedReadings()) {
+                enregistrer_donnees(windows);
+                SleepMs(rt.options.demo ? 500 : 2000);
+            }
+        } catch (...) {
+            exitFailed(windows);
+            throw; // its message, as every handler's
         }
         windows.Session().EndJournalIfAllSaved();
         EndProgram(0);

@@ -287,3 +287,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// "exit + save" after a test, with a working folder that cannot be written: the error, then a
+// window still usable that says where the readings are; the close asks rather than quitting.
+TEST_F(DemoProgramTest, AnExitThatCannotSaveSaysWhereTheReadingsAre) {
+    std::vector<int> exits;
+    platform.SetExit([&](int code) { exits.push_back(code); });
+    int passes = 0;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        now = now.addSecs(1);
+        if (++passes > 30) state().acquisition.StopRequested = true;
+    });
+    f1().Button_START->click();
+    ASSERT_EQ(state().store.SampleCount, 30);
+    // A file where the folder should be: no folder can be made there, whoever runs the test.
+    QFile blocker(home.filePath(u8("cle-usb")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    session().SetWorkingFolder(home.path() + u8("/cle-usb/mesures/"));
+    f1().Button_exit_->click();
+    f1().SpeedButton_question->click();
+
+    EXPECT_TRUE(exits.empty());
+    EXPECT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(f1().Label_mess->text(), u8("Sortie interrompue : rien n'est enregistré.\n"
+                                          "Les 30 mesures restent en mémoire et dans le\n"
+                                          "journal de secours (Quovalis.journal)."));
+    EXPECT_EQ(f1().SpeedButton_question->text(), u8("exit"));
+    EXPECT_FALSE(f1().close());
+    EXPECT_TRUE(exits.empty());
+    EXPECT_EQ(state().status.question, PanelQuestion::Exit);
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(u8("Quovalis.journal"))));
+}
+
+} // namespace

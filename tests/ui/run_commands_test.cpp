@@ -140,6 +140,8 @@ TEST_F(ControlTest, ExitAfterASaveWritesNoSecondFileExitWithNewReadingsDoes) {
     EXPECT_EQ(exits.size(), 2u);
 }
 
+// An exit that cannot save leaves the program usable: the panel asks "exit" again and says the
+// readings are still there, and a window close asks too instead of quitting.
 TEST_F(ControlTest, ExitSaveFailureKeepsTheProgramRunning) {
     state().WorkingFolder = home.path() + u8("/no/such/");
     session().AppendMeasurementLine(u8("h"));
@@ -149,10 +151,26 @@ TEST_F(ControlTest, ExitSaveFailureKeepsTheProgramRunning) {
     EXPECT_TRUE(exits.empty());
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.messages.last().startsWith(u8("Impossible de créer <")));
-    EXPECT_EQ(f1().SpeedButton_question->text(), u8("EXIT AUTO..."));
-    f1().SpeedButton_question->click();
-    EXPECT_TRUE(f1().Panel_question->isHidden());
+    EXPECT_EQ(state().status.question, PanelQuestion::Exit);
+    EXPECT_EQ(f1().SpeedButton_question->text(), u8("exit"));
+    EXPECT_FALSE(f1().SpeedButton_question->isFlat());
+    EXPECT_FALSE(f1().Panel_question->isHidden());
+    EXPECT_EQ(f1().Label_mess->text(), u8("Sortie interrompue : rien n'est enregistré.\n"
+                                          "Les 1 mesures restent en mémoire."));
+    EXPECT_EQ(f1().Panel_question->width(), 641);
+
+    // The close asks.
+    f1().SpeedButton_croix_close->click();
+    EXPECT_FALSE(f1().close());
     EXPECT_TRUE(exits.empty());
+    EXPECT_FALSE(f1().Panel_question->isHidden());
+    EXPECT_EQ(state().status.question, PanelQuestion::Exit);
+
+    // A folder that can be written: the same exit saves and ends.
+    state().WorkingFolder = folder;
+    f1().SpeedButton_question->click();
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(savedFiles().size(), 1);
 }
 
 TEST_F(ControlTest, CrossKeepsTheSilverOfTheExitQuestionCancelRestores) {
