@@ -98,8 +98,8 @@ void Program::connectWindows() {
                      [&w](const ReadingResult& r) { ShowReading(w, r); });
     QObject::connect(&s, &RunSession::storeLimitReached,
                      [&w](const QString& file) { ShowStoreLimit(w, file); });
-    QObject::connect(&s, &RunSession::nothingRead,
-                     [&w](const QString& message) { ShowNothingRead(w, message); });
+    QObject::connect(&s, &RunSession::notice,
+                     [&w](const QString& message) { ShowNotice(w, message); });
     QObject::connect(&s, &RunSession::measurementLinesClearing,
                      [&w] { KeepShownMeasurementLines(w); });
     QObject::connect(&s, &RunSession::measurementLinesChanged, [&w] {

@@ -68,42 +68,36 @@ int RunSession::UnsavedTestReadings() const {
     return rt.MeasuringTest && !rt.MeasurementLines.isEmpty() && unsaved > 0 ? unsaved : 0;
 }
 
-bool RunSession::SaveReadingsBeforeRun() {
-    if (UnsavedTestReadings() == 0) return true;
+BeforeRun RunSession::SaveReadingsBeforeRun() {
+    if (UnsavedTestReadings() == 0) return {true, {}};
     try {
         SaveMeasurements();
     } catch (const UserError& e) {
-        ShowMessage(e.message() + QStringLiteral("\nLes mesures restent en m\u00E9moire."));
-        return false;
+        return {false, e.message() + QStringLiteral("\nLes mesures restent en m\u00E9moire.")};
     }
     // No name to write them under ("no name, no file"): nothing saved, nothing to let go of.
-    if (UnsavedTestReadings() > 0) {
-        ShowMessage(QStringLiteral("Aucun fichier \u00E9crit : ni nom de mesure ni date et heure "
-                                   "dans le nom des fichiers.\nLes mesures restent en "
-                                   "m\u00E9moire."));
-        return false;
-    }
+    if (UnsavedTestReadings() > 0)
+        return {false, QStringLiteral("Aucun fichier \u00E9crit : ni nom de mesure ni date et "
+                                      "heure\ndans le nom des fichiers. Les mesures restent en "
+                                      "m\u00E9moire.")};
     EndJournalIfAllSaved();
     rt_.MeasuringTest = false;
-    return true;
+    return {true, {}};
 }
 
-bool RunSession::SetReadingsAside() {
+BeforeRun RunSession::SetReadingsAside() {
     const int unsaved = UnsavedTestReadings();
-    if (unsaved == 0) return true;
-    if (!journal_.Active()) {
-        ShowMessage(
-            QStringLiteral("Les mesures ne sont pas dans un journal de secours (il n'a pas pu "
-                           "\u00EAtre \u00E9crit) : enregistrez-les d'abord."));
-        return false;
-    }
+    if (unsaved == 0) return {true, {}};
+    if (!journal_.Active())
+        return {false, QStringLiteral("Les mesures ne sont pas dans un journal de secours\n(il n'a "
+                                      "pas pu \u00EAtre \u00E9crit) : enregistrez-les d'abord.")};
     journal_.Close();
     const QString aside = keepAside(journal_.Path(), {});
-    ShowMessage(QStringLiteral("Les %1 mesures non enregistr\u00E9es sont gard\u00E9es dans %2")
-                    .arg(unsaved)
-                    .arg(aside));
     rt_.MeasuringTest = false;
-    return true;
+    return {true, QStringLiteral("Les %1 mesures non enregistr\u00E9es sont gard\u00E9es\n"
+                                 "dans \u00AB %2 \u00BB\n(dossier des r\u00E9glages).")
+                      .arg(unsaved)
+                      .arg(QFileInfo(aside).fileName())};
 }
 
 void RunSession::OfferJournalRecovery() {

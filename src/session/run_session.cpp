@@ -276,7 +276,7 @@ void RunSession::HandOver(ReadingContext& context) {
 void RunSession::TextsReceived(const QStringList& texts) {
     if (rt_.options.readWithoutProcessing) return; // nothing is to be read then
     decodeWatch_.Received(texts, rt_.settings, MonotonicMs());
-    if (const auto message = decodeWatch_.Overdue(rt_.settings)) emit nothingRead(*message);
+    if (const auto message = decodeWatch_.Overdue(rt_.settings)) emit notice(*message);
 }
 
 void RunSession::processReading(ReadingContext& ctx) {

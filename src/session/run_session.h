@@ -64,6 +64,12 @@ struct AxisLimitTexts {
     QString max1, min1, max2, min2;
 };
 
+// The answer to the question before a new run: whether it may begin, and what to say.
+struct BeforeRun {
+    bool proceed = false;
+    QString message;
+};
+
 // The run: its state, its journal and its ports, and the commands that move it. Windows call
 // the commands and listen to the signals; nothing here knows a widget. The acquisition loop
 // runs inside the commands that start it, the windows reacting between its passes.
@@ -129,10 +135,13 @@ class RunSession : public QObject, public AcquisitionHost {
     // could be neither: the new run must not begin.
     // A test's readings not saved yet (none for a link check's), which a new run would wipe.
     int UnsavedTestReadings() const;
-    // Before a new run: the test's unsaved readings saved (false, said, when the save failed)
-    // or the journal that holds them set aside under a name of its own (false without one).
-    bool SaveReadingsBeforeRun();
-    bool SetReadingsAside();
+    // Before a new run: the test's unsaved readings saved (refused, with why, when the save
+    // failed) or the journal that holds them set aside under a name of its own (refused without
+    // one). No box: a test in progress may be what is asked about, and it must go on.
+    BeforeRun SaveReadingsBeforeRun();
+    BeforeRun SetReadingsAside();
+    // Said in the message panel once the next run has begun (its start clears the panel).
+    void TellAtRunStart(const QString& message) { toldAtRunStart_ = message; }
     // At start: a journal left behind is a test cut short; offers to save it.
     void OfferJournalRecovery();
 
@@ -243,6 +252,7 @@ class RunSession : public QObject, public AcquisitionHost {
     void PrepareRun() override {
         decodeWatch_.Reset();
         emit runPreparing();
+        if (!toldAtRunStart_.isEmpty()) emit notice(std::exchange(toldAtRunStart_, QString()));
     }
     void HandOver(ReadingContext& context) override;
     void TextsReceived(const QStringList& texts) override;
@@ -276,9 +286,11 @@ class RunSession : public QObject, public AcquisitionHost {
     void saltReplaced();
     // The store is full: what was read is saved once in `file`.
     void storeLimitReached(const QString& file);
-    // The meter has been talking for seconds and nothing it sent was read: which marker of the
-    // instrument failed, with a text received. Once until a reading is kept or a run starts.
-    void nothingRead(const QString& message);
+    // Something the operator must learn during a run, in the message panel without stopping
+    // it: the meter talks and nothing it sends is read (which marker of the instrument failed,
+    // with a text received; once until a reading is kept or a run starts); where the readings
+    // of the test before were kept.
+    void notice(const QString& message);
     // The new test's state is in place: the windows clear what they showed.
     void testReset();
     // Start took its state; the loop is about to run.
@@ -315,6 +327,7 @@ class RunSession : public QObject, public AcquisitionHost {
     std::unique_ptr<LinePort> linePort_;
     std::unique_ptr<CharPort> charPort_;
     DecodeWatch decodeWatch_;
+    QString toldAtRunStart_;
     std::function<void(ReadingContext&)> readingHandler_;
     bool plotHeld_ = false;
     bool plotStale_ = false;

@@ -131,6 +131,17 @@ void runPending(MainWindows& windows) {
     if (run == PendingRun::Start) startBaseline(windows);
 }
 
+// Refused, the question stands and says why; else what it did is told once the run has begun.
+void answerBeforeRun(MainWindows& windows, const BeforeRun& answer) {
+    if (!answer.proceed) {
+        windows.Form1().Label_mess->setText(answer.message);
+        setPanelWidth(windows, answer.message);
+        return;
+    }
+    if (!answer.message.isEmpty()) windows.Session().TellAtRunStart(answer.message);
+    runPending(windows);
+}
+
 // The exit could not save: the program stays, the panel asks "exit" again and says where the
 // readings are; a window close asks again too.
 void exitFailed(MainWindows& windows) {
@@ -209,6 +220,10 @@ void Button_goClick(MainWindows& windows) {
 
 void ShowTracingMarked(MainWindows& windows) {
     TForm1& f1 = windows.Form1();
+    if (windows.State().status.question == PanelQuestion::Notice) {
+        f1.PanelBeforeQuestion.reset(); // the prompt it stood over has served
+        windows.Session().SetQuestion(PanelQuestion::None);
+    }
     f1.Panel_question->hide();
     f1.Button_stop->setFocus();
     const QPoint target = onScreen(windows, centreOf(f1.Button_stop) + QPoint(0, 20));
@@ -268,7 +283,7 @@ void SpeedButton_questionClick(MainWindows& windows) {
     const Runtime& rt = windows.State();
     const PanelQuestion question = rt.status.question;
     if (question == PanelQuestion::SaveBefore) {
-        if (windows.Session().SaveReadingsBeforeRun()) runPending(windows);
+        answerBeforeRun(windows, windows.Session().SaveReadingsBeforeRun());
     } else if (question == PanelQuestion::StopCom) {
         f1.PanelBeforeQuestion.reset();
         windows.Session().SetQuestion(PanelQuestion::None);
@@ -309,7 +324,7 @@ void SpeedButton_questionClick(MainWindows& windows) {
 
 void SpeedButton_annulerClick(MainWindows& windows) {
     if (windows.State().status.question == PanelQuestion::SaveBefore) {
-        if (windows.Session().SetReadingsAside()) runPending(windows);
+        answerBeforeRun(windows, windows.Session().SetReadingsAside());
         return;
     }
     SpeedButton_croix_closeClick(windows);
@@ -343,14 +358,18 @@ void SpeedButton_croix_closeClick(MainWindows& windows) {
     setPanelWidth(windows, QString());
 }
 
-void ShowNothingRead(MainWindows& windows, const QString& message) {
+void ShowNotice(MainWindows& windows, const QString& message) {
     TForm1& f1 = windows.Form1();
-    if (windows.State().status.question != PanelQuestion::None) return; // a question stands
-    f1.PanelBeforeQuestion = panelShown(windows);
+    const PanelQuestion asked = windows.State().status.question;
+    if (asked != PanelQuestion::None && asked != PanelQuestion::Notice) return; // a question stands
+    if (asked == PanelQuestion::None) f1.PanelBeforeQuestion = panelShown(windows);
     windows.Session().SetQuestion(PanelQuestion::Notice);
     ui::SetBackground(f1.Panel_question, f1.MessagePanelNormalColour);
-    f1.Button_go->hide();
-    f1.Label_touche_go->hide();
+    // The baseline's tracing button stays, and its key with it: the test goes on.
+    const bool go = f1.PanelBeforeQuestion && f1.PanelBeforeQuestion->visible &&
+                    f1.PanelBeforeQuestion->go;
+    f1.Button_go->setVisible(go);
+    f1.Label_touche_go->setVisible(go);
     f1.SpeedButton_question->hide();
     f1.SpeedButton_annuler->hide();
     f1.Label_mess->setText(message);

@@ -23,9 +23,9 @@ void Button_exit_Click(MainWindows& windows);
 void SpeedButton_questionClick(MainWindows& windows);
 void SpeedButton_annulerClick(MainWindows& windows);
 void SpeedButton_croix_closeClick(MainWindows& windows);
-// The meter talks and nothing it sends is read: said in the message panel, over whatever it
-// showed (given back when dismissed); never over a question.
-void ShowNothingRead(MainWindows& windows, const QString& message);
+// Told during a run: said in the message panel over whatever it showed (given back when
+// dismissed); never over a question.
+void ShowNotice(MainWindows& windows, const QString& message);
 void Timer1Timer(MainWindows& windows);
 
 void PresentMessagePanel(MainWindows& windows, bool goMode);

@@ -324,3 +324,76 @@ TEST_F(DemoProgramTest, AnExitThatCannotSaveSaysWhereTheReadingsAre) {
 }
 
 } // namespace
+
+namespace {
+
+// test COM pressed during a test, answered: no box stops the readings. Set aside, test COM
+// begins and its panel says where the test's readings went; a save that cannot be made says why
+// in the panel, and the test goes on under it until the question is dismissed.
+class TestComAnsweredDuringATest : public DemoProgramTest,
+                                   public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TestComAnsweredDuringATest, NoBoxAndTheAnswerIsSaidInThePanel) {
+    const bool setAside = GetParam();
+    f1().show();
+    // The key pulled out during the test: a file where the folder was, none can be made there.
+    const auto pullKey = [&] {
+        ASSERT_TRUE(QDir(home.path()).rename(u8("terrain"), u8("ailleurs")));
+        QFile blocker(home.filePath(u8("terrain")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    };
+    int passes = 0, samplesAtRefusal = 0;
+    QString refused, told;
+    bool refusedQuestionStood = false;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        ++passes;
+        now = now.addSecs(1);
+        if (passes == 5) QTest::keyRelease(f1().Edit_Prefixe, Qt::Key_F7);
+        if (!setAside && passes == 10) pullKey();
+        if (passes == 15) f1().Button_test_com->click();
+        if (passes == 16) {
+            if (setAside)
+                f1().SpeedButton_annuler->click(); // "sans enregistrer": test COM runs here
+            else
+                f1().SpeedButton_question->click();
+        }
+        if (!setAside && passes == 17) {
+            refused = f1().Label_mess->text();
+            refusedQuestionStood = f1().SpeedButton_question->text() == u8("enregistrer");
+            samplesAtRefusal = state().store.SampleCount;
+        }
+        if (!setAside && passes == 20) QTest::keyRelease(f1().Edit_Prefixe, Qt::Key_Escape);
+        if (setAside && passes == 19) told = f1().Label_mess->text();
+        if (passes > 30) state().acquisition.StopRequested = true;
+    });
+    f1().Button_START->click();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8("|")).toStdString();
+    if (setAside) {
+        const QStringList aside =
+            QDir(home.path()).entryList({u8("Quovalis *.journal")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(told, u8("Les 15 mesures non enregistrées sont gardées\ndans « ") + aside[0] +
+                            u8(" »\n(dossier des réglages)."));
+        EXPECT_TRUE(state().status.testComOn);
+        return;
+    }
+    EXPECT_TRUE(refused.startsWith(u8("Impossible de créer <"))) << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith(u8("\nLes mesures restent en mémoire.")));
+    EXPECT_TRUE(refusedQuestionStood);
+    // The test went on: its readings, its mark, no link check.
+    EXPECT_GT(state().store.SampleCount, samplesAtRefusal);
+    EXPECT_EQ(state().store.TracingStartIndex, 5);
+    EXPECT_FALSE(state().status.testComOn);
+    EXPECT_EQ(state().status.question, PanelQuestion::None);
+    EXPECT_TRUE(f1().Panel_question->isHidden()); // as the tracing left it
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TestComAnsweredDuringATest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "SetAside" : "SaveRefused");
+                         });
+
+} // namespace

@@ -268,8 +268,16 @@ TEST_F(JournalE2E, AFailedSaveIsNeverWipedByTheNextRun) {
     EXPECT_EQ(f1().SpeedButton_annuler->text(), u8("annuler"));
     const QStringList aside = QDir(home.path()).entryList({u8("Quovalis *.journal")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(dialogs.messages.value(0), u8("Les 39 mesures non enregistrées sont gardées dans ") +
-                                             home.path() + u8("/") + aside[0]);
+    // Said in the panel once test COM has begun (no box: a test in progress may be what was
+    // asked about), and it stays there.
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8("|")).toStdString();
+    EXPECT_FALSE(f1().Panel_question->isHidden());
+    EXPECT_EQ(f1().Label_mess->text(), u8("Les 39 mesures non enregistrées sont gardées\ndans « ") +
+                                           aside[0] + u8(" »\n(dossier des réglages)."));
+    EXPECT_EQ(f1().Panel_question->width(), 641);
+    f1().SpeedButton_croix_close->click();
+    EXPECT_TRUE(f1().Panel_question->isHidden()); // as test COM had it
+    EXPECT_EQ(state().status.question, PanelQuestion::None);
     EXPECT_EQ(ReadJournal(ReadBytes(home.path() + u8("/") + aside[0])).lines, first);
     f1().Button_test_com->click(); // off
     mendFolder();
@@ -344,9 +352,13 @@ TEST_F(JournalE2E, ASaveThatWritesNothingKeepsTheReadings) {
     Button_STARTClick(windows());
     ASSERT_EQ(f1().SpeedButton_question->text(), u8("enregistrer"));
     f1().SpeedButton_question->click();
-    EXPECT_EQ(dialogs.messages,
-              QStringList{u8("Aucun fichier écrit : ni nom de mesure ni date et heure dans le nom "
-                             "des fichiers.\nLes mesures restent en mémoire.")});
+    // Said in the panel, whose question stands.
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u8("|")).toStdString();
+    EXPECT_EQ(f1().Label_mess->text(),
+              u8("Aucun fichier écrit : ni nom de mesure ni date et heure\ndans le nom des "
+                 "fichiers. Les mesures restent en mémoire."));
+    EXPECT_EQ(f1().SpeedButton_question->text(), u8("enregistrer"));
+    EXPECT_FALSE(f1().Panel_question->isHidden());
     EXPECT_EQ(state().status.run, RunState::Idle);
     EXPECT_EQ(state().MeasurementLines, readings);
     EXPECT_TRUE(files().empty());
