@@ -18,6 +18,11 @@ namespace quovalis::ui {
 bool FilterNumberKeyPress(QLineEdit* box, const QKeyEvent* event) {
     const QString text = event->text();
     if (text.isEmpty()) return false;
+    // The box's own shortcuts (select all, copy, paste, undo) go through; AltGr, which comes as
+    // Ctrl+Alt on Windows, types characters and is filtered as they are.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier))
+        return false;
     const auto allowed = FilterNumberKey(text.front());
     if (!allowed) return true;
     if (*allowed == text.front()) return false;

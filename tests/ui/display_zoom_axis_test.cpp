@@ -110,6 +110,26 @@ TEST_F(GraphControlsTest, TypedAzertyDigitsAndEnter) {
     EXPECT_TRUE(state().table.TableModified);
 }
 
+// The box's own shortcuts work: Ctrl+A then typing replaces the value (it once gave 20800).
+TEST_F(GraphControlsTest, SelectAllThenTypeReplacesTheValue) {
+    QLineEdit* box = f1().Edit_max_y1;
+    box->setText(u8("20"));
+    box->setCursorPosition(2);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), u8("20"));
+    type(box, u8("800"));
+    EXPECT_EQ(box->text(), u8("800"));
+    // Copied and pasted back with the keys.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), u8("800800"));
+    // AltGr (Ctrl+Alt) types a character, filtered as any other.
+    QTest::keyClick(box, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(box->text(), u8("800800"));
+}
+
 TEST_F(GraphControlsTest, PastedExponentAndLeavingTheBox) {
     f1().Edit_max_y1->setText(u8("1.5E3"));
     enter(f1().Edit_max_y1);
