@@ -1,5 +1,7 @@
 #include "output/folder_paths.h"
 
+#include "util/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,10 +37,7 @@ QString AddTrailingBackslash(const QString& folder) {
 }
 
 QString SpecialFolderPath(SpecialFolder which) {
-    const QString path = QStandardPaths::writableLocation(
-        which == SpecialFolder::Desktop ? QStandardPaths::DesktopLocation : QStandardPaths::DocumentsLocation);
-    if (!path.isEmpty() && QFileInfo(path).isDir()) return path;
-    return QDir::homePath();
+    return CurrentPlatform().UserFolder(which == SpecialFolder::Desktop);
 }
 
 QStringList DriveList() {

@@ -88,7 +88,9 @@ void ToggleFolderPanel(MainWindows& windows) {
     }
     QString d = f.Edit_repertoire->text();
     if (!isFolder(d)) {
-        const QString c = QDir::currentPath();
+        // The user's documents, never the folder the program happens to be started from (a
+        // source tree, a program folder).
+        const QString c = SpecialFolderPath(SpecialFolder::Documents);
         // No folder chosen yet (a first start): say what the folder is for and where to choose it.
         if (d.isEmpty())
             ShowMessage(QStringLiteral("\nAucun dossier de travail choisi : c'est l\u00E0 que les mesures sont enregistr\u00E9es.\n\n"

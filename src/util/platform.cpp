@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QUrl>
 
@@ -64,6 +67,13 @@ std::optional<Colour> Platform::ChooseColour(Colour) { return std::nullopt; }
 QString Platform::ChooseFile(const QString&, const QString&, const QString&) { return {}; }
 std::optional<int> Platform::ChooseItem(const QString&, const QStringList&) { return std::nullopt; }
 void Platform::Exit(int code) { QCoreApplication::exit(code); }
+
+QString Platform::UserFolder(bool desktop) {
+    const QString path = QStandardPaths::writableLocation(
+        desktop ? QStandardPaths::DesktopLocation : QStandardPaths::DocumentsLocation);
+    if (!path.isEmpty() && QFileInfo(path).isDir()) return path;
+    return QDir::homePath();
+}
 
 Platform& CurrentPlatform() {
     static Platform plain;

@@ -41,6 +41,8 @@ class Platform {
     // One of `items`, or nothing when the user cancelled.
     virtual std::optional<int> ChooseItem(const QString& question, const QStringList& items);
     virtual void Exit(int code);
+    // The user's documents or desktop folder (the home folder when it has none).
+    virtual QString UserFolder(bool desktop);
 };
 // The base class is the platform without windows: messages to standard error, every question
 // answered No, the system clock and real sleeps, no cursor and no colour dialog.

@@ -197,9 +197,10 @@ TEST_F(ParametersTest, EmptyFolderLineAsksAtStart) {
               u8("\nAucun dossier de travail choisi : c'est là que les mesures sont enregistrées.\n\n"
                  "Le choisir dans le panneau qui s'ouvre sous le nom du dossier, puis « Valider » ;\n"
                  " proposition modifiable <") +
-                  QDir::currentPath() + u8(">"));
+                  documents() + u8(">"));
     // The proposal is in the field, to edit or validate.
-    EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(QDir::currentPath()));
+    // The user's documents, never the folder the program was started from.
+    EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(documents()));
     EXPECT_FALSE(f1().Panel_dir->isHidden());
     state().WorkingFolder.clear();
     TestReset(windows());

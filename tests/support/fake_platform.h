@@ -3,6 +3,7 @@
 #include "qt_printers.h"
 #include "util/platform.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,9 @@ class FakePlatform : public quovalis::Platform {
     void SetCursor(Cursor c) { cursor_ = std::move(c); }
     void SetExit(std::function<void(int)> f) { exit_ = std::move(f); }
     void SetChooseFile(std::function<QString(const QString&)> f) { file_ = std::move(f); }
+    // The user's documents and desktop: a test's own folder, never the real user's.
+    void SetUserFolder(QString folder) { userFolder_ = std::move(folder); }
+    QString UserFolder(bool) override { return userFolder_.isEmpty() ? QDir::tempPath() : userFolder_; }
 
     void ShowMessage(const QString& text) override { messages << text; }
     bool AskYesNo(const QString& text) override {
@@ -92,4 +96,5 @@ class FakePlatform : public quovalis::Platform {
     Cursor cursor_;
     std::function<void(int)> exit_;
     std::function<QString(const QString&)> file_;
+    QString userFolder_;
 };

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <QDir>
+
 #include <memory>
 
 // A whole program in an empty configuration folder holding the example instrument file.
@@ -23,12 +25,15 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         qputenv("QUOVALIS_HOME", home.path().toUtf8());
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        dialogs.SetUserFolder(documents());
         if (withInstrumentFile) {
             ASSERT_TRUE(QFile::copy(TestDataPath("config/data/example.ini"), home.filePath(QStringLiteral("Quovalis.ini"))));
             writeDesignParameters();
         }
         program = std::make_unique<quovalis::Program>(&dialogs);
     }
+    QString documents() const { return home.path() + QStringLiteral("/Documents"); }
     void TearDown() override {
         program.reset();
         qunsetenv("QUOVALIS_HOME");

@@ -22,23 +22,23 @@ class FolderPanelTest : public ProgramTest {
     QPushButton* choose() { return f1().SpeedButton_choix_rep; }
 };
 
-TEST_F(FolderPanelTest, PlaceholderOpensOnTheCurrentFolderWithoutMessage) {
+TEST_F(FolderPanelTest, PlaceholderOpensOnTheDocumentsFolderWithoutMessage) {
     f1().Edit_repertoire->setText(u8("répertoire"));
     choose()->click();
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(f1().Panel_dir->isHidden());
     EXPECT_TRUE(choose()->isFlat());
-    EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(QDir::currentPath()));
-    EXPECT_EQ(state().WorkingFolder, AddTrailingBackslash(QDir::currentPath()));
+    EXPECT_EQ(f1().Edit_repertoire->text(), AddTrailingBackslash(documents()));
+    EXPECT_EQ(state().WorkingFolder, AddTrailingBackslash(documents()));
     EXPECT_EQ(f1().Panel_dir->y(), f1().Edit_repertoire->geometry().bottom() + 1 + 10);
 }
 
-TEST_F(FolderPanelTest, MissingFolderIsOfferedTheCurrentOne) {
+TEST_F(FolderPanelTest, MissingFolderIsOfferedTheDocumentsFolder) {
     f1().Edit_repertoire->setText(home.path() + u8("/nowhere"));
     choose()->click();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0], u8("\nrépertoire <") + home.path() + u8("/nowhere> inexistant\n\n proposition modifiable <") +
-                                       QDir::currentPath() + u8(">"));
+                                       documents() + u8(">"));
 }
 
 TEST_F(FolderPanelTest, EnterCreatesAMissingFolderAfterYes) {
