@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a Release build under build/ and starts Quovalis.
+# Installs what is missing, builds a Release build under build/ and starts Quovalis with its
+# settings in the user's folder, as the installed program keeps them.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,4 +12,4 @@ fi
 ./scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUOVALIS_TESTS=OFF >/dev/null
 cmake --build build -j"$(nproc)"
-exec ./build/src/Quovalis "$@"
+exec ./scripts/start.sh ./build/src/Quovalis "$@"

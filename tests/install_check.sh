@@ -15,9 +15,19 @@ echo "$out"
 grep -qx "configuration: $root/xdg/Quovalis" <<<"$out" || { echo "settings not in the XDG folder"; exit 1; }
 grep -qx "example:       $root/prefix/share/quovalis/Quovalis.ini0" <<<"$out" || { echo "example not found"; exit 1; }
 grep -qx "guide:         $root/prefix/share/quovalis/Quovalis_help.pdf" <<<"$out" || { echo "guide not found"; exit 1; }
+# Started by run.sh (through scripts/start.sh), the built program keeps its settings in the
+# user's folder too, never beside the build.
+src=$(cd "$(dirname "$0")/.." && pwd)
+out=$(env -u QUOVALIS_HOME HOME="$root/home" XDG_CONFIG_HOME= ASAN_OPTIONS=detect_leaks=0 \
+      "$src/scripts/start.sh" "$build/src/Quovalis" --paths)
+echo "$out"
+grep -qx "configuration: $root/home/.config/Quovalis" <<<"$out" || { echo "run.sh: settings not in the user's folder"; exit 1; }
+out=$(env -u QUOVALIS_HOME HOME="$root/home" XDG_CONFIG_HOME="$root/xdg" ASAN_OPTIONS=detect_leaks=0 \
+      "$src/scripts/start.sh" "$build/src/Quovalis" --paths)
+grep -qx "configuration: $root/xdg/Quovalis" <<<"$out" || { echo "run.sh: XDG_CONFIG_HOME not followed"; exit 1; }
 # Read whole before grep: a grep that stops at its match would end the writer on a broken pipe.
 version=$("$root/prefix/bin/Quovalis" --version)
 grep -q '^Quovalis 3.9$' <<<"$version"
 help=$("$root/prefix/bin/Quovalis" --help)
 grep -q '^Usage: Quovalis' <<<"$help"
-echo "1 passed, 0 failed"
+echo "2 passed, 0 failed"
