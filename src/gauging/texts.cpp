@@ -174,13 +174,18 @@ QString NotBackQuestion(const GaugingResult& g) {
     return {};
 }
 
-QString SlugChoiceText(const Recording& r, int slug) {
+QString SlugChoiceText(const Recording& r, int slug, int fileMark) {
     const auto& slugs = r.Slugs();
     QString text = QStringLiteral("passage %1 sur %2").arg(slug).arg(slugs.size());
     if (slug < 1 || slug > static_cast<int>(slugs.size())) return text;
     const FoundSlug& f = slugs[static_cast<std::size_t>(slug - 1)];
     const Curve& c = r.Measures();
-    const double height = c.V(f.peak) - c.V(f.mark);
+    // The height its sheet gives, from the same judgement: above the background, not above the
+    // reading at the mark.
+    Picks picks;
+    picks.slug = slug;
+    const GaugingResult g = r.Judge(r.Select(picks, fileMark), 1.0);
+    const double height = g.peak.index >= 0 ? g.peak.height : c.V(f.peak) - c.V(f.mark);
     const double a = std::fabs(height);
     return text + QStringLiteral(" : ") + ReadingClockText(c.series, f.mark) +
            QStringLiteral(", pic ") + (height > 0 ? QStringLiteral("+") : QString()) +

@@ -24,8 +24,9 @@ QString NotBackQuestion(const GaugingResult& g);
 
 // How the passage ended, for the sheet ("fin par").
 QString EndByText(EndBy by);
-// One of the slugs found in a file, as the slug list offers it: where it rose and how high.
-QString SlugChoiceText(const Recording& r, int slug);
+// One of the slugs found in a file, as the slug list offers it: where it rose and how high (the
+// height its sheet gives for the picks found; `fileMark` as the review judges it).
+QString SlugChoiceText(const Recording& r, int slug, int fileMark = -1);
 // What the sheet says of how the passage was chosen: name and value lines.
 QList<std::pair<QString, QString>> ChoiceLines(const GaugingResult& g);
 

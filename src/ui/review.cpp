@@ -72,7 +72,8 @@ void ShowOpenedTest(MainWindows& windows, const AxesShown& axes) {
     clearPickBoxes(f);
     f.ComboBox_passage->clear();
     for (int k = 1; k <= rt.reopened.slugCount; ++k)
-        f.ComboBox_passage->addItem(SlugChoiceText(*rt.reopened.recording, k));
+        f.ComboBox_passage->addItem(
+            SlugChoiceText(*rt.reopened.recording, k, rt.reopened.test.markIndex));
     f.ComboBox_passage->setVisible(rt.reopened.slugCount > 1);
     f.Panel_relire->show();
     f.Panel_relire->raise();

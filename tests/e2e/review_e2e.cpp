@@ -178,6 +178,13 @@ TEST_F(ReviewE2E, EverySlugOfADownloadOfferedAndItsEndPicked) {
         EXPECT_TRUE(sheet.contains(u8("traçage par\ttrouvé dans la courbe")));
         EXPECT_FALSE(sheet.filter(QRegularExpression(u8("^base\t.*\\(trouvée\\)$"))).isEmpty());
         EXPECT_TRUE(sheet.filter(u8("choisi")).isEmpty()) << sheet.join(u8("|")).toStdString();
+        // The list's height is the sheet's, to the list's decimals.
+        const QStringList height = sheet.filter(u8("hauteur du pic [µS/cm]\t"));
+        ASSERT_EQ(height.size(), 1);
+        const double onSheet = height[0].section(u8("\t"), 1).replace(u8(","), u8(".")).toDouble();
+        const QString listed = f1().ComboBox_passage->itemText(slug - 1);
+        EXPECT_TRUE(listed.endsWith(u8("pic +") + FormatFixed(onSheet, 0, 1) + u8(" µS/cm")))
+            << listed.toStdString() << " / " << height[0].toStdString();
     }
     EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join(u8("|")).toStdString();
     const QStringList table = cp1252::decode(ReadBytes(folder + u8("jaugeages.csv")))
