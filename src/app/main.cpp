@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "%s\n", qPrintable(text));
                 });
             QGuiApplication core(argc, argv);
+            // The system's errors in the window's words ("Autorisation refusée").
+            quovalis::LoadToolkitTranslations(core);
             QStringList args;
             // Options before --analyse count as those after it (refused when unknown, never
             // dropped); a file name is taken byte for byte: it may not be valid UTF-8.

@@ -1,6 +1,7 @@
 #include "util/file_read.h"
 
 #include "util/file_names.h"
+#include "util/system_error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ FileBytes ReadRegularFile(const QString& path, qint64 maxBytes) {
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         r.missing = errno == ENOENT;
-        r.error = QString::fromLocal8Bit(std::strerror(errno));
+        r.error = SystemErrorText(static_cast<unsigned long>(errno));
         return r;
     }
     struct stat st {};
@@ -61,7 +62,7 @@ FileBytes ReadRegularFile(const QString& path, qint64 maxBytes) {
             ::read(fd, r.bytes.data() + got, static_cast<size_t>(r.bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            r.error = QString::fromLocal8Bit(std::strerror(errno));
+            r.error = SystemErrorText(static_cast<unsigned long>(errno));
             ::close(fd);
             r.bytes.clear();
             return r;

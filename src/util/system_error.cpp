@@ -2,8 +2,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <cstring>
 #endif
 
 namespace quovalis {
@@ -19,7 +17,8 @@ QString SystemErrorText(unsigned long code) {
     LocalFree(text);
     return s;
 #else
-    return QString::fromLocal8Bit(std::strerror(static_cast<int>(code)));
+    // The toolkit's text, translated as its own file errors are ("Autorisation refusée").
+    return qt_error_string(static_cast<int>(code));
 #endif
 }
 

@@ -29,6 +29,8 @@ struct Undecoded {
     const char* line;     // the text shown with it
 };
 
+void PrintTo(const Undecoded& c, std::ostream* os) { *os << c.name; }
+
 class UndecodedPrintouts : public ::testing::TestWithParam<Undecoded> {};
 
 // A meter printing once a second that the instrument's description does not fit: the message

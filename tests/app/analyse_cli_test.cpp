@@ -45,6 +45,21 @@ ProgramRun runProgram(const QStringList& args, const QString& home, const QStrin
     return r;
 }
 
+// The system's errors in the window's language, not the system's English.
+TEST(AnalyseCli, SystemErrorsInFrench) {
+    QTemporaryDir home;
+    const QString missing = home.filePath(u8("absent.csv"));
+    const ProgramRun r = runProgram({missing, u8("--mass"), u8("100")}, home.path());
+    EXPECT_EQ(r.code, 1);
+#ifdef _WIN32
+    const QString why = u8("fichier introuvable");
+#else
+    const QString why = u8("Aucun fichier ou dossier");
+#endif
+    EXPECT_TRUE(r.err.contains(missing + u8(" : ") + why)) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(u8("No such file"))) << r.err.toStdString();
+}
+
 TEST(AnalyseCli, SheetsWithoutADisplayAndTheExitCode) {
     QTemporaryDir home;
     const QString slug = TestDataPath("io/data/wtw_download_slug.csv");

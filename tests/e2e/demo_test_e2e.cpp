@@ -116,6 +116,8 @@ struct Dismissal {
     bool tracing; // asked after the mark
 };
 
+void PrintTo(const Dismissal& d, std::ostream* os) { *os << d.name; }
+
 class TestComDuringATest : public DemoProgramTest,
                            public ::testing::WithParamInterface<Dismissal> {};
 
@@ -199,6 +201,8 @@ struct StopComCase {
     enum { Escape, CloseBox, Confirm } answer;
     bool mass;
 };
+
+void PrintTo(const StopComCase& c, std::ostream* os) { *os << c.name; }
 
 class StopComDuringATest : public DemoProgramTest,
                            public ::testing::WithParamInterface<StopComCase> {};
