@@ -521,6 +521,15 @@ void TForm1::showEvent(QShowEvent* e) {
     if (!fittedOnce_ && !e->spontaneous()) {
         fittedOnce_ = true;
         FitToScreen(true);
+        // The first activation's questions once the first frame is up, not with the first
+        // click: a window manager may only activate the window then, and the click would be
+        // spent on them (or Start would run under the folder panel they open).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (FirstActivation && isVisible()) Guarded([this] { FormActivate(); });
+            },
+            Qt::QueuedConnection);
     }
     QWidget::showEvent(e);
 }

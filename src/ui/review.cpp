@@ -32,6 +32,9 @@ void clearPickBoxes(const TForm1& f) {
 } // namespace
 
 void OpenSavedTest(MainWindows& windows) {
+    // An open folder panel (the first activation's) is validated first, as Start does: the
+    // file is chosen in the folder it names, and the panel does not stand over the review's.
+    if (windows.Form1().Panel_dir->isVisible()) windows.ValidateFolderPanel();
     windows.Session().ChooseTestFile(windows.TypedAxisLimits());
 }
 

@@ -401,3 +401,68 @@ INSTANTIATE_TEST_SUITE_P(Answers, TestComAnsweredDuringATest, ::testing::Bool(),
                          });
 
 } // namespace
+
+namespace {
+
+// A first start on a computer whose decimal sign is not the file's: the first activation's
+// questions come with the first frame, one at a time, before any click; the first click on
+// Start then starts the test (the folder panel it opened validated), and "relire…" closes the
+// panel before its own strip opens.
+class FirstStart : public DemoProgramTest {
+  protected:
+    // A window manager that activates the window only when it is clicked: no activation here.
+    struct NoActivation : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+    } noActivation;
+    void SetUp() override {
+        DemoProgramTest::SetUp();
+        QCoreApplication::instance()->installEventFilter(&noActivation);
+    }
+    void TearDown() override {
+        QCoreApplication::instance()->removeEventFilter(&noActivation);
+        DemoProgramTest::TearDown();
+    }
+    DecimalSignScope point{QLatin1Char('.')}; // the saved parameters say "virgule"
+};
+
+TEST_F(FirstStart, TheQuestionsComeWithTheFirstFrameNotWithTheFirstClick) {
+    f1().show();
+    QTest::qWait(50); // the first frame and what follows it, no click yet
+    EXPECT_FALSE(f1().FirstActivation);
+    EXPECT_EQ(dialogs.questions.size(), 1); // the decimal sign, once
+    ASSERT_FALSE(f1().Panel_dir->isHidden());
+
+    int passes = 0;
+    bool promptShown = false, panelGone = false;
+    platform.SetSleep([&](int ms) {
+        if (ms != 10) return;
+        now = now.addSecs(1);
+        if (++passes == 3) {
+            promptShown = !f1().Panel_question->isHidden() && !f1().Button_go->isHidden();
+            panelGone = f1().Panel_dir->isHidden();
+        }
+        if (passes > 5) state().acquisition.StopRequested = true;
+    });
+    f1().Button_START->click();
+    EXPECT_EQ(state().store.SampleCount, 5); // the first click started the test
+    EXPECT_TRUE(promptShown);
+    EXPECT_TRUE(panelGone);
+    EXPECT_EQ(dialogs.questions.size(), 1);
+}
+
+TEST_F(FirstStart, ReviewClosesTheFolderPanelFirst) {
+    f1().show();
+    QTest::qWait(50);
+    ASSERT_FALSE(f1().Panel_dir->isHidden());
+    QString chosenIn;
+    platform.SetChooseFile([&](const QString& folder) {
+        chosenIn = folder;
+        return QString(); // cancelled
+    });
+    f1().Button_relire->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f1().Panel_dir->isHidden());
+    EXPECT_EQ(chosenIn, state().WorkingFolder);
+}
+
+} // namespace

@@ -53,7 +53,7 @@ class JournalE2E : public DemoProgramTest {
         dialogs.messages.clear();
         dialogs.questions.clear();
         program = std::make_unique<Program>(&dialogs);
-        state().WorkingFolder = folder;
+        useFolder(folder);
     }
 };
 

@@ -30,7 +30,7 @@ TEST_F(LongRunE2E, DemoPastTheStoreLimit) {
     DecimalSignScope sign{QLatin1Char(',')};
     const QString folder = home.path() + u8("/terrain/");
     QDir().mkdir(folder);
-    state().WorkingFolder = folder;
+    useFolder(folder);
     QDateTime now(QDate(2026, 12, 15), QTime(8, 0, 0));
     platform.SetClock([&] { return now; });
     int editorOpens = 0;

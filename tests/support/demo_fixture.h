@@ -13,7 +13,7 @@ class DemoProgramTest : public ProgramTest {
         ProgramTest::SetUp();
         folder = home.path() + QStringLiteral("/terrain/");
         QDir().mkdir(folder);
-        state().WorkingFolder = folder;
+        useFolder(folder);
         platform.SetClock([this] { return now; });
         platform.SetLaunch([this](const QString&, const QStringList& args) {
             opened << args;

@@ -34,6 +34,12 @@ class ProgramTest : public ::testing::Test {
         program = std::make_unique<quovalis::Program>(&dialogs);
     }
     QString documents() const { return home.path() + QStringLiteral("/Documents"); }
+    // The working folder, as the window shows it too: the first activation's folder panel and
+    // Start's validation of it find the same folder.
+    void useFolder(const QString& path) {
+        state().WorkingFolder = path;
+        f1().Edit_repertoire->setText(path);
+    }
     void TearDown() override {
         program.reset();
         qunsetenv("QUOVALIS_HOME");

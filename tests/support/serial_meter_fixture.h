@@ -40,7 +40,7 @@ class SerialMeterE2E : public ProgramTest {
         ProgramTest::SetUp();
         folder = home.path() + QString::fromUtf8("/terrain/");
         QDir().mkdir(folder);
-        state().WorkingFolder = folder;
+        useFolder(folder);
         state().table.SetCell(15, 1, QString::fromUtf8("::"));
         f1().CheckBox_demo->click(); // a real instrument
         platform.SetLaunch([](const QString&, const QStringList&) { return true; });
